@@ -1,0 +1,379 @@
+#include "editor/data/file_layer.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "editor/data/byte_reader.h"
+#include "editor/mission/mission.h"
+#include "editor/mission/scramble.h"
+
+struct PffArchive {
+  std::FILE* handle = nullptr;
+  char path[kPffPathSize] = {};
+  PffHeader header = {};
+  std::vector<PffEntry> entries;
+  const PffEntry* current = nullptr;
+  int32_t position = 0;
+  bool open = false;
+  int32_t last_size = 0;
+  bool failed = false;
+};
+
+namespace {
+
+enum class Source { kNone, kLoose, kPacked };
+
+struct LayerState {
+  std::FILE* loose = nullptr;  // current loose file
+  Source source = Source::kNone;
+  int slot = -1;
+  bool last_error = false;
+  bool loose_first = false;
+  PffArchive* slots[kMaxArchives] = {};
+  int count = 0;
+};
+
+LayerState& layer() {
+  static LayerState s;
+  return s;
+}
+
+// Archives live for the whole run; the registry only refers to them.
+std::vector<std::unique_ptr<PffArchive>>& archiveStore() {
+  static std::vector<std::unique_ptr<PffArchive>> store;
+  return store;
+}
+
+void closeLoose() {
+  LayerState& L = layer();
+  if (L.loose) std::fclose(L.loose);
+  L.loose = nullptr;
+}
+
+bool looseExists(const char* name) {
+  std::FILE* f = std::fopen(name, "rb");
+  if (!f) return false;
+  std::fclose(f);
+  return true;
+}
+
+int64_t looseSize(const char* name) {
+  std::FILE* f = std::fopen(name, "rb");
+  if (!f) return -1;
+  int64_t size = -1;
+  if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
+  std::fclose(f);
+  return size;
+}
+
+// Where a name is found: -2 loose, a slot index, or -1 nowhere.
+constexpr int kFoundLoose = -2;
+constexpr int kFoundNowhere = -1;
+
+int locate(const char* name) {
+  LayerState& L = layer();
+  if (!name) return kFoundNowhere;
+  bool tried_loose = false;
+  if (L.loose_first) {
+    if (looseExists(name)) return kFoundLoose;
+    tried_loose = true;
+  }
+  if (L.count == 0) {
+    if (!tried_loose && looseExists(name)) return kFoundLoose;
+    return kFoundNowhere;
+  }
+  for (int k = 0; k < kMaxArchives; ++k) {
+    if (L.slots[k] && pffmgr_FindEntry(name, L.slots[k])) return k;
+  }
+  return kFoundNowhere;
+}
+
+bool namesEqual(const char* entry_name, const char* name) {
+  char cut[kPffNameSize + 1];
+  std::memcpy(cut, entry_name, kPffNameSize);
+  cut[kPffNameSize] = '\0';
+  return str_EqualNoCase(cut, name);
+}
+
+bool archiveSeek(PffArchive* a, int64_t target) {
+  if (target < 0) return false;
+  return std::fseek(a->handle, static_cast<long>(target), SEEK_SET) == 0;
+}
+
+bool openEntry(const char* name, PffArchive* a) {
+  const PffEntry* e = pffmgr_FindEntry(name, a);
+  if (!e) return false;
+  a->current = e;
+  a->position = 0;
+  archiveSeek(a, e->data_offset);
+  return true;
+}
+
+}  // namespace
+
+// ---- archive manager ----
+
+PffArchive* pffmgr_Open(const char* path) {
+  if (!path) return nullptr;
+  auto a = std::make_unique<PffArchive>();
+  str_Copy(a->path, path);
+  a->handle = std::fopen(path, "rb");
+  if (!a->handle) return nullptr;
+  uint8_t raw[kPffHeaderSize];
+  if (std::fread(raw, 1, sizeof raw, a->handle) != sizeof raw) {
+    std::fclose(a->handle);
+    return nullptr;
+  }
+  ByteReader hr(raw, sizeof raw);
+  a->header.header_size = hr.u32();
+  a->header.signature = hr.u32();
+  a->header.entry_count = hr.u32();
+  a->header.entry_size = hr.u32();
+  a->header.directory_offset = hr.u32();
+  if (a->header.header_size < kPffHeaderSize) {
+    std::fclose(a->handle);
+    return nullptr;
+  }
+  // The directory must lie inside the file; the editor always steps by 32 bytes.
+  const int64_t file_size = [&] {
+    std::fseek(a->handle, 0, SEEK_END);
+    return static_cast<int64_t>(std::ftell(a->handle));
+  }();
+  const uint64_t dir_bytes = static_cast<uint64_t>(a->header.entry_count) * kPffEntrySize;
+  if (static_cast<uint64_t>(a->header.directory_offset) + dir_bytes >
+      static_cast<uint64_t>(file_size)) {
+    std::fclose(a->handle);
+    return nullptr;
+  }
+  std::vector<uint8_t> dir(static_cast<size_t>(dir_bytes));
+  if (!archiveSeek(a.get(), a->header.directory_offset) ||
+      (dir_bytes && std::fread(dir.data(), 1, dir.size(), a->handle) != dir.size())) {
+    std::fclose(a->handle);
+    return nullptr;
+  }
+  ByteReader dr(dir.data(), dir.size());
+  a->entries.resize(a->header.entry_count);
+  for (PffEntry& e : a->entries) {
+    dr.bytes(e.reserved0, 2);
+    e.flags = dr.u8();
+    e.reserved3 = dr.u8();
+    e.data_offset = dr.u32();
+    e.data_size = dr.u32();
+    e.reserved12 = dr.u32();
+    dr.bytes(e.name, kPffNameSize);
+  }
+  a->open = true;
+  archiveStore().push_back(std::move(a));
+  return archiveStore().back().get();
+}
+
+void pffmgr_Register(PffArchive* archive) {
+  LayerState& L = layer();
+  if (!archive) return;
+  for (int k = 0; k < kMaxArchives; ++k) {
+    if (!L.slots[k]) {
+      L.slots[k] = archive;
+      break;
+    }
+  }
+  L.count = 0;
+  for (PffArchive* s : L.slots) L.count += s ? 1 : 0;
+}
+
+void pffmgr_SetArchives(const char* first, const char* second, const char* third) {
+  LayerState& L = layer();
+  for (PffArchive*& s : L.slots) s = nullptr;
+  L.count = 0;
+  if (L.source == Source::kPacked) L.source = Source::kNone;
+  for (const char* p : {first, second, third})
+    if (p) pffmgr_Register(pffmgr_Open(p));
+}
+
+const PffEntry* pffmgr_FindEntry(const char* name, PffArchive* archive) {
+  if (!archive || !name) return nullptr;
+  for (const PffEntry& e : archive->entries) {
+    if (namesEqual(e.name, name)) {
+      archive->failed = false;
+      return &e;
+    }
+  }
+  archive->failed = true;
+  return nullptr;
+}
+
+int pffmgr_RegisteredCount() { return layer().count; }
+PffArchive* pffmgr_Slot(int slot) {
+  return (slot >= 0 && slot < kMaxArchives) ? layer().slots[slot] : nullptr;
+}
+const char* pffmgr_Path(const PffArchive* a) { return a ? a->path : ""; }
+const PffHeader& pffmgr_Header(const PffArchive* a) { return a->header; }
+const std::vector<PffEntry>& pffmgr_Entries(const PffArchive* a) { return a->entries; }
+bool pffmgr_Failed(const PffArchive* a) { return a && a->failed; }
+
+// ---- file layer ----
+
+void file_Reset() {
+  closeLoose();
+  LayerState& L = layer();
+  L = LayerState();
+}
+
+int file_SetLooseFirst(int on) {
+  const int previous = layer().loose_first ? 1 : 0;
+  layer().loose_first = on != 0;
+  return previous;
+}
+
+int file_ExistsEx(const char* name) { return locate(name) != kFoundNowhere ? 1 : 0; }
+
+int file_OpenEx(const char* name) {
+  LayerState& L = layer();
+  const int where = locate(name);
+  if (where == kFoundNowhere) return -1;
+  if (where == kFoundLoose) {
+    closeLoose();
+    L.loose = std::fopen(name, "rb");
+    L.last_error = L.loose == nullptr;
+    if (!L.loose) {
+      L.source = Source::kNone;
+      return -1;
+    }
+    L.source = Source::kLoose;
+    return 0;
+  }
+  PffArchive* a = L.slots[where];
+  if (!openEntry(name, a)) return -1;
+  L.source = Source::kPacked;
+  L.slot = where;
+  return where + 1;
+}
+
+int32_t file_Read(void* buffer, int32_t count) {
+  LayerState& L = layer();
+  if (!buffer || count <= 0) return 0;
+  if (L.source == Source::kLoose && L.loose)
+    return static_cast<int32_t>(std::fread(buffer, 1, static_cast<size_t>(count), L.loose));
+  if (L.source == Source::kPacked) {
+    PffArchive* a = L.slots[L.slot];
+    if (!a || !a->current) return 0;
+    // Reads are not limited to the entry: past its end come the archive's next bytes.
+    archiveSeek(a, static_cast<int64_t>(a->current->data_offset) + a->position);
+    const size_t got = std::fread(buffer, 1, static_cast<size_t>(count), a->handle);
+    a->position += static_cast<int32_t>(got);
+    return static_cast<int32_t>(got);
+  }
+  return 0;
+}
+
+int32_t file_Seek(int32_t offset, int origin) {
+  LayerState& L = layer();
+  if (L.source == Source::kLoose && L.loose) {
+    const int whence = origin == 1 ? SEEK_CUR : origin == 2 ? SEEK_END : SEEK_SET;
+    if (std::fseek(L.loose, offset, whence) != 0) return -1;
+    return static_cast<int32_t>(std::ftell(L.loose));
+  }
+  if (L.source == Source::kPacked) {
+    PffArchive* a = L.slots[L.slot];
+    if (!a || !a->current) return -1;
+    const int64_t base = a->current->data_offset;
+    int64_t target = base + offset;
+    if (origin == 1) target = base + a->position + offset;
+    if (origin == 2) target = base + a->current->data_size + offset;
+    a->position = static_cast<int32_t>(target - base);
+    archiveSeek(a, target);
+    return a->position;
+  }
+  return -1;
+}
+
+int file_Close() {
+  LayerState& L = layer();
+  if (L.source == Source::kLoose) {
+    closeLoose();
+    L.source = Source::kNone;
+  }
+  return 0;
+}
+
+int32_t file_FileSizeEx(const char* name) {
+  LayerState& L = layer();
+  const int where = locate(name);
+  if (where == kFoundNowhere) return -1;
+  if (where == kFoundLoose) {
+    const int64_t size = looseSize(name);
+    return size > INT32_MAX ? INT32_MAX : static_cast<int32_t>(size);
+  }
+  PffArchive* a = L.slots[where];
+  const PffEntry* e = pffmgr_FindEntry(name, a);
+  // measuring moves the archive's position to the end of the entry
+  if (a->current == e) a->position = static_cast<int32_t>(e->data_size);
+  return static_cast<int32_t>(e->data_size);
+}
+
+bool file_ReadWholeLoose(const char* path, std::vector<uint8_t>& out) {
+  std::FILE* f = std::fopen(path, "rb");
+  if (!f) return false;
+  out.clear();
+  uint8_t buf[65536];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.insert(out.end(), buf, buf + n);
+  std::fclose(f);
+  return true;
+}
+
+bool file_LoadFileEx(const char* name, std::vector<uint8_t>& out) {
+  LayerState& L = layer();
+  const int where = locate(name);
+  if (where == kFoundNowhere) return false;
+  if (where == kFoundLoose) return file_ReadWholeLoose(name, out);
+  PffArchive* a = L.slots[where];
+  if (!openEntry(name, a)) return false;
+  const PffEntry* e = a->current;
+  a->last_size = static_cast<int32_t>(e->data_size);
+  out.assign(e->data_size, 0);
+  size_t got = 0;
+  if (e->data_size && archiveSeek(a, e->data_offset))
+    got = std::fread(out.data(), 1, out.size(), a->handle);
+  a->position = static_cast<int32_t>(got);
+  if (got < out.size()) return false;  // the entry runs past the end of the archive
+  L.source = Source::kPacked;
+  L.slot = where;
+  if (e->flags & kPffEntryScrambled) pffmgr_Descramble(out.data(), out.size());
+  return true;
+}
+
+int file_Create(const char* path) {
+  LayerState& L = layer();
+  closeLoose();
+  L.loose = path ? std::fopen(path, "wb") : nullptr;
+  L.last_error = L.loose == nullptr;
+  L.source = L.loose ? Source::kLoose : Source::kNone;
+  return L.loose ? 0 : -1;
+}
+
+int32_t file_Write(const void* buffer, int32_t count) {
+  LayerState& L = layer();
+  if (L.source != Source::kLoose || !L.loose || !buffer || count <= 0) return 0;
+  return static_cast<int32_t>(std::fwrite(buffer, 1, static_cast<size_t>(count), L.loose));
+}
+
+void file_SetUpGameArchives(const char* dir) {
+  file_Reset();
+  std::string prefix = dir && *dir ? std::string(dir) + "/" : std::string();
+  const std::string cd = prefix + "da2.cd";
+  const std::string da2 = prefix + "da2.pff";
+  const std::string terrains = prefix + "terrains.pff";
+  std::FILE* f = std::fopen(cd.c_str(), "rb");
+  if (!f) {
+    pffmgr_SetArchives(da2.c_str(), terrains.c_str(), nullptr);
+  } else {
+    char medium[kPffPathSize] = {};
+    const size_t got = std::fread(medium, 1, 2, f);
+    std::fclose(f);
+    medium[got] = '\0';
+    std::string third = std::string(medium) + "\\DI2RUVOR\\terrains.pff";
+    pffmgr_SetArchives(da2.c_str(), terrains.c_str(), third.c_str());
+  }
+  file_SetLooseFirst(1);
+}

@@ -1,0 +1,71 @@
+// The file layer: every data file is asked for by its bare name and found
+// either loose (relative to the current directory) or packed inside one of the
+// registered PFF archives. One current file at a time.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+constexpr int kMaxArchives = 16;
+constexpr uint32_t kPffHeaderSize = 20;
+constexpr uint32_t kPffEntrySize = 32;
+constexpr uint32_t kPffLongEntrySize = 36;  // accepted by the model viewer only
+constexpr int kPffNameSize = 16;
+constexpr int kPffPathSize = 128;
+
+struct PffHeader {
+  uint32_t header_size;
+  uint32_t signature;
+  uint32_t entry_count;
+  uint32_t entry_size;
+  uint32_t directory_offset;
+};
+
+struct PffEntry {
+  uint8_t reserved0[2];
+  uint8_t flags;  // bit 0: the packed bytes are scrambled
+  uint8_t reserved3;
+  uint32_t data_offset;
+  uint32_t data_size;
+  uint32_t reserved12;
+  char name[kPffNameSize];
+};
+constexpr uint8_t kPffEntryScrambled = 0x01;
+
+struct PffArchive;  // opened by pffmgr_Open, kept for the whole run
+
+// ---- file layer ----
+void file_Reset();
+int file_SetLooseFirst(int on);
+int file_ExistsEx(const char* name);
+int file_OpenEx(const char* name);
+int32_t file_Read(void* buffer, int32_t count);
+int32_t file_Seek(int32_t offset, int origin);
+int file_Close();
+int32_t file_FileSizeEx(const char* name);
+// Loads the whole file (descrambling a flagged packed entry); false when found nowhere.
+bool file_LoadFileEx(const char* name, std::vector<uint8_t>& out);
+int file_Create(const char* path);
+int32_t file_Write(const void* buffer, int32_t count);
+
+// Reads a loose file whole, outside the layer's search (mission text files).
+bool file_ReadWholeLoose(const char* path, std::vector<uint8_t>& out);
+
+// ---- archive manager ----
+PffArchive* pffmgr_Open(const char* path);
+void pffmgr_Register(PffArchive* archive);
+void pffmgr_SetArchives(const char* first, const char* second, const char* third);
+const PffEntry* pffmgr_FindEntry(const char* name, PffArchive* archive);
+int pffmgr_RegisteredCount();
+PffArchive* pffmgr_Slot(int slot);
+const char* pffmgr_Path(const PffArchive* archive);
+const PffHeader& pffmgr_Header(const PffArchive* archive);
+const std::vector<PffEntry>& pffmgr_Entries(const PffArchive* archive);
+bool pffmgr_Failed(const PffArchive* archive);
+
+// The editor's start-up archive set: "da2.pff", "terrains.pff" and, when the
+// file "da2.cd" in dir names an installation medium, its "\DI2RUVOR\terrains.pff";
+// then loose files first. dir is where da2.cd is looked for ("" = current).
+void file_SetUpGameArchives(const char* dir);

@@ -1,0 +1,240 @@
+// The in-memory mission: fixed-capacity tables inside one record, one per
+// editor page, plus the clipboard and the scratch mission of numeric copy.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+constexpr int kMaxItems = 5000;
+constexpr int kMaxPaths = 128;          // path numbers 1..127
+constexpr int kMaxPathMembers = 64;
+constexpr int kMaxGroups = 64;          // group numbers 1..63
+constexpr int kMaxEvents = 256;
+constexpr int kMaxEventRows = 10;       // triggers or actions per event
+constexpr int kMaxWavLists = 32;
+constexpr int kMaxLayers = 16;
+constexpr int kMaxAreaTriggers = 100;   // area-trigger numbers 1..99
+constexpr int kEventRowFields = 8;
+
+constexpr int kNameSize = 80;
+constexpr int kShortNameSize = 16;
+constexpr int kPathDescriptionSize = 1280;
+constexpr int kDescriptionSize = 256;
+constexpr int kEventNameSize = 64;
+constexpr int kWavFileNameSize = 40;
+constexpr int kLayerNameSize = 296;
+constexpr int kBriefingSize = 256;
+constexpr int kWindNameSize = 24;
+
+constexpr int32_t kWaypointMarkerType = 6005;
+constexpr int32_t kAreaCornerType = 6013;
+
+// Item classes, copied from the item definition's type.
+enum ItemClass : int32_t {
+  kClassVehicle = 1,
+  kClassDecoration = 2,
+  kClassPerson = 3,
+  kClassMarker = 4,
+  kClassBuilding = 5,
+  kClassObject = 6,
+  kClassEffect = 8,
+};
+
+constexpr int32_t kItemStateSelected = 0x2;
+
+struct GeneralInfo {
+  char name[kNameSize];
+  char designer[kNameSize];
+  char file_name[kNameSize];  // the page's file; never written into a mission file
+  char terrain[kShortNameSize];
+  char cnv_file[kShortNameSize];
+  char tt_file[kShortNameSize];
+  int32_t terrain_color;
+  int32_t attrib;
+  int32_t visible_if;
+  int32_t notvisible_if;
+  int32_t arty;
+  int32_t water_level;
+  int32_t fog_level;
+  int32_t fog_color;
+  int32_t weather_type;
+  int32_t sunset;
+  int32_t sidearm;
+  int32_t primary;
+  int32_t secondary;
+  int32_t auxiliary;
+  int32_t wind_speed;
+  int32_t wind_direction;
+  int32_t hidden_layers;
+  int32_t default_layer;
+  int32_t lowest_elev;
+  int32_t terrain_water_level;  // set by the terrain loader, not in any file
+  int32_t wp_names_blue[8];
+  int32_t wp_names_red[8];
+};
+
+// Positions are in 1/256 m; headings and pitch in whole degrees.
+struct MissionItem {
+  int32_t type_id;
+  int32_t id;
+  int32_t item_class;  // "class"
+  int32_t x, y, z;
+  int32_t heading;
+  int32_t pitch;
+  int32_t team;
+  int32_t map_symbol;
+  int32_t bmsi_attributes;
+  int32_t nolessthan;
+  int32_t nomorethan;
+  int32_t name_index;
+  int32_t weapon_type;
+  int32_t sweapon_type;
+  int32_t group_id;
+  int32_t waypoint_id;
+  int32_t wpnumber;
+  int32_t wpdistance;
+  int32_t fov;
+  int32_t alert_state;
+  int32_t obliqueness;
+  int32_t movetimer;
+  int32_t crouchtimer;
+  int32_t shoottimer;
+  int32_t attention;
+  int32_t advancetimer;
+  int32_t waccuracy;
+  int32_t perception;
+  int32_t perfectionist;
+  int32_t edistance_min;
+  int32_t edistance_max;
+  char bumper[4];  // four characters, not terminated
+  int32_t camo_type;
+  int32_t speed;
+  int32_t ai;
+  int32_t advance;
+  int32_t formation;
+  int32_t icon_value;
+  int32_t ammo_50_cal;
+  int32_t ammo_tow;
+  int32_t ammo_stinger;
+  int32_t ammo_grenade;
+  int32_t delay;
+  int32_t smoke_time;
+  char name_override[4];  // four characters, not terminated
+  int32_t attributes;
+  int32_t def_index;  // run time only
+  int32_t hidden;     // run time only
+  int32_t layer;
+  int32_t state;      // run time only
+  int32_t loadout[5];
+  int32_t group_rel;
+  int32_t ttoolindex;
+};
+
+struct WaypointPath {
+  char description[kPathDescriptionSize];
+  int32_t attrib;  // 0x1 does not loop, 0x2 blue, 0x4 red
+  int32_t color;
+  int32_t member_count;               // derived
+  int32_t members[kMaxPathMembers];   // derived: item indices in ascending wpnumber
+};
+
+struct ItemGroup {
+  char description[kDescriptionSize];
+  int32_t attrib;
+  int32_t color;
+  int32_t commander;
+  int32_t member_count;  // derived
+};
+
+struct EventTrigger {
+  int32_t f[kEventRowFields];
+};
+
+struct EventAction {
+  int32_t f[kEventRowFields];
+};
+
+struct MissionEvent {
+  char name[kEventNameSize];
+  int32_t attrib;  // 0x1 reset, 0x2 pre-mission, 0x4 post-mission
+  int32_t reset_value;
+  int32_t delay_value;
+  int32_t trigger_count;
+  int32_t action_count;
+  EventTrigger triggers[kMaxEventRows];
+  EventAction actions[kMaxEventRows];
+  int32_t first_trigger;  // scratch of the binary export
+  int32_t first_action;
+};
+
+struct WavList {
+  char description[kDescriptionSize];
+  char file_name[kWavFileNameSize];
+};
+
+struct AreaTrigger {
+  char description[kDescriptionSize];
+  int32_t attrib;
+  int32_t color;
+  int32_t number;           // derived
+  int32_t westmost_marker;  // derived
+  int32_t min_x;
+  int32_t max_y;
+  int32_t max_x;
+  int32_t min_y;
+};
+
+struct WindZone {
+  char name[kWindNameSize];
+  int32_t start;
+  int32_t stop;
+  int16_t heading;
+  int16_t speed;
+  WindZone* next;
+};
+
+struct Mission {
+  GeneralInfo general;
+  int32_t item_count;
+  MissionItem items[kMaxItems];
+  int32_t selected_count;
+  int32_t selected[kMaxItems];
+  WaypointPath paths[kMaxPaths];
+  ItemGroup groups[kMaxGroups];
+  int32_t event_count;
+  MissionEvent events[kMaxEvents];
+  WavList wav_lists[kMaxWavLists];
+  char layers[kMaxLayers][kLayerNameSize];
+  AreaTrigger area_triggers[kMaxAreaTriggers];
+  WindZone* wind_zones;  // owned list
+  int32_t wind_zone_count;
+  int32_t loadout[6];    // legacy values, kept but never written
+  int32_t time_limit;
+  int32_t tank_loadout;
+  char briefing[kBriefingSize];
+  int8_t subgoals_win[4];
+  int8_t subgoals_lose[4];
+};
+
+// Copies a text into a fixed buffer, cut to the buffer's size less one.
+void str_Copy(char* dst, size_t capacity, const char* src);
+template <size_t N>
+inline void str_Copy(char (&dst)[N], const char* src) { str_Copy(dst, N, src); }
+
+// ASCII case-insensitive comparison (A-Z fold to a-z, other bytes unchanged).
+int str_CompareNoCase(const char* a, const char* b);
+inline bool str_EqualNoCase(const char* a, const char* b) { return str_CompareNoCase(a, b) == 0; }
+
+// Allocates a cleared mission (the record is too large for the stack).
+Mission* mission_New();
+void mission_Delete(Mission* m);
+
+// Zeroes the whole record and names groups 1 and 2 for the blue and red players.
+void mission_Clear(Mission& m);
+
+// Definition index and class of every counted item; ids for items without one.
+void mission_FixUpAfterLoad(Mission& m);
+
+// Wind zones are the only heap nodes of a mission.
+WindZone* mission_AddWindZone(Mission& m, WindZone* after);
+void mission_FreeWindZones(Mission& m);

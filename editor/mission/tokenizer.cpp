@@ -1,0 +1,202 @@
+#include "editor/mission/tokenizer.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "editor/data/file_layer.h"
+#include "editor/data/text_format.h"
+#include "editor/data/text_table.h"
+#include "editor/data/ui_message.h"
+#include "editor/mission/scramble.h"
+
+namespace {
+char g_split[kSplitBufferSize];
+TokenLine g_tokens;
+ParseErrorInfo g_lastError;
+
+bool isSeparator(char c) { return c == ' ' || c == '\t' || c == ','; }
+
+void reportParseError(int line_number, const std::string& text) {
+  g_lastError.line_number = line_number;
+  g_lastError.text = text;
+  const std::string body =
+      text_Format(text_Get("Dialog Message", "BAD_LINE_NUMBER"), {line_number, text.c_str()});
+  ui_ShowMessage(MessageKind::kError, text_Get("Dialog Message", "ASCII_PARSE"), body.c_str());
+}
+
+// Steps 4 and 5 shared by both readers: split, skip comments, call the handler.
+int handleLine(const std::string& text, int line_number, const LineHandler& handler) {
+  const TokenLine& tl = SplitLine(text.c_str());
+  if (tl.count < 1 || tl.words[0][0] == '/') return kParseOk;
+  const int r = handler(&tl, line_number);
+  if (r != kParseOk) reportParseError(line_number, text);
+  return r;
+}
+}  // namespace
+
+const char* tok_Word(const TokenLine& tl, int i) {
+  if (i < 0 || i >= tl.count || !tl.words[i]) return "";
+  return tl.words[i];
+}
+
+const TokenLine& SplitLine(const char* line) {
+  g_tokens.count = 0;
+  if (!line) {
+    g_split[0] = '\0';
+    return g_tokens;
+  }
+  size_t n = std::strlen(line);
+  if (n > kSplitBufferSize - 1) n = kSplitBufferSize - 1;
+  std::memcpy(g_split, line, n);
+  g_split[n] = '\0';
+  if (n == 0) return g_tokens;  // an empty line yields no word
+
+  bool in_quotes = false;
+  bool at_word_start = true;
+  for (size_t i = 0; i <= n; ++i) {
+    char& c = g_split[i];
+    if (c == '"') {
+      c = '\0';
+      in_quotes = !in_quotes;
+      at_word_start = true;
+    } else if (!in_quotes && isSeparator(c)) {
+      c = '\0';
+      at_word_start = true;
+    } else {
+      if (at_word_start) {
+        g_tokens.words[g_tokens.count++] = &c;
+        // the 30th word runs to the end of the line, separators and quotes included
+        if (g_tokens.count == kMaxTokens) break;
+      }
+      at_word_start = false;
+    }
+  }
+  return g_tokens;
+}
+
+const ParseErrorInfo& tok_LastParseError() { return g_lastError; }
+
+int ParseTextFile(const char* path, const LineHandler& handler) {
+  g_lastError = ParseErrorInfo();
+  std::vector<uint8_t> bytes;
+  if (!path || !file_ReadWholeLoose(path, bytes)) return kParseCannotOpen;
+
+  // Text mode: CR LF reads as one line end. Lines come in pieces of at most
+  // 699 characters, the way a 700-byte line read delivers them.
+  int line_number = 1;
+  size_t i = 0;
+  const size_t size = bytes.size();
+  while (i < size) {
+    std::string piece;
+    bool ended = false;
+    while (i < size && piece.size() < static_cast<size_t>(kTextLinePiece)) {
+      char c = static_cast<char>(bytes[i]);
+      if (c == '\r' && i + 1 < size && bytes[i + 1] == '\n') {
+        ++i;
+        c = '\n';
+      }
+      ++i;
+      if (c == '\n') {
+        ended = true;
+        break;
+      }
+      piece += c;
+    }
+    (void)ended;
+    // a NUL in the line ends it, as for any C string
+    const size_t nul = piece.find('\0');
+    if (nul != std::string::npos) piece.resize(nul);
+    const int r = handleLine(piece, line_number, handler);
+    if (r != kParseOk) return r;
+    ++line_number;
+  }
+  return handler(nullptr, line_number);
+}
+
+int ParseDefBuffer(const char* data, size_t size, const LineHandler& handler) {
+  g_lastError = ParseErrorInfo();
+  int line_number = 1;
+  size_t start = 0;
+  while (start < size) {
+    size_t end = start;
+    while (end < size && !(data[end] == '\r' && end + 1 < size && data[end + 1] == '\n')) ++end;
+    std::string line(data + start, end - start);
+    const size_t nul = line.find('\0');
+    if (nul != std::string::npos) line.resize(nul);
+    const int r = handleLine(line, line_number, handler);
+    if (r != kParseOk) return r;
+    ++line_number;
+    start = (end < size) ? end + 2 : size;
+  }
+  return handler(nullptr, line_number);
+}
+
+int ParseDefFile(const char* path, const LineHandler& handler, uint32_t key) {
+  g_lastError = ParseErrorInfo();
+  if (!path || file_OpenEx(path) < 0) return kParseCannotOpen;
+  const int32_t size = file_FileSizeEx(path);
+  file_Close();
+  if (size < 0 || file_OpenEx(path) < 0) return kParseCannotOpen;
+  std::vector<uint8_t> buf;
+  try {
+    buf.resize(static_cast<size_t>(size));
+  } catch (const std::bad_alloc&) {
+    file_Close();
+    return kParseNoMemory;
+  }
+  const int32_t got = size ? file_Read(buf.data(), size) : 0;
+  file_Close();
+  if (got < size) buf.resize(got > 0 ? static_cast<size_t>(got) : 0);
+
+  size_t offset = 0;
+  if (key != 0 && buf.size() >= 4 && std::memcmp(buf.data(), kScrambleSignature, 4) == 0) {
+    scramble_DefDecode(buf.data() + 4, buf.size() - 4, key);
+    offset = 4;
+  }
+  return ParseDefBuffer(reinterpret_cast<const char*>(buf.data()) + offset, buf.size() - offset,
+                        handler);
+}
+
+void SetExtension(char* name, size_t capacity, const char* ext) {
+  if (!name || capacity == 0 || !ext) return;
+  char* dot = std::strchr(name, '.');
+  size_t base = dot ? static_cast<size_t>(dot - name) : std::strlen(name);
+  std::string result(name, base);
+  result += '.';
+  result += ext;
+  if (result.size() >= capacity) result.resize(capacity - 1);
+  std::memcpy(name, result.c_str(), result.size() + 1);
+}
+
+int32_t tok_Int(const char* word) {
+  if (!word) return 0;
+  const char* p = word;
+  while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' || *p == '\v') ++p;
+  bool negative = false;
+  if (*p == '+' || *p == '-') negative = (*p++ == '-');
+  int64_t v = 0;
+  while (*p >= '0' && *p <= '9') {
+    v = v * 10 + (*p++ - '0');
+    if (v > 2147483648LL) v = 2147483648LL;  // saturate like a 32-bit conversion
+  }
+  if (negative) v = -v;
+  if (v > 2147483647LL) v = 2147483647LL;
+  return static_cast<int32_t>(v);
+}
+
+double tok_Real(const char* word) {
+  if (!word) return 0.0;
+  const double v = std::strtod(word, nullptr);
+  return std::isfinite(v) ? v : 0.0;
+}
+
+int32_t tok_RealScaled(const char* word, double scale) {
+  const double v = std::trunc(tok_Real(word) * scale);
+  if (!(v > -2147483648.0)) return INT32_MIN;
+  if (!(v < 2147483647.0)) return INT32_MAX;
+  return static_cast<int32_t>(v);
+}

@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "editor/data/file_layer.h"
+#include "editor/data/ui_message.h"
+#include "editor/mission/scramble.h"
+#include "editor/mission/tokenizer.h"
+#include "tests/unit/builders.h"
+
+namespace {
+
+std::vector<std::string> split(const char* line) {
+  const TokenLine& tl = SplitLine(line);
+  std::vector<std::string> out;
+  for (int i = 0; i < tl.count; ++i) out.emplace_back(tl.words[i]);
+  return out;
+}
+
+struct SplitCase {
+  const char* line;
+  std::vector<std::string> words;
+};
+
+void PrintTo(const SplitCase& c, std::ostream* os) { *os << "[" << c.line << "]"; }
+
+class SplitLineTest : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(SplitLineTest, Words) { EXPECT_EQ(split(GetParam().line), GetParam().words); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SplitLineTest,
+    ::testing::Values(
+        SplitCase{"name \"Hill Top\"", {"name", "Hill Top", ""}},
+        SplitCase{"   position 1,2 ,  3", {"position", "1", "2", "3"}},
+        SplitCase{"name \"\"", {"name", ""}},
+        SplitCase{"   ", {""}},
+        SplitCase{"", {}},
+        SplitCase{"a\tb", {"a", "b"}},
+        SplitCase{"ab\"cd\"", {"ab", "cd", ""}},
+        SplitCase{"x \"a,b c\" y", {"x", "a,b c", "y"}},
+        SplitCase{"end ", {"end", ""}},
+        SplitCase{"// comment", {"//", "comment"}}));
+
+TEST(SplitLine, FortyWordsGiveThirtyWithTheRestInTheLast) {
+  std::string line;
+  for (int i = 1; i <= 40; ++i) line += "w" + std::to_string(i) + (i < 40 ? " " : "");
+  const TokenLine& tl = SplitLine(line.c_str());
+  ASSERT_EQ(tl.count, 30);
+  EXPECT_STREQ(tl.words[28], "w29");
+  EXPECT_EQ(std::string(tl.words[29]), "w30 w31 w32 w33 w34 w35 w36 w37 w38 w39 w40");
+}
+
+TEST(SplitLine, LongLinesAreCutAtThousandCharacters) {
+  const std::string line(1500, 'a');
+  const TokenLine& tl = SplitLine(line.c_str());
+  ASSERT_EQ(tl.count, 1);
+  EXPECT_EQ(std::string(tl.words[0]).size(), 1000u);
+  EXPECT_EQ(SplitLine(nullptr).count, 0);
+}
+
+struct Seen {
+  std::vector<std::pair<int, std::string>> lines;  // number, first word
+  int end_line = 0;
+  int fail_at = 0;
+  LineHandler handler() {
+    return [this](const TokenLine* tl, int n) {
+      if (!tl) {
+        end_line = n;
+        return 0;
+      }
+      lines.emplace_back(n, tok_Word(*tl, 0));
+      return n == fail_at ? 9 : 0;
+    };
+  }
+};
+
+class QuietMessages {
+ public:
+  QuietMessages() {
+    old_ = ui_SetMessageSink([this](MessageKind, const char* c, const char* t) {
+      captions.push_back(c);
+      texts.push_back(t);
+    });
+  }
+  ~QuietMessages() { ui_SetMessageSink(old_); }
+  std::vector<std::string> captions, texts;
+
+ private:
+  MessageSink old_;
+};
+
+TEST(ParseTextFile, CommentsEmptyLinesAndLineNumbers) {
+  TempDir dir;
+  dir.write("m.txt", "// header\r\n\r\nbegin x\r\n  /slash first\r\nkey a/b\r\nlast");
+  Seen seen;
+  EXPECT_EQ(ParseTextFile(dir.file("m.txt").c_str(), seen.handler()), 0);
+  ASSERT_EQ(seen.lines.size(), 3u);
+  EXPECT_EQ(seen.lines[0], std::make_pair(3, std::string("begin")));
+  EXPECT_EQ(seen.lines[1], std::make_pair(5, std::string("key")));
+  EXPECT_EQ(seen.lines[2], std::make_pair(6, std::string("last")));
+  EXPECT_EQ(seen.end_line, 7);
+}
+
+TEST(ParseTextFile, LongLinesArriveInPiecesOf699) {
+  TempDir dir;
+  dir.write("m.txt", std::string(699, 'a') + std::string(10, 'b') + "\n" + "c\n");
+  Seen seen;
+  EXPECT_EQ(ParseTextFile(dir.file("m.txt").c_str(), seen.handler()), 0);
+  ASSERT_EQ(seen.lines.size(), 3u);
+  EXPECT_EQ(seen.lines[0].second.size(), 699u);
+  EXPECT_EQ(seen.lines[1], std::make_pair(2, std::string(10, 'b')));
+  EXPECT_EQ(seen.lines[2].first, 3);
+}
+
+TEST(ParseTextFile, HandlerErrorStopsAndReportsTheLine) {
+  TempDir dir;
+  dir.write("m.txt", "one\ntwo words\nthree\n");
+  Seen seen;
+  seen.fail_at = 2;
+  QuietMessages q;
+  EXPECT_EQ(ParseTextFile(dir.file("m.txt").c_str(), seen.handler()), 9);
+  EXPECT_EQ(seen.lines.size(), 2u);
+  EXPECT_EQ(seen.end_line, 0);
+  EXPECT_EQ(tok_LastParseError().line_number, 2);
+  EXPECT_EQ(tok_LastParseError().text, "two words");
+  ASSERT_EQ(q.captions.size(), 1u);
+}
+
+TEST(ParseTextFile, MissingFileReturnsOneSilently) {
+  Seen seen;
+  QuietMessages q;
+  EXPECT_EQ(ParseTextFile("/nonexistent/dir/m.txt", seen.handler()), kParseCannotOpen);
+  EXPECT_TRUE(q.texts.empty());
+  EXPECT_EQ(seen.end_line, 0);
+}
+
+TEST(ParseDefBuffer, OnlyCrLfEndsALine) {
+  const std::string text = "a 1\r\nb\nc\r\nlast line";
+  Seen seen;
+  EXPECT_EQ(ParseDefBuffer(text.data(), text.size(), seen.handler()), 0);
+  ASSERT_EQ(seen.lines.size(), 3u);
+  EXPECT_EQ(seen.lines[1].second, "b\nc");
+  EXPECT_EQ(seen.lines[2], std::make_pair(3, std::string("last")));
+}
+
+TEST(ParseDefFile, ScrambledFileIsDescrambledWithANonZeroKey) {
+  TempDir dir;
+  std::string plain = "begin Tree\r\nid 100042\r\nend\r\n";
+  Bytes body = bytesOf(plain);
+  scramble_DefEncode(body.data(), body.size(), kItemsDefScrambleKey);
+  Bytes file(4 + body.size());
+  std::copy(kScrambleSignature, kScrambleSignature + 4, file.begin());
+  std::copy(body.begin(), body.end(), file.begin() + 4);
+  dir.write("items.def", file);
+  file_Reset();
+  Seen seen;
+  EXPECT_EQ(ParseDefFile(dir.file("items.def").c_str(), seen.handler(), kItemsDefScrambleKey), 0);
+  ASSERT_EQ(seen.lines.size(), 3u);
+  EXPECT_EQ(seen.lines[1].second, "id");
+
+  // key 0 never descrambles: the signature line is parsed as it is
+  Seen raw;
+  QuietMessages q;
+  ParseDefFile(dir.file("items.def").c_str(), raw.handler(), 0);
+  EXPECT_NE(raw.lines.size(), 3u);
+}
+
+TEST(ParseDefFile, MissingFile) {
+  file_Reset();
+  Seen seen;
+  EXPECT_EQ(ParseDefFile("no_such_file.def", seen.handler(), 0), kParseCannotOpen);
+}
+
+TEST(Scramble, EncodeThenDecodeRestores) {
+  Bytes data = bytesOf("The quick brown fox");
+  Bytes copy = data;
+  scramble_DefEncode(copy.data(), copy.size(), 1234);
+  EXPECT_NE(copy, data);
+  scramble_DefDecode(copy.data(), copy.size(), 1234);
+  EXPECT_EQ(copy, data);
+  pffmgr_Descramble(copy.data(), copy.size());
+  EXPECT_NE(copy, data);
+  pffmgr_Descramble(copy.data(), copy.size());
+  EXPECT_EQ(copy, data);
+}
+
+TEST(SetExtension, ReplacesAfterFirstDotOrAppends) {
+  char a[32] = "desert.map.old";
+  SetExtension(a, sizeof a, "trn");
+  EXPECT_STREQ(a, "desert.trn");
+  char b[32] = "desert";
+  SetExtension(b, sizeof b, "trn");
+  EXPECT_STREQ(b, "desert.trn");
+  char c[8] = "abcdef";
+  SetExtension(c, sizeof c, "trn");
+  EXPECT_STREQ(c, "abcdef.");
+}
+
+TEST(Numbers, LenientIntegerConversion) {
+  EXPECT_EQ(tok_Int("42"), 42);
+  EXPECT_EQ(tok_Int("  -17abc"), -17);
+  EXPECT_EQ(tok_Int("+5"), 5);
+  EXPECT_EQ(tok_Int("abc"), 0);
+  EXPECT_EQ(tok_Int(""), 0);
+  EXPECT_EQ(tok_Int("99999999999"), INT32_MAX);
+  EXPECT_EQ(tok_Int("-99999999999"), INT32_MIN);
+  EXPECT_EQ(tok_RealScaled("0.555", 100.0), 55);
+  EXPECT_EQ(tok_RealScaled("-0.555", 100.0), -55);
+  EXPECT_EQ(tok_RealScaled("1e300", 100.0), INT32_MAX);
+}
+
+}  // namespace

@@ -1,0 +1,28 @@
+// kvtool's commands: "kvtool <group> <command> ARGS...".
+#pragma once
+
+#include <string>
+#include <vector>
+
+using Args = std::vector<std::string>;
+
+struct Command {
+  const char* group;
+  const char* name;
+  const char* usage;    // argument synopsis
+  const char* summary;  // one line
+  int (*run)(const Args& args);
+};
+
+// Exit codes.
+constexpr int kExitOk = 0;
+constexpr int kExitFailed = 1;    // the input was read but is bad, or the work failed
+constexpr int kExitCannotOpen = 2;
+constexpr int kExitUsage = 64;
+
+const std::vector<Command>& mission_Commands();
+
+// Option helpers: "--name VALUE" pairs are taken out of args.
+bool args_TakeOption(Args& args, const char* name, std::string& value);
+bool args_TakeFlag(Args& args, const char* name);
+int args_Usage(const char* group, const char* name);

@@ -1,0 +1,96 @@
+// kvtool: the portable command-line companion of the mission editor.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "editor/data/ui_message.h"
+#include "tools/kvtool/commands.h"
+
+namespace {
+
+std::vector<const Command*> allCommands() {
+  std::vector<const Command*> all;
+  for (const auto* list : {&mission_Commands()})
+    for (const Command& c : *list) all.push_back(&c);
+  return all;
+}
+
+void printHelp() {
+  std::printf(
+      "kvtool - headless companion of the Korvane mission editor\n\n"
+      "usage: kvtool <group> <command> [arguments]\n"
+      "       kvtool <group> <command> --help\n\ncommands:\n");
+  for (const Command* c : allCommands())
+    std::printf("  %s %s %s\n      %s\n", c->group, c->name, c->usage, c->summary);
+}
+
+bool isHelp(const std::string& a) { return a == "--help" || a == "-h" || a == "help"; }
+
+}  // namespace
+
+bool args_TakeOption(Args& args, const char* name, std::string& value) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] != name) continue;
+    if (i + 1 >= args.size()) return false;
+    value = args[i + 1];
+    args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 2);
+    return true;
+  }
+  return false;
+}
+
+bool args_TakeFlag(Args& args, const char* name) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] != name) continue;
+    args.erase(args.begin() + static_cast<long>(i));
+    return true;
+  }
+  return false;
+}
+
+int args_Usage(const char* group, const char* name) {
+  for (const Command* c : allCommands()) {
+    if (std::strcmp(c->group, group) == 0 && std::strcmp(c->name, name) == 0) {
+      std::fprintf(stderr, "usage: kvtool %s %s %s\n", group, name, c->usage);
+      return kExitUsage;
+    }
+  }
+  return kExitUsage;
+}
+
+int main(int argc, char** argv) {
+  // Messages of the core (parse errors and warnings) go to stderr.
+  ui_SetMessageSink([](MessageKind, const char* caption, const char* text) {
+    std::fprintf(stderr, "%s: %s\n", caption, text);
+  });
+  Args args(argv + 1, argv + argc);
+  if (args.empty() || isHelp(args[0])) {
+    printHelp();
+    return args.empty() ? kExitUsage : kExitOk;
+  }
+  const std::string group = args[0];
+  const std::string name = args.size() > 1 ? args[1] : "";
+  bool group_known = false;
+  for (const Command* c : allCommands()) {
+    if (group != c->group) continue;
+    group_known = true;
+    if (name != c->name) continue;
+    Args rest(args.begin() + 2, args.end());
+    for (const std::string& a : rest) {
+      if (isHelp(a)) {
+        std::printf("usage: kvtool %s %s %s\n\n%s\n", c->group, c->name, c->usage, c->summary);
+        return kExitOk;
+      }
+    }
+    return c->run(rest);
+  }
+  if (group_known && (name.empty() || isHelp(name))) {
+    for (const Command* c : allCommands())
+      if (group == c->group) std::printf("  %s %s %s\n      %s\n", c->group, c->name, c->usage, c->summary);
+    return name.empty() ? kExitUsage : kExitOk;
+  }
+  std::fprintf(stderr, "kvtool: unknown command '%s%s%s' (see kvtool --help)\n", group.c_str(),
+               name.empty() ? "" : " ", name.c_str());
+  return kExitUsage;
+}
