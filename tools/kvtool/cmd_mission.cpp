@@ -6,6 +6,7 @@
 #include "editor/data/ui_message.h"
 #include "editor/mission/mission.h"
 #include "editor/mission/mission_reader.h"
+#include "editor/mission/mission_writer.h"
 #include "editor/mission/tokenizer.h"
 #include "tools/kvtool/commands.h"
 #include "tools/kvtool/json_writer.h"
@@ -290,6 +291,17 @@ int cmdDump(const Args& in) {
   mission_DumpJson(stdout, *h.m, false);
   return kExitOk;
 }
+int cmdSave(const Args& args) {
+  if (args.size() != 2) return args_Usage("mission", "save");
+  MissionHolder h;
+  const int r = loadMission(args[0], *h.m);
+  if (r != kExitOk) return r;
+  if (!mission_WriteText(*h.m, args[1].c_str())) {
+    std::fprintf(stderr, "kvtool: cannot write '%s'\n", args[1].c_str());
+    return kExitFailed;
+  }
+  return kExitOk;
+}
 }  // namespace
 
 const std::vector<Command>& mission_Commands() {
@@ -298,6 +310,8 @@ const std::vector<Command>& mission_Commands() {
        "read a mission text file; on a parse error print FILE:LINE: <line> and exit 1",
        cmdCheck},
       {"mission", "dump", "FILE", "print the loaded mission as JSON", cmdDump},
+      {"mission", "save", "IN OUT", "read a mission text file and write it again with the writer",
+       cmdSave},
   };
   return commands;
 }
