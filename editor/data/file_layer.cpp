@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "editor/data/byte_reader.h"
+#include "editor/data/memory.h"
 #include "editor/mission/mission.h"
 #include "editor/mission/scramble.h"
 
@@ -322,25 +323,62 @@ bool file_ReadWholeLoose(const char* path, std::vector<uint8_t>& out) {
   return true;
 }
 
-bool file_LoadFileEx(const char* name, std::vector<uint8_t>& out) {
+namespace {
+// One whole-file load; alloc gives a buffer for the size and the tag.
+template <typename Alloc>
+uint8_t* loadWhole(const char* name, Alloc alloc) {
   LayerState& L = layer();
   const int where = locate(name);
-  if (where == kFoundNowhere) return false;
-  if (where == kFoundLoose) return file_ReadWholeLoose(name, out);
+  if (where == kFoundNowhere) return nullptr;
+  if (where == kFoundLoose) {
+    std::FILE* f = std::fopen(name, "rb");
+    if (!f) return nullptr;
+    int64_t size = -1;
+    if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
+    std::fseek(f, 0, SEEK_SET);
+    uint8_t* buf = (size >= 0 && size <= INT32_MAX)
+                       ? alloc(static_cast<uint32_t>(size), "LOADED FILE")
+                       : nullptr;
+    const bool ok = buf && (size == 0 || std::fread(buf, 1, static_cast<size_t>(size), f) ==
+                                             static_cast<size_t>(size));
+    std::fclose(f);
+    return ok ? buf : nullptr;
+  }
   PffArchive* a = L.slots[where];
-  if (!openEntry(name, a)) return false;
+  if (!openEntry(name, a)) return nullptr;
   const PffEntry* e = a->current;
   a->last_size = static_cast<int32_t>(e->data_size);
-  out.assign(e->data_size, 0);
-  size_t got = 0;
-  if (e->data_size && archiveSeek(a, e->data_offset))
-    got = std::fread(out.data(), 1, out.size(), a->handle);
-  a->position = static_cast<int32_t>(got);
-  if (got < out.size()) return false;  // the entry runs past the end of the archive
   L.source = Source::kPacked;
   L.slot = where;
-  if (e->flags & kPffEntryScrambled) pffmgr_Descramble(out.data(), out.size());
-  return true;
+  uint8_t* buf = alloc(e->data_size, "PFF LOADED FILE");
+  if (!buf) return nullptr;
+  size_t got = 0;
+  if (e->data_size && archiveSeek(a, e->data_offset))
+    got = std::fread(buf, 1, e->data_size, a->handle);
+  a->position = static_cast<int32_t>(got);
+  if (got < e->data_size) return nullptr;  // the entry runs past the end of the archive
+  if (e->flags & kPffEntryScrambled) pffmgr_Descramble(buf, e->data_size);
+  return buf;
+}
+}  // namespace
+
+void* file_LoadFileEx(const char* name) {
+  void* block = nullptr;
+  uint8_t* r = loadWhole(name, [&](uint32_t size, const char* tag) {
+    // a zero-byte file still gets a block of its own
+    block = mem_GetMemEx(size ? size : 1, 16, tag);
+    return static_cast<uint8_t*>(block);
+  });
+  if (!r && block) mem_FreeMem(block);
+  return r;
+}
+
+bool file_LoadFileEx(const char* name, std::vector<uint8_t>& out) {
+  static uint8_t empty;
+  return loadWhole(name, [&](uint32_t size, const char*) {
+           out.assign(size, 0);
+           return size ? out.data() : &empty;
+         }) != nullptr;
 }
 
 int file_Create(const char* path) {

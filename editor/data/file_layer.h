@@ -45,7 +45,12 @@ int32_t file_Read(void* buffer, int32_t count);
 int32_t file_Seek(int32_t offset, int origin);
 int file_Close();
 int32_t file_FileSizeEx(const char* name);
-// Loads the whole file (descrambling a flagged packed entry); false when found nowhere.
+// Loads the whole file (descrambling a flagged packed entry) into a block of
+// exactly its size from the memory manager, tagged "LOADED FILE" or "PFF
+// LOADED FILE"; null when found nowhere or out of memory. The caller frees it
+// with mem_FreeMem; the size comes from file_FileSizeEx.
+void* file_LoadFileEx(const char* name);
+// The same load into a vector; false when found nowhere.
 bool file_LoadFileEx(const char* name, std::vector<uint8_t>& out);
 int file_Create(const char* path);
 int32_t file_Write(const void* buffer, int32_t count);

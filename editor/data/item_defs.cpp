@@ -3,7 +3,9 @@
 #include <cstring>
 #include <vector>
 
+#include "editor/data/text_table.h"
 #include "editor/mission/mission.h"
+#include "editor/mission/tokenizer.h"
 
 namespace {
 std::vector<ItemDef>& table() {
@@ -41,4 +43,126 @@ int items_FindByNumber(int32_t item_number) {
   for (int i = 0; i < items_Count(); ++i)
     if (table()[static_cast<size_t>(i)].item_number == item_number) return i;
   return 0;
+}
+
+namespace {
+
+int32_t typeFromWord(const char* w, int32_t unchanged) {
+  static const struct {
+    const char* word;
+    int32_t type;
+  } kTypes[] = {{"person", 3}, {"vehicle", 1}, {"building", 5}, {"decoration", 2},
+                {"marker", 4}, {"object", 6},  {"effect", 8}};
+  for (const auto& t : kTypes)
+    if (str_EqualNoCase(w, t.word)) return t.type;
+  return unchanged;
+}
+
+int32_t flagFromWord(const char* w) {
+  static const struct {
+    const char* word;
+    int32_t flag;
+  } kFlags[] = {{"good", kDefGood},     {"evil", kDefEvil},       {"aidata", kDefAiData},
+                {"fo", kDefFo},         {"movecb", kDefMoveCb},   {"powerup", kDefPowerup},
+                {"flesh", kDefFlesh},   {"NoAK", kDefNoAk},       {"snap", kDefSnap},
+                {"pfoil", kDefPfoil},   {"train", kDefTrain},     {"S&D", kDefSearchDestroy}};
+  for (const auto& f : kFlags)
+    if (str_EqualNoCase(w, f.word)) return f.flag;
+  return 0;
+}
+
+constexpr int kParseUnknownKeyword = 3;
+
+// Applies one line of items.def to definition d.
+int applyLine(ItemDef& d, const TokenLine& tl) {
+  const char* kw = tok_Word(tl, 0);
+  const char* v = tok_Word(tl, 1);
+  auto is = [&](const char* k) { return str_EqualNoCase(kw, k); };
+  if (is("begin")) {
+    str_Copy(d.name, 63, v);  // 62 characters from the file
+  } else if (is("end")) {
+  } else if (is("id")) {
+    d.item_number = static_cast<int32_t>(static_cast<uint32_t>(tok_Int(v)) - 100000u);
+  } else if (is("graphic")) {
+    str_Copy(d.graphic, v);
+  } else if (is("husk")) {
+    str_Copy(d.husk, v);
+  } else if (is("chr_file")) {
+    str_Copy(d.chr_file, v);
+  } else if (is("anim_def")) {
+    str_Copy(d.anim_def, v);
+  } else if (is("ai_function")) {
+    str_Copy(d.ai_function, v);
+  } else if (is("move_function")) {
+    str_Copy(d.move_function, v);
+  } else if (is("acceleration")) {
+    d.acceleration = static_cast<int32_t>(static_cast<uint32_t>(tok_Int(v)) << 10);
+  } else if (is("turn_rate")) {
+    // degrees to 1/1024 turn: a 32-bit shift by 16, a division truncating toward zero, >> 6
+    const int32_t shifted = static_cast<int32_t>(static_cast<uint32_t>(tok_Int(v)) << 16);
+    d.turn_rate = (shifted / 360) >> 6;
+  } else if (is("axle_dist")) {
+    d.axle_dist = tok_RealScaled(v, 65536.0);
+  } else if (is("phrase_set")) {
+    d.phrase_set = tok_Int(v);
+  } else if (is("face_set")) {
+    d.face_set = tok_Int(v);
+  } else if (is("interrupt_sound_id")) {
+    d.interrupt_sound = tok_Int(v);
+  } else if (is("hp")) {
+    d.hp = tok_Int(v);
+    if (tl.count >= 3) d.hp2 = tok_Int(tok_Word(tl, 2));
+  } else if (is("type")) {
+    d.type = typeFromWord(v, d.type);
+  } else if (is("attrib:")) {
+    for (int i = 1; i < tl.count; ++i) d.attributes |= flagFromWord(tok_Word(tl, i));
+  } else if (is("ambient")) {
+    for (int slot = 0; slot < 4; ++slot) {
+      if (d.ambient_names[slot][0]) continue;
+      str_Copy(d.ambient_names[slot], v);
+      if (tl.count >= 3) d.ambient_numbers[slot] = tok_Int(tok_Word(tl, 2));
+      break;
+    }
+  } else if (is("extra")) {
+    d.extra = tok_Int(v);
+  } else if (is("af3type")) {
+    d.af3_type = tok_Int(v);
+  } else {
+    return kParseUnknownKeyword;
+  }
+  return kParseOk;
+}
+
+}  // namespace
+
+bool items_Load(const char* file_name, uint32_t key) {
+  items_ReleaseTable();
+  int count = 0;
+  // first pass: count the definitions; it never reports errors
+  ParseDefFile(file_name, [&](const TokenLine* tl, int) {
+    if (tl && str_EqualNoCase(tok_Word(*tl, 0), "begin")) ++count;
+    return kParseOk;
+  }, key);
+  std::vector<ItemDef>& defs = table();
+  try {
+    defs.assign(static_cast<size_t>(count), ItemDef());
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  for (ItemDef& d : defs) std::memset(&d, 0, sizeof d);
+  int k = 0;
+  ParseDefFile(file_name, [&](const TokenLine* tl, int) {
+    if (!tl || k >= count) return kParseOk;  // lines after the last definition are ignored
+    const int r = applyLine(defs[static_cast<size_t>(k)], *tl);
+    if (r == kParseOk && str_EqualNoCase(tok_Word(*tl, 0), "end")) ++k;
+    return r;
+  }, key);
+  return true;
+}
+
+void items_ApplyNames(const TextTable* item_table) {
+  for (ItemDef& d : table()) {
+    const char* name = text_FindNumbered(item_table, "DA2 Item Names", "STR_ITM%04i", d.item_number);
+    if (name) str_Copy(d.name, name);
+  }
 }

@@ -57,6 +57,15 @@ ItemDef* items_Table();
 void items_Replace(const ItemDef* defs, int count);
 void items_ReleaseTable();
 
+struct TextTable;
+
+// Reads items.def (plain, or scrambled with the key) in two passes: count the
+// definitions, then fill them. False only when the table cannot be allocated.
+bool items_Load(const char* file_name, uint32_t key);
+// Replaces each definition's name by its display name "STR_ITM%04i" of the
+// section "DA2 Item Names", cut to 63 characters.
+void items_ApplyNames(const TextTable* item_table);
+
 // Both answer 0 when nothing matches, which is also the first definition's index.
 int items_FindByName(const char* name);
 int items_FindByNumber(int32_t item_number);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "editor/data/file_layer.h"
+#include "editor/data/memory.h"
 #include "editor/data/text_format.h"
 #include "editor/data/text_table.h"
 #include "editor/data/ui_message.h"
@@ -141,24 +142,23 @@ int ParseDefFile(const char* path, const LineHandler& handler, uint32_t key) {
   const int32_t size = file_FileSizeEx(path);
   file_Close();
   if (size < 0 || file_OpenEx(path) < 0) return kParseCannotOpen;
-  std::vector<uint8_t> buf;
-  try {
-    buf.resize(static_cast<size_t>(size));
-  } catch (const std::bad_alloc&) {
+  uint8_t* buf = static_cast<uint8_t*>(mem_GetMemEx(static_cast<uint32_t>(size ? size : 1), 16, nullptr));
+  if (!buf) {
     file_Close();
     return kParseNoMemory;
   }
-  const int32_t got = size ? file_Read(buf.data(), size) : 0;
+  const int32_t got = size ? file_Read(buf, size) : 0;
   file_Close();
-  if (got < size) buf.resize(got > 0 ? static_cast<size_t>(got) : 0);
+  const size_t n = got > 0 ? static_cast<size_t>(got) : 0;
 
   size_t offset = 0;
-  if (key != 0 && buf.size() >= 4 && std::memcmp(buf.data(), kScrambleSignature, 4) == 0) {
-    scramble_DefDecode(buf.data() + 4, buf.size() - 4, key);
+  if (key != 0 && n >= 4 && std::memcmp(buf, kScrambleSignature, 4) == 0) {
+    scramble_DefDecode(buf + 4, n - 4, key);
     offset = 4;
   }
-  return ParseDefBuffer(reinterpret_cast<const char*>(buf.data()) + offset, buf.size() - offset,
-                        handler);
+  const int r = ParseDefBuffer(reinterpret_cast<const char*>(buf) + offset, n - offset, handler);
+  mem_FreeMem(buf);
+  return r;
 }
 
 void SetExtension(char* name, size_t capacity, const char* ext) {

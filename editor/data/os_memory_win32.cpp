@@ -1,0 +1,22 @@
+// Windows side of the memory manager's system services.
+#include <windows.h>
+
+#include "editor/data/os_memory.h"
+
+void* os_GlobalAlloc(size_t size) {
+  HGLOBAL h = GlobalAlloc(GMEM_FIXED, size);
+  return h ? GlobalLock(h) : nullptr;
+}
+
+void os_GlobalFree(void* p) {
+  if (!p) return;
+  HGLOBAL h = GlobalHandle(p);
+  if (!h) return;
+  GlobalUnlock(h);
+  GlobalFree(h);
+}
+
+void os_DebugOutput(const char* line) {
+  OutputDebugStringA(line);
+  OutputDebugStringA("\n");
+}
