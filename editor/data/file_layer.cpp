@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <memory>
 
 #include "editor/data/byte_reader.h"
@@ -414,4 +416,50 @@ void file_SetUpGameArchives(const char* dir) {
     pffmgr_SetArchives(da2.c_str(), terrains.c_str(), third.c_str());
   }
   file_SetLooseFirst(1);
+}
+
+ReplacingFile::~ReplacingFile() { discard(); }
+
+bool ReplacingFile::open(const char* path) {
+  discard();
+  if (!path || !*path) return false;
+  path_ = path;
+  temp_ = path_ + ".kvtmp";
+  file_ = std::fopen(temp_.c_str(), "wb");
+  ok_ = file_ != nullptr;
+  return ok_;
+}
+
+bool ReplacingFile::write(const void* data, size_t size) {
+  if (!ok_ || !file_) return false;
+  if (size && std::fwrite(data, 1, size, static_cast<std::FILE*>(file_)) != size) ok_ = false;
+  return ok_;
+}
+
+bool ReplacingFile::commit() {
+  if (!file_) return false;
+  const bool closed = std::fclose(static_cast<std::FILE*>(file_)) == 0;
+  file_ = nullptr;
+  std::error_code ec;
+  if (ok_ && closed) std::filesystem::rename(temp_, path_, ec);
+  const bool done = ok_ && closed && !ec;
+  if (!done) std::filesystem::remove(temp_, ec);
+  ok_ = false;
+  temp_.clear();
+  return done;
+}
+
+void ReplacingFile::discard() {
+  if (file_) {
+    std::fclose(static_cast<std::FILE*>(file_));
+    file_ = nullptr;
+    std::error_code ec;
+    std::filesystem::remove(temp_, ec);
+  }
+  ok_ = false;
+}
+
+bool file_ReplaceWith(const char* path, const void* data, size_t size) {
+  ReplacingFile f;
+  return f.open(path) && f.write(data, size) && f.commit();
 }

@@ -55,6 +55,28 @@ bool file_LoadFileEx(const char* name, std::vector<uint8_t>& out);
 int file_Create(const char* path);
 int32_t file_Write(const void* buffer, int32_t count);
 
+// Writes a file that replaces path only once every byte was written: the
+// bytes go to a temporary file beside it, which then takes its name. A save
+// that cannot finish never destroys the previous file.
+class ReplacingFile {
+ public:
+  ReplacingFile() = default;
+  ReplacingFile(const ReplacingFile&) = delete;
+  ReplacingFile& operator=(const ReplacingFile&) = delete;
+  ~ReplacingFile();  // an uncommitted file is discarded
+  bool open(const char* path);
+  bool write(const void* data, size_t size);
+  bool commit();
+
+ private:
+  void discard();
+  std::string path_;
+  std::string temp_;
+  void* file_ = nullptr;
+  bool ok_ = false;
+};
+bool file_ReplaceWith(const char* path, const void* data, size_t size);
+
 // Reads a loose file whole, outside the layer's search (mission text files).
 bool file_ReadWholeLoose(const char* path, std::vector<uint8_t>& out);
 

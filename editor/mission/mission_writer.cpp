@@ -3,9 +3,9 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
+#include "editor/data/file_layer.h"
+#include "editor/mission/mission_lists.h"
 #include "editor/mission/mission_ops.h"
 
 namespace {
@@ -231,38 +231,11 @@ std::string mission_FormatText(Mission& m, const std::tm& t) {
   return std::move(o.text());
 }
 
-bool file_ReplaceWith(const char* path, const void* data, size_t size) {
-  if (!path || !*path) return false;
-  const std::string temp = std::string(path) + ".kvtmp";
-  std::FILE* f = std::fopen(temp.c_str(), "wb");
-  if (!f) return false;
-  const bool written = (size == 0 || std::fwrite(data, 1, size, f) == size);
-  const bool closed = std::fclose(f) == 0;
-  std::error_code ec;
-  if (!written || !closed) {
-    std::filesystem::remove(temp, ec);
-    return false;
-  }
-  std::filesystem::rename(temp, path, ec);
-  if (ec) {
-    std::filesystem::remove(temp, ec);
-    return false;
-  }
-  return true;
-}
-
 bool mission_WriteTextAt(Mission& m, const char* path, const std::tm& local_time) {
   const std::string text = mission_FormatText(m, local_time);
   return file_ReplaceWith(path, text.data(), text.size());
 }
 
 bool mission_WriteText(Mission& m, const char* path) {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-#if defined(_WIN32)
-  localtime_s(&local, &now);
-#else
-  localtime_r(&now, &local);
-#endif
-  return mission_WriteTextAt(m, path, local);
+  return mission_WriteTextAt(m, path, mission_LocalTimeNow());
 }

@@ -16,6 +16,3 @@ std::string mission_FormatText(Mission& m, const std::tm& local_time);
 // written (the editor treats the save as done either way).
 bool mission_WriteText(Mission& m, const char* path);
 bool mission_WriteTextAt(Mission& m, const char* path, const std::tm& local_time);
-
-// Writes bytes to path through a temporary file beside it (shared by the writers).
-bool file_ReplaceWith(const char* path, const void* data, size_t size);

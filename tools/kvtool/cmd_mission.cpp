@@ -5,7 +5,11 @@
 
 #include "editor/data/ui_message.h"
 #include "editor/mission/mission.h"
+#include "editor/mission/mission_export.h"
+#include "editor/mission/mission_lists.h"
+#include "editor/mission/mission_ops.h"
 #include "editor/mission/mission_reader.h"
+#include "editor/shell/sunsets.h"
 #include "editor/mission/mission_writer.h"
 #include "editor/mission/tokenizer.h"
 #include "tools/kvtool/commands.h"
@@ -45,7 +49,25 @@ int loadMission(const std::string& path, Mission& m) {
   return kExitFailed;
 }
 
-int cmdCheck(const Args& args) {
+// Makes the path arguments absolute and enters the game folder of --data.
+int prepare(Args& args, size_t paths, const char* name, bool* with_data = nullptr) {
+  // the positional arguments are the first ones that are not options
+  size_t seen = 0;
+  for (size_t i = 0; i < args.size() && seen < paths; ++i) {
+    if (args[i].rfind("--", 0) == 0) {
+      ++i;  // skip the option's value
+      continue;
+    }
+    args[i] = args_Absolute(args[i]);
+    ++seen;
+  }
+  if (seen < paths) return args_Usage("mission", name);
+  return args_UseGameFolder(args, with_data);
+}
+
+int cmdCheck(const Args& in) {
+  Args args = in;
+  if (const int r = prepare(args, 1, "check")) return r;
   if (args.size() != 1) return args_Usage("mission", "check");
   MissionHolder h;
   return loadMission(args[0], *h.m);
@@ -284,14 +306,18 @@ void mission_DumpJson(std::FILE* out, const Mission& m, bool describe_events) {
 namespace {
 int cmdDump(const Args& in) {
   Args args = in;
+  bool with_data = false;
+  if (const int r = prepare(args, 1, "dump", &with_data)) return r;
   if (args.size() != 1) return args_Usage("mission", "dump");
   MissionHolder h;
   const int r = loadMission(args[0], *h.m);
   if (r != kExitOk) return r;
-  mission_DumpJson(stdout, *h.m, false);
+  mission_DumpJson(stdout, *h.m, with_data);
   return kExitOk;
 }
-int cmdSave(const Args& args) {
+int cmdSave(const Args& in) {
+  Args args = in;
+  if (const int r = prepare(args, 2, "save")) return r;
   if (args.size() != 2) return args_Usage("mission", "save");
   MissionHolder h;
   const int r = loadMission(args[0], *h.m);
@@ -302,16 +328,63 @@ int cmdSave(const Args& args) {
   }
   return kExitOk;
 }
+int cmdExport(const Args& in) {
+  Args args = in;
+  if (const int r = prepare(args, 2, "export")) return r;
+  if (args.size() != 2) return args_Usage("mission", "export");
+  MissionHolder h;
+  const int r = loadMission(args[0], *h.m);
+  if (r != kExitOk) return r;
+  if (!mission_ExportBinary(*h.m, sunsets_Table(), args[1].c_str())) {
+    std::fprintf(stderr, "kvtool: cannot write '%s'\n", args[1].c_str());
+    return kExitFailed;
+  }
+  return kExitOk;
+}
+
+int cmdLists(const Args& in) {
+  Args args = in;
+  std::string groups, areas, waypoints;
+  const bool g = args_TakeOption(args, "--groups", groups);
+  const bool a = args_TakeOption(args, "--areatriggers", areas);
+  const bool w = args_TakeOption(args, "--waypoints", waypoints);
+  for (std::string* p : {&groups, &areas, &waypoints})
+    if (!p->empty()) *p = args_Absolute(*p);
+  if (const int r = prepare(args, 1, "lists")) return r;
+  if (args.size() != 1 || !(g || a || w)) return args_Usage("mission", "lists");
+  MissionHolder h;
+  const int r = loadMission(args[0], *h.m);
+  if (r != kExitOk) return r;
+  // the lists show the derived data as the dialogs rebuild it
+  mission_ComputeAreaTriggerExtents(*h.m);
+  mission_RebuildWaypointPaths(*h.m);
+  mission_CountGroupMembers(*h.m);
+  int rc = kExitOk;
+  auto check = [&](bool ok, const std::string& path) {
+    if (!ok) {
+      std::fprintf(stderr, "kvtool: cannot write '%s'\n", path.c_str());
+      rc = kExitFailed;
+    }
+  };
+  if (g) check(mission_PrintGroupList(*h.m, groups.c_str()), groups);
+  if (a) check(mission_PrintAreaTriggerList(*h.m, areas.c_str()), areas);
+  if (w) check(mission_PrintWaypointList(*h.m, waypoints.c_str()), waypoints);
+  return rc;
+}
 }  // namespace
 
 const std::vector<Command>& mission_Commands() {
   static const std::vector<Command> commands = {
-      {"mission", "check", "FILE",
+      {"mission", "check", "FILE [--data DIR]",
        "read a mission text file; on a parse error print FILE:LINE: <line> and exit 1",
        cmdCheck},
-      {"mission", "dump", "FILE", "print the loaded mission as JSON", cmdDump},
-      {"mission", "save", "IN OUT", "read a mission text file and write it again with the writer",
+      {"mission", "dump", "FILE [--data DIR]", "print the loaded mission as JSON", cmdDump},
+      {"mission", "save", "IN OUT [--data DIR]", "read a mission text file and write it again with the writer",
        cmdSave},
+      {"mission", "export", "IN OUT.bms [--data DIR]",
+       "export a mission text file as a binary mission (warnings on stderr)", cmdExport},
+      {"mission", "lists", "IN [--data DIR] [--groups OUT] [--areatriggers OUT] [--waypoints OUT]",
+       "print the group, area-trigger and waypoint lists to text files", cmdLists},
   };
   return commands;
 }

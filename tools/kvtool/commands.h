@@ -26,3 +26,10 @@ const std::vector<Command>& mission_Commands();
 bool args_TakeOption(Args& args, const char* name, std::string& value);
 bool args_TakeFlag(Args& args, const char* name);
 int args_Usage(const char* group, const char* name);
+
+// A path argument made absolute, so it survives the change into a game folder.
+std::string args_Absolute(const std::string& path);
+// Takes "--data DIR" out of args; when given, makes DIR the current directory
+// and loads the game data there as the editor does at start-up. Returns
+// kExitOk, or the exit code after printing why it failed.
+int args_UseGameFolder(Args& args, bool* used = nullptr);

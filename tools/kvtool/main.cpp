@@ -1,10 +1,12 @@
 // kvtool: the portable command-line companion of the mission editor.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "editor/data/ui_message.h"
+#include "editor/shell/game_data.h"
 #include "tools/kvtool/commands.h"
 
 namespace {
@@ -57,6 +59,39 @@ int args_Usage(const char* group, const char* name) {
     }
   }
   return kExitUsage;
+}
+
+std::string args_Absolute(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::path abs = std::filesystem::absolute(path, ec);
+  return ec ? path : abs.string();
+}
+
+int args_UseGameFolder(Args& args, bool* used) {
+  std::string dir;
+  if (used) *used = false;
+  for (const std::string& a : args)
+    if (a == "--data") {
+      if (!args_TakeOption(args, "--data", dir)) {
+        std::fprintf(stderr, "kvtool: --data needs a folder\n");
+        return kExitUsage;
+      }
+      break;
+    }
+  if (dir.empty()) return kExitOk;
+  std::error_code ec;
+  std::filesystem::current_path(dir, ec);
+  if (ec) {
+    std::fprintf(stderr, "kvtool: cannot enter game folder '%s'\n", dir.c_str());
+    return kExitCannotOpen;
+  }
+  std::string warning;
+  if (gamedata_Load(gamedata_Global(), &warning) != GameDataResult::kOk) {
+    std::fprintf(stderr, "kvtool: %s (in '%s')\n", warning.c_str(), dir.c_str());
+    return kExitFailed;
+  }
+  if (used) *used = true;
+  return kExitOk;
 }
 
 int main(int argc, char** argv) {

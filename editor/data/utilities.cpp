@@ -1,0 +1,222 @@
+#include "editor/data/utilities.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "editor/data/file_layer.h"
+#include "editor/data/memory.h"
+#include "editor/mission/mission.h"
+
+namespace {
+
+char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+
+bool matchAt(const char* t, const char* p) {
+  for (; *p; ++p) {
+    switch (*p) {
+      case '*':
+        for (const char* s = t;; ++s) {  // shortest first
+          if (matchAt(s, p + 1)) return true;
+          if (!*s) return false;
+        }
+      case '+':
+        if (!*t) return false;
+        for (const char* s = t + 1;; ++s) {
+          if (matchAt(s, p + 1)) return true;
+          if (!*s) return false;
+        }
+      case '?':
+        if (!*t) return false;
+        ++t;
+        break;
+      case '#':
+        if (!(*t >= '0' && *t <= '9')) return false;
+        ++t;
+        break;
+      case '@':
+        if (!((*t >= 'a' && *t <= 'z') || (*t >= 'A' && *t <= 'Z'))) return false;
+        ++t;
+        break;
+      default:
+        if (!*t || lower(*t) != lower(*p)) return false;
+        ++t;
+        break;
+    }
+  }
+  return *t == '\0';
+}
+
+int compareNames(const char* a, const char* b, bool no_case) {
+  return no_case ? str_CompareNoCase(a, b) : std::strcmp(a, b);
+}
+
+}  // namespace
+
+int wild_Match(const char* text, const char* pattern) {
+  if (!text || !pattern) return 0;
+  return matchAt(text, pattern) ? 1 : 0;
+}
+
+DirListing* dir_List(const char* pattern, int flags) {
+  if (!pattern) return nullptr;
+  std::string dir(pattern);
+  const size_t slash = dir.find_last_of("\\/");
+  const char sep = slash == std::string::npos ? '\\' : dir[slash];
+  dir = slash == std::string::npos ? std::string() : dir.substr(0, slash);
+
+  auto* listing = static_cast<DirListing*>(gmem_Alloc("_EDIRLIST", sizeof(DirListing)));
+  if (!listing) return nullptr;
+  bool failed = false;
+  const bool any = os_FindFiles(pattern, [&](const OsFindEntry& e) {
+    if (failed) return;
+    if (std::strcmp(e.name, ".") == 0) return;
+    if (std::strcmp(e.name, "..") == 0 && !(flags & kDirKeepDotDot)) return;
+    std::string name = ((flags & kDirFullPath) && !dir.empty()) ? dir + sep + e.name : e.name;
+    auto* n = static_cast<DirEntry*>(
+        gmem_Alloc("_EDIRLIST_ENTRY", static_cast<int32_t>(sizeof(DirEntry) + name.size())));
+    if (!n) {
+      failed = true;
+      return;
+    }
+    std::memcpy(n->name, name.c_str(), name.size() + 1);
+    n->owner = listing;
+    n->size = static_cast<uint32_t>(e.size);
+    n->created = e.created;
+    n->accessed = e.accessed;
+    n->written = e.written;
+    n->archive = e.archive ? 1 : 0;
+    n->attributes = e.attributes;
+    // before the first entry that compares greater or equal: equal names, later found first
+    DirEntry* at = listing->first;
+    while (at && compareNames(at->name, n->name, flags & kDirNoCase) < 0) at = at->next;
+    n->next = at;
+    n->prev = at ? at->prev : listing->last;
+    if (n->prev) n->prev->next = n;
+    else listing->first = n;
+    if (at) at->prev = n;
+    else listing->last = n;
+    ++listing->count;
+  });
+  if (!any || failed || listing->count == 0) {
+    dir_Free(listing);
+    return nullptr;
+  }
+  return listing;
+}
+
+void dir_Free(DirListing* listing) {
+  if (!listing) return;
+  for (DirEntry* e = listing->first; e;) {
+    DirEntry* next = e->next;
+    gmem_Free(e);
+    e = next;
+  }
+  gmem_Free(listing);
+}
+
+namespace {
+bool listHas(const StringList* l, const char* name) {
+  for (const StringEntry* e = l->first; e; e = e->next)
+    if (str_EqualNoCase(e->name, name)) return true;
+  return false;
+}
+
+bool listAppendLower(StringList* l, const char* name) {
+  std::string low(name);
+  for (char& c : low) c = lower(c);
+  if (listHas(l, low.c_str())) return true;
+  auto* e = static_cast<StringEntry*>(
+      gmem_Alloc("_STRINGLIST_ENTRY", static_cast<int32_t>(sizeof(StringEntry) + low.size())));
+  if (!e) return false;
+  std::memcpy(e->name, low.c_str(), low.size() + 1);
+  e->prev = l->last;
+  if (l->last) l->last->next = e;
+  else l->first = e;
+  l->last = e;
+  ++l->count;
+  return true;
+}
+}  // namespace
+
+StringList* strlist_Files(const char* pattern) {
+  auto* list = static_cast<StringList*>(gmem_Alloc("_STRINGLIST", sizeof(StringList)));
+  if (!list || !pattern) {
+    strlist_Free(list);
+    return nullptr;
+  }
+  const int loose_first = file_SetLooseFirst(0);
+  file_SetLooseFirst(loose_first);
+  if (loose_first || pffmgr_RegisteredCount() == 0) {
+    if (DirListing* d = dir_List(pattern, kDirNoCase)) {
+      for (DirEntry* e = d->first; e; e = e->next) listAppendLower(list, e->name);
+      dir_Free(d);
+    }
+  }
+  for (int k = 0; k < kMaxArchives; ++k) {
+    PffArchive* a = pffmgr_Slot(k);
+    if (!a) continue;
+    for (const PffEntry& e : pffmgr_Entries(a)) {
+      char name[kPffNameSize + 1];
+      std::memcpy(name, e.name, kPffNameSize);
+      name[kPffNameSize] = '\0';
+      if (wild_Match(name, pattern)) listAppendLower(list, name);
+    }
+  }
+  if (list->count == 0) {
+    strlist_Free(list);
+    return nullptr;
+  }
+  return list;
+}
+
+void strlist_Free(StringList* list) {
+  if (!list) return;
+  for (StringEntry* e = list->first; e;) {
+    StringEntry* next = e->next;
+    gmem_Free(e);
+    e = next;
+  }
+  gmem_Free(list);
+}
+
+namespace {
+constexpr size_t kPcxHeaderSize = 128;
+constexpr int kPcxMaxRun = 63;
+
+void put16(std::vector<uint8_t>& b, size_t at, int v) {
+  b[at] = static_cast<uint8_t>(v);
+  b[at + 1] = static_cast<uint8_t>(v >> 8);
+}
+}  // namespace
+
+int pcx_Write(const uint8_t* pixels, const uint8_t* palette768, const char* file_name, int width,
+              int height) {
+  if (!pixels || !palette768 || width <= 0 || height <= 0 || width > 0xFFFF || height > 0xFFFF)
+    return 0;
+  std::vector<uint8_t> out(kPcxHeaderSize, 0);
+  out[0] = 10;  // manufacturer
+  out[1] = 5;   // version
+  out[2] = 1;   // run-length encoding
+  out[3] = 8;   // bits per pixel
+  put16(out, 8, width - 1);
+  put16(out, 10, height - 1);
+  out[65] = 1;  // planes
+  put16(out, 66, width);
+  put16(out, 68, 1);  // palette type
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* row = pixels + static_cast<size_t>(y) * static_cast<size_t>(width);
+    int x = 0;
+    while (x < width) {
+      int run = 1;
+      while (x + run < width && run < kPcxMaxRun && row[x + run] == row[x]) ++run;
+      const bool last = x + run == width;  // the row's last run always gets a count byte
+      if (run > 1 || row[x] >= 0xC0 || last) out.push_back(static_cast<uint8_t>(0xC0 + run));
+      out.push_back(row[x]);
+      x += run;
+    }
+  }
+  out.push_back(12);
+  out.insert(out.end(), palette768, palette768 + 768);
+  return file_ReplaceWith(file_name, out.data(), out.size()) ? 1 : 0;
+}

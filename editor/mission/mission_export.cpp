@@ -1,0 +1,267 @@
+#include "editor/mission/mission_export.h"
+
+#include <cstring>
+
+#include "editor/data/file_layer.h"
+#include "editor/data/text_format.h"
+#include "editor/data/text_table.h"
+#include "editor/data/ui_message.h"
+#include "editor/mission/mission_ops.h"
+#include "editor/shell/sunsets.h"
+
+namespace {
+
+class ByteWriter {
+ public:
+  void i32(int32_t v) { u32(static_cast<uint32_t>(v)); }
+  void u32(uint32_t v) {
+    for (int i = 0; i < 4; ++i) b_.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  }
+  void i16(int32_t v) {
+    const uint16_t u = static_cast<uint16_t>(v);  // the low 16 bits
+    b_.push_back(static_cast<uint8_t>(u));
+    b_.push_back(static_cast<uint8_t>(u >> 8));
+  }
+  void u8(int32_t v) { b_.push_back(static_cast<uint8_t>(v)); }
+  void zero(size_t n) { b_.insert(b_.end(), n, 0); }
+  // First n characters, NUL-padded; no terminator when the text fills the field.
+  void text(const char* s, size_t n) {
+    size_t len = 0;
+    while (len < n && s[len]) ++len;
+    b_.insert(b_.end(), s, s + len);
+    zero(n - len);
+  }
+  size_t size() const { return b_.size(); }
+  std::vector<uint8_t>& bytes() { return b_; }
+
+ private:
+  std::vector<uint8_t> b_;
+};
+
+enum Section { kItems, kDecorations, kMarkers, kOrganics };
+
+Section sectionOf(int32_t item_class) {
+  switch (item_class) {
+    case kClassDecoration:
+    case kClassBuilding: return kDecorations;
+    case kClassMarker: return kMarkers;
+    case kClassPerson: return kOrganics;
+    default: return kItems;
+  }
+}
+
+void sortItems(Mission& m) {
+  // an exchange sort, as the game's own tools did; equal keys may swap
+  for (int i = 0; i < m.item_count - 1; ++i) {
+    for (int j = i + 1; j < m.item_count; ++j) {
+      const MissionItem& a = m.items[i];
+      const MissionItem& b = m.items[j];
+      if (b.type_id < a.type_id || (b.type_id == a.type_id && b.wpnumber < a.wpnumber)) {
+        const MissionItem t = m.items[i];
+        m.items[i] = m.items[j];
+        m.items[j] = t;
+      }
+    }
+  }
+}
+
+// Row counts as stored, kept inside the row tables.
+int rowCount(int32_t n) { return n < 0 ? 0 : n > kMaxEventRows ? kMaxEventRows : n; }
+
+void warnLimit(const char* key, int found, int limit) {
+  const std::string text = text_Format(text_Get("Dialog Message", key), {found, limit});
+  ui_ShowMessage(MessageKind::kWarning, text_Get("Dialog Message", "WARNING"), text.c_str());
+}
+
+void writeItem(ByteWriter& w, const MissionItem& it) {
+  w.i32(it.type_id);
+  w.i32(it.name_index);
+  w.i32(it.id);
+  w.i32(it.bmsi_attributes);
+  w.i32(static_cast<int32_t>(static_cast<uint32_t>(it.x) * 256u));
+  w.i32(static_cast<int32_t>(static_cast<uint32_t>(it.y) * 256u));
+  w.i32(static_cast<int32_t>(static_cast<uint32_t>(it.z) * 256u));
+  w.i32(it.wpdistance);
+  w.i32(it.waccuracy);
+  w.i32(it.perception);
+  w.i32(it.perfectionist);
+  w.i32(it.edistance_min);
+  w.i32(it.edistance_max);
+  w.i16(it.heading % 360);  // the remainder keeps the heading's sign
+  w.i16(it.pitch);
+  w.i16(it.fov);
+  w.i16(it.movetimer);
+  w.i16(it.crouchtimer);
+  w.i16(it.shoottimer);
+  w.i16(it.attention);
+  w.u8(it.alert_state);
+  w.u8(it.team);
+  w.u8(it.nomorethan);  // nomorethan before nolessthan
+  w.u8(it.nolessthan);
+  w.u8(it.weapon_type);
+  w.u8(it.sweapon_type);
+  w.u8(it.group_id);
+  w.u8(it.waypoint_id);
+  w.u8(it.wpnumber);
+  w.u8(it.obliqueness);
+  w.u8(it.map_symbol);
+  w.zero(3);
+  w.i32(it.group_rel);
+  w.i32(it.advancetimer);
+  w.i32(it.ttoolindex);
+  w.zero(4);
+}
+
+void writeHeader(ByteWriter& w, const Mission& m, const SunsetTable& sunsets, const int counts[4]) {
+  const GeneralInfo& g = m.general;
+  w.text("BMS", 3);
+  w.u8(kBmsVersion);
+  w.text(g.name, 32);
+  w.text(g.designer, 32);
+  w.text(g.terrain, 16);
+  w.text(g.cnv_file, 16);
+  w.text(g.tt_file, 16);
+  w.i32(g.terrain_color);
+  w.i32(g.attrib);
+  w.i32(g.visible_if);
+  w.i32(g.notvisible_if);
+  w.i32(g.arty);
+  w.i32(g.water_level);
+  w.i32(g.fog_level);
+  w.i32(g.fog_color);
+  w.u8(g.sidearm);
+  w.u8(g.primary);
+  w.u8(g.secondary);
+  w.u8(g.auxiliary);
+  w.i32(counts[kItems]);
+  w.i32(counts[kDecorations]);
+  w.i32(counts[kMarkers]);
+  w.i32(counts[kOrganics]);
+  w.i32(m.event_count);
+  w.i32(g.weather_type);
+  for (int8_t v : m.subgoals_win) w.u8(v);
+  for (int8_t v : m.subgoals_lose) w.u8(v);
+  const SunsetDef* s = sunsets_ForMission(sunsets, g.sunset);
+  const SunsetDef none = {};
+  if (!s) s = &none;
+  w.text(s->clouds, 16);
+  w.text(s->skygrad, 16);
+  w.i32(s->skyheight);
+  w.i32(s->horizon);
+  w.u8(s->gamma);
+  w.u8(s->sat);
+  w.u8(s->r);
+  w.u8(s->g);
+  w.u8(s->b);
+  w.zero(3);
+  w.i32(g.wind_speed);
+  w.i32(g.wind_direction);
+  w.zero(12);  // the three counts the fixer sets, 0 when exported
+  w.zero(12);
+  w.text(m.briefing, 256);
+}
+
+}  // namespace
+
+std::vector<uint8_t> mission_BuildBinary(Mission& m, const SunsetTable& sunsets) {
+  sortItems(m);
+
+  int counts[4] = {0, 0, 0, 0};
+  for (int i = 0; i < m.item_count; ++i) ++counts[sectionOf(m.items[i].item_class)];
+  struct Limit {
+    Section section;
+    int limit;
+    const char* key;
+  };
+  static const Limit kLimits[] = {{kDecorations, kLimitDecorations, "TOO_MANY_DECOR"},
+                                  {kMarkers, kLimitMarkers, "TOO_MANY_MARKERS"},
+                                  {kOrganics, kLimitOrganics, "TOO_MANY_ORGANICS"},
+                                  {kItems, kLimitItems, "TOO_MANY_ITEMS"}};
+  for (const Limit& l : kLimits) {
+    if (counts[l.section] > l.limit) {
+      warnLimit(l.key, counts[l.section], l.limit);
+      counts[l.section] = l.limit;
+    }
+  }
+
+  ByteWriter w;
+  writeHeader(w, m, sunsets, counts);
+  for (Section s : {kItems, kDecorations, kMarkers, kOrganics}) {
+    int written = 0;
+    for (int i = 0; i < m.item_count && written < counts[s]; ++i) {
+      if (sectionOf(m.items[i].item_class) != s) continue;
+      writeItem(w, m.items[i]);
+      ++written;
+    }
+  }
+
+  mission_RebuildWaypointPaths(m);
+  // marker-section index of item i: the class-4 items before it in the table
+  std::vector<int32_t> marker_index(static_cast<size_t>(m.item_count > 0 ? m.item_count : 0));
+  int32_t markers = 0;
+  for (int i = 0; i < m.item_count; ++i) {
+    marker_index[static_cast<size_t>(i)] = markers;
+    if (m.items[i].item_class == kClassMarker) ++markers;
+  }
+  for (const WaypointPath& p : m.paths) {
+    w.i32(p.attrib);
+    w.i32(p.member_count);
+    for (int k = 0; k < kBmsPathSlots; ++k)
+      w.i32(k < p.member_count ? marker_index[static_cast<size_t>(p.members[k])] : 0);
+  }
+
+  for (const ItemGroup& g : m.groups) {
+    w.i32(g.attrib & 0x3);
+    w.i32(0);
+    w.i32(g.commander);
+    w.i32(10);
+    w.zero(16);
+  }
+
+  for (const WavList& wl : m.wav_lists) {
+    w.i32(0);
+    w.text(wl.file_name, 16);
+  }
+
+  const int events = m.event_count < kMaxEvents ? m.event_count : kMaxEvents;
+  int32_t triggers = 0, actions = 0;
+  for (int e = 0; e < events; ++e) {
+    m.events[e].first_trigger = triggers;
+    m.events[e].first_action = actions;
+    triggers += rowCount(m.events[e].trigger_count);
+    actions += rowCount(m.events[e].action_count);
+  }
+  w.i32(events);
+  w.i32(triggers);
+  w.i32(actions);
+  for (int e = 0; e < events; ++e) {
+    const MissionEvent& ev = m.events[e];
+    w.i32(ev.attrib);
+    w.i32(ev.first_trigger);
+    w.i32(ev.first_action);
+    w.i16(0);
+    w.i16(static_cast<int32_t>(static_cast<uint32_t>(ev.reset_value) * 50u));
+    w.i16(0);
+    w.i16(static_cast<int32_t>(static_cast<uint32_t>(ev.delay_value) * 50u));
+    w.u8(0);
+    w.u8(ev.trigger_count);
+    w.u8(ev.action_count);
+    w.u8(0);
+  }
+  for (int e = 0; e < events; ++e)
+    for (int t = 0; t < rowCount(m.events[e].trigger_count); ++t)
+      for (int32_t f : m.events[e].triggers[t].f) w.i32(f);
+  for (int e = 0; e < events; ++e)
+    for (int a = 0; a < rowCount(m.events[e].action_count); ++a)
+      for (int32_t f : m.events[e].actions[a].f) w.i32(f);
+  return std::move(w.bytes());
+}
+
+bool mission_ExportBinary(Mission& m, const SunsetTable& sunsets, const char* path) {
+  sortItems(m);
+  // a file that cannot be created: no output and no warnings
+  ReplacingFile out;
+  if (!out.open(path)) return false;
+  const std::vector<uint8_t> bytes = mission_BuildBinary(m, sunsets);
+  return out.write(bytes.data(), bytes.size()) && out.commit();
+}

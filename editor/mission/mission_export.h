@@ -1,0 +1,42 @@
+// The binary mission export (".bms", signature "BMS", version 15).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "editor/mission/mission.h"
+
+struct SunsetTable;
+
+constexpr uint8_t kBmsVersion = 15;
+constexpr uint32_t kBmsHeaderSize = 520;
+constexpr uint32_t kBmsItemRecordSize = 96;
+constexpr uint32_t kBmsPathRecordSize = 136;
+constexpr uint32_t kBmsGroupRecordSize = 32;
+constexpr uint32_t kBmsWavRecordSize = 20;
+constexpr uint32_t kBmsEventRecordSize = 24;
+constexpr uint32_t kBmsRowSize = 32;
+constexpr int kBmsPathSlots = 32;
+
+// Header offsets that the fixer patches and the tools read.
+constexpr uint32_t kBmsOffsetItemCount = 152;
+constexpr uint32_t kBmsOffsetEventCount = 168;
+constexpr uint32_t kBmsOffsetCount6003 = 240;
+constexpr uint32_t kBmsOffsetCount6004 = 244;
+constexpr uint32_t kBmsOffsetCount6002 = 248;
+
+constexpr int kLimitDecorations = 1024;
+constexpr int kLimitMarkers = 512;
+constexpr int kLimitOrganics = 256;
+constexpr int kLimitItems = 1024;
+
+// Sorts the page's items (exchange sort by type_id, then wpnumber), cuts each
+// class group to its limit with a warning, and returns the file's bytes.
+// Rebuilds the waypoint paths and stores each event's first-row indices.
+std::vector<uint8_t> mission_BuildBinary(Mission& m, const SunsetTable& sunsets);
+
+// Writes the binary mission to path (replacing it only once all bytes are
+// written). Returns false when the file could not be written; the editor
+// treats the export as done either way.
+bool mission_ExportBinary(Mission& m, const SunsetTable& sunsets, const char* path);

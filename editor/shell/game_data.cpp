@@ -1,0 +1,37 @@
+#include "editor/shell/game_data.h"
+
+#include "editor/data/file_layer.h"
+#include "editor/data/item_defs.h"
+#include "editor/data/memory.h"
+#include "editor/mission/scramble.h"
+#include "editor/shell/sunsets.h"
+
+GameData& gamedata_Global() {
+  static GameData data;
+  return data;
+}
+
+GameDataResult gamedata_Load(GameData& data, std::string* warning) {
+  mem_InitAll();
+  file_SetUpGameArchives("");
+  data.main_table = text_Load("text.bin");
+  if (!data.main_table) {
+    if (warning) *warning = "Warning: Unable to load file text.bin";
+    return GameDataResult::kNoTextTable;
+  }
+  text_SetDefault(data.main_table.get());
+  data.weapon_table = text_Load("da2wpn.bin");
+  if (!data.weapon_table) {
+    if (warning) *warning = "Warning: Unable to load file da2wpn.bin";
+    return GameDataResult::kNoWeaponTable;
+  }
+  data.item_table = text_Load("da2items.bin");
+  if (!items_Load("items.def", kItemsDefScrambleKey)) {
+    if (warning) *warning = text_Get("Dialog Message", "CANT_LOAD_ITEMS_DEF");
+    return GameDataResult::kNoItemDefs;
+  }
+  items_ApplyNames(data.item_table.get());
+  sunsets_Load(sunsets_Table(), "sunsets.def");
+  sunsets_ApplyNames(sunsets_Table(), data.item_table.get());
+  return GameDataResult::kOk;
+}
