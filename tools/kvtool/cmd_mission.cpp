@@ -1,9 +1,12 @@
 // kvtool mission ...: check and dump mission text files.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "editor/data/ui_message.h"
+#include "editor/events/event_catalogue.h"
+#include "editor/events/event_table.h"
 #include "editor/mission/mission.h"
 #include "editor/mission/mission_export.h"
 #include "editor/mission/mission_lists.h"
@@ -177,7 +180,7 @@ void dumpItem(JsonWriter& j, const MissionItem& it, int index) {
 // Describes trigger and action rows when a game folder is given (events module).
 void mission_DumpEvents(JsonWriter& j, const Mission& m, bool describe);
 
-void mission_DumpEvents(JsonWriter& j, const Mission& m, bool) {
+void mission_DumpEvents(JsonWriter& j, const Mission& m, bool describe) {
   j.beginArray("events");
   for (int e = 0; e < m.event_count; ++e) {
     const MissionEvent& ev = m.events[e];
@@ -193,6 +196,8 @@ void mission_DumpEvents(JsonWriter& j, const Mission& m, bool) {
       j.beginArray("fields");
       for (int i = 0; i < kEventRowFields; ++i) j.number(ev.triggers[t].f[i]);
       j.endArray();
+      if (describe)
+        j.value("description", event_DescribeTrigger(ev.triggers[t], t == ev.trigger_count - 1));
       j.endObject();
     }
     j.endArray();
@@ -202,6 +207,7 @@ void mission_DumpEvents(JsonWriter& j, const Mission& m, bool) {
       j.beginArray("fields");
       for (int i = 0; i < kEventRowFields; ++i) j.number(ev.actions[a].f[i]);
       j.endArray();
+      if (describe) j.value("description", event_DescribeAction(ev.actions[a]));
       j.endObject();
     }
     j.endArray();
@@ -344,14 +350,24 @@ int cmdExport(const Args& in) {
 
 int cmdLists(const Args& in) {
   Args args = in;
-  std::string groups, areas, waypoints;
+  std::string groups, areas, waypoints, events, one_event;
   const bool g = args_TakeOption(args, "--groups", groups);
   const bool a = args_TakeOption(args, "--areatriggers", areas);
   const bool w = args_TakeOption(args, "--waypoints", waypoints);
-  for (std::string* p : {&groups, &areas, &waypoints})
+  const bool e = args_TakeOption(args, "--events", events);
+  int event_number = -1;
+  for (size_t i = 0; i + 2 < args.size(); ++i) {
+    if (args[i] != "--event") continue;
+    event_number = std::atoi(args[i + 1].c_str());
+    one_event = args[i + 2];
+    args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 3);
+    break;
+  }
+  const bool one = !one_event.empty();
+  for (std::string* p : {&groups, &areas, &waypoints, &events, &one_event})
     if (!p->empty()) *p = args_Absolute(*p);
   if (const int r = prepare(args, 1, "lists")) return r;
-  if (args.size() != 1 || !(g || a || w)) return args_Usage("mission", "lists");
+  if (args.size() != 1 || !(g || a || w || e || one)) return args_Usage("mission", "lists");
   MissionHolder h;
   const int r = loadMission(args[0], *h.m);
   if (r != kExitOk) return r;
@@ -369,6 +385,15 @@ int cmdLists(const Args& in) {
   if (g) check(mission_PrintGroupList(*h.m, groups.c_str()), groups);
   if (a) check(mission_PrintAreaTriggerList(*h.m, areas.c_str()), areas);
   if (w) check(mission_PrintWaypointList(*h.m, waypoints.c_str()), waypoints);
+  if (e) check(event_PrintAll(*h.m, events.c_str()), events);
+  if (one) {
+    if (event_number < 0 || event_number >= h.m->event_count) {
+      std::fprintf(stderr, "kvtool: the mission has no event %d\n", event_number);
+      rc = kExitFailed;
+    } else {
+      check(event_Print(*h.m, event_number, one_event.c_str()), one_event);
+    }
+  }
   return rc;
 }
 }  // namespace
@@ -383,8 +408,10 @@ const std::vector<Command>& mission_Commands() {
        cmdSave},
       {"mission", "export", "IN OUT.bms [--data DIR]",
        "export a mission text file as a binary mission (warnings on stderr)", cmdExport},
-      {"mission", "lists", "IN [--data DIR] [--groups OUT] [--areatriggers OUT] [--waypoints OUT]",
-       "print the group, area-trigger and waypoint lists to text files", cmdLists},
+      {"mission", "lists",
+       "IN [--data DIR] [--groups OUT] [--areatriggers OUT] [--waypoints OUT] [--events OUT] "
+       "[--event N OUT]",
+       "print the group, area-trigger, waypoint and event lists to text files", cmdLists},
   };
   return commands;
 }
