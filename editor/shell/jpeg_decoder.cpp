@@ -1,0 +1,562 @@
+#include "editor/shell/jpeg_decoder.h"
+
+#include <cstring>
+#include <memory>
+
+#include "editor/data/byte_reader.h"
+
+namespace {
+
+constexpr int kMaxComponents = 3;
+constexpr int kMaxImageSide = 8192;
+
+const uint8_t kZigzag[64] = {0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,
+                             12, 19, 26, 33, 40, 48, 41, 34, 27, 20, 13, 6,  7,  14, 21, 28,
+                             35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23, 30, 37, 44, 51,
+                             58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
+
+struct Huffman {
+  bool defined = false;
+  int32_t mincode[17] = {};
+  int32_t maxcode[18] = {};  // -1 where no code of that length exists
+  int valptr[17] = {};
+  uint8_t values[256] = {};
+};
+
+struct Component {
+  int id = 0, h = 1, v = 1, tq = 0;
+  int td = 0, ta = 0;        // Huffman tables of the current scan
+  int blocks_w = 0, blocks_h = 0;  // blocks in the (MCU-padded) plane
+  std::vector<uint8_t> plane;      // samples, blocks_w * 8 wide
+  int dc_pred = 0;
+};
+
+// The whole decoder state in one record.
+struct Decoder {
+  ByteReader in;
+  uint16_t quant[4][64] = {};
+  bool quant_defined[4] = {};
+  Huffman dc[4], ac[4];
+  Component comp[kMaxComponents];
+  int ncomp = 0;
+  int width = 0, height = 0;
+  int hmax = 1, vmax = 1;
+  int mcus_x = 0, mcus_y = 0;
+  int restart_interval = 0;
+  bool seen_jfif = false, seen_sof = false, seen_scan = false;
+  // bit reader
+  uint32_t bits = 0;
+  int nbits = 0;
+  bool hit_marker = false;
+  const char* error = nullptr;
+
+  bool fail(const char* why) {
+    if (!error) error = why;
+    return false;
+  }
+};
+
+// ---- segments ----
+
+bool readDqt(Decoder& d, ByteReader seg) {
+  while (seg.remaining() > 0) {
+    const uint8_t pq_tq = seg.u8();
+    const int precision = pq_tq >> 4, t = pq_tq & 15;
+    if (t > 3 || precision != 0) return d.fail("bad DQT table");  // baseline: 8-bit tables
+    for (int i = 0; i < 64; ++i) d.quant[t][kZigzag[i]] = seg.u8();
+    if (!seg.ok()) return d.fail("bad DQT table");
+    d.quant_defined[t] = true;
+  }
+  return true;
+}
+
+bool readDht(Decoder& d, ByteReader seg) {
+  while (seg.remaining() > 0) {
+    const uint8_t tc_th = seg.u8();
+    const int tc = tc_th >> 4, th = tc_th & 15;
+    if (tc > 1 || th > 3) return d.fail("bad DHT table");
+    uint8_t counts[17] = {};
+    int total = 0;
+    for (int l = 1; l <= 16; ++l) total += counts[l] = seg.u8();
+    if (!seg.ok() || total > 256) return d.fail("bad DHT table");
+    Huffman& h = tc == 0 ? d.dc[th] : d.ac[th];
+    h = Huffman();
+    seg.bytes(h.values, static_cast<size_t>(total));
+    if (!seg.ok()) return d.fail("bad DHT table");
+    int32_t code = 0;
+    int k = 0;
+    for (int l = 1; l <= 16; ++l) {
+      h.valptr[l] = k;
+      h.mincode[l] = code;
+      code += counts[l];
+      k += counts[l];
+      h.maxcode[l] = counts[l] ? code - 1 : -1;
+      if (counts[l] && code >= (1 << l)) return d.fail("bad DHT table");  // more codes than bits allow
+      code <<= 1;
+    }
+    h.maxcode[17] = 0x7FFFFFFF;
+    h.defined = true;
+  }
+  return true;
+}
+
+bool readSof0(Decoder& d, ByteReader seg) {
+  if (d.seen_sof) return d.fail("second frame");
+  if (!d.seen_jfif) return d.fail("no JFIF APP0 before the frame");
+  if (seg.u8() != 8) return d.fail("bad SOF0 precision");
+  d.height = (seg.u8() << 8) | seg.u8();
+  d.width = (seg.u8() << 8) | seg.u8();
+  d.ncomp = seg.u8();
+  if (!seg.ok() || d.width <= 0 || d.height <= 0 || d.width > kMaxImageSide || d.height > kMaxImageSide)
+    return d.fail("bad SOF0 size");
+  if (d.ncomp != kMaxComponents) return d.fail("only three-component images");
+  for (int i = 0; i < d.ncomp; ++i) {
+    Component& c = d.comp[i];
+    c.id = seg.u8();
+    const uint8_t hv = seg.u8();
+    c.h = hv >> 4;
+    c.v = hv & 15;
+    c.tq = seg.u8();
+    if (c.h < 1 || c.h > 4 || c.v < 1 || c.v > 4 || c.tq > 3) return d.fail("bad SOF0 sampling");
+    for (int j = 0; j < i; ++j)
+      if (d.comp[j].id == c.id) return d.fail("duplicate component");
+  }
+  if (!seg.ok()) return d.fail("bad SOF0 segment");
+  for (int i = 0; i < d.ncomp; ++i) {
+    if (d.comp[i].h > d.hmax) d.hmax = d.comp[i].h;
+    if (d.comp[i].v > d.vmax) d.vmax = d.comp[i].v;
+  }
+  for (int i = 0; i < d.ncomp; ++i)  // enlarging by repetition needs whole ratios
+    if (d.hmax % d.comp[i].h || d.vmax % d.comp[i].v) return d.fail("fractional sampling");
+  d.mcus_x = (d.width + 8 * d.hmax - 1) / (8 * d.hmax);
+  d.mcus_y = (d.height + 8 * d.vmax - 1) / (8 * d.vmax);
+  for (int i = 0; i < d.ncomp; ++i) {
+    Component& c = d.comp[i];
+    c.blocks_w = d.mcus_x * c.h;
+    c.blocks_h = d.mcus_y * c.v;
+    c.plane.assign(static_cast<size_t>(c.blocks_w) * 8 * static_cast<size_t>(c.blocks_h) * 8, 0);
+  }
+  d.seen_sof = true;
+  return true;
+}
+
+// ---- entropy decoding ----
+
+// Next byte of entropy-coded data; a marker ends the data (no more bits).
+bool fillBits(Decoder& d) {
+  if (d.hit_marker) return false;
+  ByteReader& in = d.in;
+  if (in.remaining() == 0) return false;
+  uint8_t b = in.data()[in.pos()];
+  if (b == 0xFF) {
+    if (in.remaining() < 2) return false;
+    const uint8_t next = in.data()[in.pos() + 1];
+    if (next != 0x00) {
+      d.hit_marker = true;  // leave the marker for the caller
+      return false;
+    }
+    in.skip(2);
+  } else {
+    in.skip(1);
+  }
+  d.bits = (d.bits << 8) | b;
+  d.nbits += 8;
+  return true;
+}
+
+bool getBits(Decoder& d, int n, int& out) {
+  while (d.nbits < n)
+    if (!fillBits(d)) return d.fail("premature end of data");
+  out = static_cast<int>((d.bits >> (d.nbits - n)) & ((1u << n) - 1u));
+  d.nbits -= n;
+  d.bits &= (1u << d.nbits) - 1u;
+  return true;
+}
+
+bool decodeHuffman(Decoder& d, const Huffman& h, int& value) {
+  int code = 0;
+  for (int l = 1; l <= 16; ++l) {
+    int bit;
+    if (!getBits(d, 1, bit)) return false;
+    code = (code << 1) | bit;
+    if (h.maxcode[l] >= 0 && code <= h.maxcode[l] && code >= h.mincode[l]) {
+      value = h.values[h.valptr[l] + code - h.mincode[l]];
+      return true;
+    }
+  }
+  return d.fail("bad Huffman code");
+}
+
+int extend(int v, int t) { return v < (1 << (t - 1)) ? v - (1 << t) + 1 : v; }
+
+bool decodeBlock(Decoder& d, Component& c, int16_t coef[64]) {
+  std::memset(coef, 0, sizeof(int16_t) * 64);
+  int t;
+  if (!decodeHuffman(d, d.dc[c.td], t)) return false;
+  if (t > 11) return d.fail("bad DC coefficient");
+  int diff = 0;
+  if (t) {
+    int v;
+    if (!getBits(d, t, v)) return false;
+    diff = extend(v, t);
+  }
+  c.dc_pred = static_cast<int>(static_cast<uint32_t>(c.dc_pred) + static_cast<uint32_t>(diff));
+  coef[0] = static_cast<int16_t>(c.dc_pred);
+  for (int k = 1; k < 64;) {
+    int rs;
+    if (!decodeHuffman(d, d.ac[c.ta], rs)) return false;
+    const int r = rs >> 4, s = rs & 15;
+    if (s == 0) {
+      if (r != 15) break;  // end of block
+      k += 16;
+      continue;
+    }
+    k += r;
+    if (k > 63) return d.fail("bad AC run");
+    int v;
+    if (!getBits(d, s, v)) return false;
+    coef[kZigzag[k]] = static_cast<int16_t>(extend(v, s));
+    ++k;
+  }
+  return true;
+}
+
+// ---- inverse DCT: the integer algorithm with 13-bit constants ----
+
+constexpr int kConstBits = 13;
+constexpr int kPass1Bits = 2;
+constexpr int32_t FIX_0_298631336 = 2446;
+constexpr int32_t FIX_0_390180644 = 3196;
+constexpr int32_t FIX_0_541196100 = 4433;
+constexpr int32_t FIX_0_765366865 = 6270;
+constexpr int32_t FIX_0_899976223 = 7373;
+constexpr int32_t FIX_1_175875602 = 9633;
+constexpr int32_t FIX_1_501321110 = 12299;
+constexpr int32_t FIX_1_847759065 = 15137;
+constexpr int32_t FIX_1_961570560 = 16069;
+constexpr int32_t FIX_2_053119869 = 16819;
+constexpr int32_t FIX_2_562915447 = 20995;
+constexpr int32_t FIX_3_072711026 = 25172;
+
+int32_t descale(int64_t x, int n) { return static_cast<int32_t>((x + (int64_t(1) << (n - 1))) >> n); }
+
+// Samples after the IDCT: centred values wrap in a 10-bit range and clamp.
+uint8_t rangeLimit(int32_t v) {
+  const int idx = v & 1023;
+  if (idx < 128) return static_cast<uint8_t>(idx + 128);
+  if (idx < 512) return 255;
+  if (idx < 896) return 0;
+  return static_cast<uint8_t>(idx - 896);
+}
+
+// One 1-D pass over eight values with stride; the shared even/odd structure.
+struct Butterfly {
+  int64_t out[8];
+  void run(int64_t s0, int64_t s1, int64_t s2, int64_t s3, int64_t s4, int64_t s5, int64_t s6,
+           int64_t s7) {
+    int64_t z2 = s2, z3 = s6;
+    int64_t z1 = (z2 + z3) * FIX_0_541196100;
+    int64_t tmp2 = z1 + z3 * -FIX_1_847759065;
+    int64_t tmp3 = z1 + z2 * FIX_0_765366865;
+    int64_t tmp0 = (s0 + s4) * (int64_t(1) << kConstBits);
+    int64_t tmp1 = (s0 - s4) * (int64_t(1) << kConstBits);
+    const int64_t tmp10 = tmp0 + tmp3, tmp13 = tmp0 - tmp3;
+    const int64_t tmp11 = tmp1 + tmp2, tmp12 = tmp1 - tmp2;
+    tmp0 = s7;
+    tmp1 = s5;
+    tmp2 = s3;
+    tmp3 = s1;
+    z1 = tmp0 + tmp3;
+    z2 = tmp1 + tmp2;
+    z3 = tmp0 + tmp2;
+    int64_t z4 = tmp1 + tmp3;
+    const int64_t z5 = (z3 + z4) * FIX_1_175875602;
+    tmp0 *= FIX_0_298631336;
+    tmp1 *= FIX_2_053119869;
+    tmp2 *= FIX_3_072711026;
+    tmp3 *= FIX_1_501321110;
+    z1 *= -FIX_0_899976223;
+    z2 *= -FIX_2_562915447;
+    z3 *= -FIX_1_961570560;
+    z4 *= -FIX_0_390180644;
+    z3 += z5;
+    z4 += z5;
+    tmp0 += z1 + z3;
+    tmp1 += z2 + z4;
+    tmp2 += z2 + z3;
+    tmp3 += z1 + z4;
+    out[0] = tmp10 + tmp3;
+    out[7] = tmp10 - tmp3;
+    out[1] = tmp11 + tmp2;
+    out[6] = tmp11 - tmp2;
+    out[2] = tmp12 + tmp1;
+    out[5] = tmp12 - tmp1;
+    out[3] = tmp13 + tmp0;
+    out[4] = tmp13 - tmp0;
+  }
+};
+
+void idctBlock(const int16_t coef[64], const uint16_t q[64], uint8_t* dst, size_t stride) {
+  int32_t ws[64];
+  for (int c = 0; c < 8; ++c) {
+    int32_t in[8];
+    bool ac_zero = true;
+    for (int r = 0; r < 8; ++r) {
+      in[r] = static_cast<int32_t>(coef[r * 8 + c]) * q[r * 8 + c];
+      if (r && in[r]) ac_zero = false;
+    }
+    if (ac_zero) {
+      for (int r = 0; r < 8; ++r) ws[r * 8 + c] = in[0] * (1 << kPass1Bits);
+      continue;
+    }
+    Butterfly b;
+    b.run(in[0], in[1], in[2], in[3], in[4], in[5], in[6], in[7]);
+    for (int r = 0; r < 8; ++r) ws[r * 8 + c] = descale(b.out[r], kConstBits - kPass1Bits);
+  }
+  for (int r = 0; r < 8; ++r) {
+    const int32_t* w = &ws[r * 8];
+    uint8_t* out = dst + static_cast<size_t>(r) * stride;
+    if (!(w[1] | w[2] | w[3] | w[4] | w[5] | w[6] | w[7])) {
+      const uint8_t v = rangeLimit(descale(w[0], kPass1Bits + 3));
+      for (int c = 0; c < 8; ++c) out[c] = v;
+      continue;
+    }
+    Butterfly b;
+    b.run(w[0], w[1], w[2], w[3], w[4], w[5], w[6], w[7]);
+    for (int c = 0; c < 8; ++c) out[c] = rangeLimit(descale(b.out[c], kConstBits + kPass1Bits + 3));
+  }
+}
+
+void decodeBlockInto(Decoder& d, Component& c, const int16_t coef[64], int bx, int by) {
+  const size_t stride = static_cast<size_t>(c.blocks_w) * 8;
+  uint8_t* dst = c.plane.data() + static_cast<size_t>(by) * 8 * stride + static_cast<size_t>(bx) * 8;
+  idctBlock(coef, d.quant[c.tq], dst, stride);
+}
+
+// At a restart interval: align to a byte, expect RSTn, reset the predictors.
+bool restart(Decoder& d, int& expected_rst) {
+  d.bits = 0;
+  d.nbits = 0;
+  d.hit_marker = false;
+  ByteReader& in = d.in;
+  if (in.remaining() < 2 || in.data()[in.pos()] != 0xFF) return d.fail("missing restart marker");
+  const uint8_t m = in.data()[in.pos() + 1];
+  if (m != 0xD0 + expected_rst) return d.fail("bad restart marker");
+  in.skip(2);
+  expected_rst = (expected_rst + 1) & 7;
+  for (int i = 0; i < d.ncomp; ++i) d.comp[i].dc_pred = 0;
+  return true;
+}
+
+bool readScan(Decoder& d, ByteReader seg) {
+  if (!d.seen_sof) return d.fail("scan before frame");
+  const int ns = seg.u8();
+  if (ns < 1 || ns > d.ncomp) return d.fail("bad SOS segment");
+  Component* scan[kMaxComponents] = {};
+  for (int i = 0; i < ns; ++i) {
+    const int id = seg.u8();
+    const uint8_t t = seg.u8();
+    for (int j = 0; j < d.ncomp; ++j)
+      if (d.comp[j].id == id) scan[i] = &d.comp[j];
+    if (!scan[i]) return d.fail("bad SOS component");
+    for (int j = 0; j < i; ++j)
+      if (scan[j] == scan[i]) return d.fail("bad SOS component");
+    scan[i]->td = t >> 4;
+    scan[i]->ta = t & 15;
+    if (scan[i]->td > 3 || scan[i]->ta > 3 || !d.dc[scan[i]->td].defined || !d.ac[scan[i]->ta].defined)
+      return d.fail("missing Huffman table");
+    if (!d.quant_defined[scan[i]->tq]) return d.fail("missing quantisation table");
+  }
+  const int ss = seg.u8(), se = seg.u8(), ahal = seg.u8();
+  if (!seg.ok() || ss != 0 || se != 63 || ahal != 0) return d.fail("bad SOS segment");
+
+  d.bits = 0;
+  d.nbits = 0;
+  d.hit_marker = false;
+  for (int i = 0; i < ns; ++i) scan[i]->dc_pred = 0;
+  int16_t coef[64];
+  int expected_rst = 0;
+  int units_left = d.restart_interval;
+
+  // interleaved: MCUs of h x v blocks per component; one component: its blocks in order
+  int units_x, units_y;
+  if (ns == 1) {
+    Component& c = *scan[0];
+    const int cw = (d.width * c.h + d.hmax - 1) / d.hmax;
+    const int ch = (d.height * c.v + d.vmax - 1) / d.vmax;
+    units_x = (cw + 7) / 8;
+    units_y = (ch + 7) / 8;
+  } else {
+    units_x = d.mcus_x;
+    units_y = d.mcus_y;
+  }
+  for (int uy = 0; uy < units_y; ++uy) {
+    for (int ux = 0; ux < units_x; ++ux) {
+      if (d.restart_interval) {
+        if (units_left == 0) {
+          if (!restart(d, expected_rst)) return false;
+          units_left = d.restart_interval;
+        }
+        --units_left;
+      }
+      if (ns == 1) {
+        if (!decodeBlock(d, *scan[0], coef)) return false;
+        decodeBlockInto(d, *scan[0], coef, ux, uy);
+        continue;
+      }
+      for (int i = 0; i < ns; ++i) {
+        Component& c = *scan[i];
+        for (int by = 0; by < c.v; ++by)
+          for (int bx = 0; bx < c.h; ++bx) {
+            if (!decodeBlock(d, c, coef)) return false;
+            decodeBlockInto(d, c, coef, ux * c.h + bx, uy * c.v + by);
+          }
+      }
+    }
+  }
+  // skip any fill up to the next marker
+  ByteReader& in = d.in;
+  while (in.remaining() >= 2 && !(in.data()[in.pos()] == 0xFF && in.data()[in.pos() + 1] != 0x00 &&
+                                  !(in.data()[in.pos() + 1] >= 0xD0 && in.data()[in.pos() + 1] <= 0xD7)))
+    in.skip(1);
+  d.seen_scan = true;
+  return true;
+}
+
+// ---- colour conversion: JFIF equations in 16.16 fixed point ----
+
+struct ColourTables {
+  int cr_r[256], cb_b[256];
+  int32_t cr_g[256], cb_g[256];
+  ColourTables() {
+    constexpr int kScale = 16;
+    constexpr int32_t kHalf = 1 << (kScale - 1);
+    auto fix = [](double x) { return static_cast<int32_t>(x * (1 << kScale) + 0.5); };
+    for (int i = 0; i < 256; ++i) {
+      const int32_t x = i - 128;
+      cr_r[i] = static_cast<int>((fix(1.40200) * x + kHalf) >> kScale);
+      cb_b[i] = static_cast<int>((fix(1.77200) * x + kHalf) >> kScale);
+      cr_g[i] = -fix(0.71414) * x;
+      cb_g[i] = -fix(0.34414) * x + kHalf;
+    }
+  }
+};
+
+uint8_t clamp255(int v) { return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v); }
+
+void convert(const Decoder& d, std::vector<uint32_t>& pixels) {
+  static const ColourTables t;
+  pixels.assign(static_cast<size_t>(d.width) * static_cast<size_t>(d.height), 0);
+  const Component& y = d.comp[0];
+  const Component& cb = d.comp[1];
+  const Component& cr = d.comp[2];
+  const int yx = d.hmax / y.h, yy = d.vmax / y.v;
+  const int bx = d.hmax / cb.h, byy = d.vmax / cb.v;
+  const int rx = d.hmax / cr.h, ry = d.vmax / cr.v;
+  const size_t ys = static_cast<size_t>(y.blocks_w) * 8, bs = static_cast<size_t>(cb.blocks_w) * 8,
+               rs = static_cast<size_t>(cr.blocks_w) * 8;
+  for (int row = 0; row < d.height; ++row) {
+    const uint8_t* yrow = y.plane.data() + static_cast<size_t>(row / yy) * ys;
+    const uint8_t* brow = cb.plane.data() + static_cast<size_t>(row / byy) * bs;
+    const uint8_t* rrow = cr.plane.data() + static_cast<size_t>(row / ry) * rs;
+    uint32_t* out = pixels.data() + static_cast<size_t>(row) * static_cast<size_t>(d.width);
+    for (int x = 0; x < d.width; ++x) {
+      const int Y = yrow[x / yx], B = brow[x / bx], R = rrow[x / rx];
+      const int r = Y + t.cr_r[R];
+      const int g = Y + static_cast<int>((t.cb_g[B] + t.cr_g[R]) >> 16);
+      const int b = Y + t.cb_b[B];
+      out[x] = (static_cast<uint32_t>(clamp255(r)) << 16) | (static_cast<uint32_t>(clamp255(g)) << 8) |
+               clamp255(b);
+    }
+  }
+}
+
+// Walks the markers; decode = false stops at SOF0 with the size.
+bool run(Decoder& d, bool decode) {
+  ByteReader& in = d.in;
+  if (in.u8() != 0xFF || in.u8() != 0xD8) return d.fail("not a JPEG file");
+  for (;;) {
+    // markers may be preceded by fill bytes 0xFF
+    uint8_t b = in.u8();
+    if (!in.ok()) return d.fail("premature end of file");
+    if (b != 0xFF) return d.fail("marker expected");
+    uint8_t m = in.u8();
+    while (m == 0xFF && in.ok()) m = in.u8();
+    if (!in.ok()) return d.fail("premature end of file");
+    if (m == 0xD9) {  // EOI
+      if (!decode) return d.fail("no frame");
+      return d.seen_scan ? true : d.fail("no scan");
+    }
+    if (m >= 0xD0 && m <= 0xD7) return d.fail("stray restart marker");
+    if (m == 0x01) continue;  // TEM has no length
+    const uint16_t len = static_cast<uint16_t>((in.u8() << 8) | in.u8());
+    if (!in.ok() || len < 2 || len - 2u > in.remaining()) return d.fail("bad segment length");
+    ByteReader seg = in.sub(in.pos(), len - 2u);
+    in.skip(len - 2u);
+    switch (m) {
+      case 0xE0: {
+        char id[5] = {};
+        seg.bytes(id, 5);
+        if (seg.ok() && std::memcmp(id, "JFIF\0", 5) == 0) {
+          const uint8_t major = seg.u8();
+          if (!seg.ok()) return d.fail("bad APP0 segment");
+          if (decode && major != 1) return d.fail("unsupported JFIF version");
+          d.seen_jfif = true;
+        }
+        break;
+      }
+      case 0xDB:
+        if (decode && !readDqt(d, seg)) return false;
+        break;
+      case 0xC4:
+        if (decode && !readDht(d, seg)) return false;
+        break;
+      case 0xC0:
+        if (!readSof0(d, seg)) return false;
+        if (!decode) return true;
+        break;
+      case 0xC1: case 0xC2: case 0xC3: case 0xC5: case 0xC6: case 0xC7:
+      case 0xC9: case 0xCA: case 0xCB: case 0xCD: case 0xCE: case 0xCF:
+        return d.fail("not a baseline JPEG");
+      case 0xDD:
+        if (len != 4) return d.fail("bad DRI segment");
+        d.restart_interval = (seg.u8() << 8) | seg.u8();
+        break;
+      case 0xDA: {
+        if (!decode) break;
+        // the scan's entropy-coded data follow the SOS segment
+        if (!readScan(d, seg)) return false;
+        break;
+      }
+      default:
+        break;  // other markers are skipped by their length
+    }
+  }
+}
+
+}  // namespace
+
+bool jpeg_ReadHeader(const uint8_t* data, size_t size, JpegInfo& info) {
+  Decoder d;
+  d.in = ByteReader(data, size);
+  if (!run(d, false)) return false;
+  info.width = d.width;
+  info.height = d.height;
+  return true;
+}
+
+bool jpeg_Decode(const uint8_t* data, size_t size, std::vector<uint32_t>& pixels, JpegInfo& info,
+                 std::string* error) {
+  auto d = std::make_unique<Decoder>();
+  d->in = ByteReader(data, size);
+  const bool ok = run(*d, true);
+  if (!ok) {
+    if (error) *error = d->error ? d->error : "bad JPEG";
+    pixels.clear();
+    return false;
+  }
+  info.width = d->width;
+  info.height = d->height;
+  convert(*d, pixels);
+  return true;
+}

@@ -1,0 +1,307 @@
+#include "editor/shell/terrain.h"
+
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "editor/data/file_layer.h"
+#include "editor/data/utilities.h"
+#include "editor/mission/mission.h"
+#include "editor/mission/tokenizer.h"
+#include "editor/shell/image_readers.h"
+#include "editor/shell/jpeg_decoder.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+// A name whose extension (after the last dot) equals ext, ignoring case.
+bool hasExtension(const char* name, const char* ext) {
+  const char* dot = std::strrchr(name, '.');
+  return dot && str_EqualNoCase(dot + 1, ext);
+}
+
+// File keys: at most 15 characters; a name without a dot gets the default extension.
+void setFileName(char (&field)[16], const char* value, const char* default_ext) {
+  std::string v(value);
+  if (v.size() > 15) v.resize(15);
+  if (v.find('.') == std::string::npos) v += std::string(".") + default_ext;
+  str_Copy(field, v.c_str());
+}
+
+int32_t surfaceKind(const char* w) {
+  static const char* const kKinds[] = {"dirt", "grass", "snow", "cement", "sand", "packed_dirt"};
+  for (int i = 0; i < 6; ++i)
+    if (str_EqualNoCase(w, kKinds[i])) return i + 1;
+  return 0;
+}
+
+int defLine(TerrainDef& d, const TokenLine& tl) {
+  const char* kw = tok_Word(tl, 0);
+  const char* v = tok_Word(tl, 1);
+  auto is = [&](const char* k) { return str_EqualNoCase(kw, k); };
+  auto n = [&](int i) { return tok_Int(tok_Word(tl, i)); };
+  struct FileKey {
+    const char* key;
+    char (*field)[16];
+    const char* ext;
+  };
+  const FileKey files[] = {
+      {"color_map", &d.color_map, "tga"},       {"elev_map", &d.elev_map, "pcx"},
+      {"detail_map", &d.detail_map, "pcx"},     {"detail_color", &d.detail_color, "tga"},
+      {"detail_elev", &d.detail_elev, "pcx"},   {"detail_shade", &d.detail_shade, "pcx"},
+      {"char_data", &d.char_data, "txt"},       {"sky_map", &d.sky_map, "pcx"},
+      {"sky_palette", &d.sky_palette, "pcx"},   {"water_map", &d.water_map, "pcx"},
+      {"water_palette", &d.water_palette, "pcx"}, {"moon_sun_object", &d.moon_sun_object, "3do"},
+      {"star_field", &d.star_field, "sky"},
+  };
+  for (const FileKey& f : files)
+    if (is(f.key)) return setFileName(*f.field, v, f.ext), kParseOk;
+  if (is("terrain_name")) str_Copy(d.terrain_name, v);
+  else if (is("terrain_creator")) str_Copy(d.terrain_creator, v);
+  else if (is("saturation")) d.saturation = n(1);
+  else if (is("gamma")) d.gamma = n(1);
+  else if (is("sun_slope")) d.sun_slope = n(1);
+  else if (is("sky_height")) d.sky_height = n(1);
+  else if (is("fog_level")) d.fog_level = n(1);
+  else if (is("scale_bits")) d.scale_bits = n(1);
+  else if (is("water_height")) d.water_height = static_cast<int32_t>(static_cast<uint32_t>(n(1)) * 32768u);
+  else if (is("water_opacity")) d.water_opacity = tok_RealScaled(v, 65536.0);
+  else if (is("horizon")) d.horizon = tok_RealScaled(v, 65536.0);
+  else if (is("camouflage")) {
+    if (str_EqualNoCase(v, "green")) d.camouflage = 0;
+    else if (str_EqualNoCase(v, "brown")) d.camouflage = 1;
+    else if (str_EqualNoCase(v, "white")) d.camouflage = 2;
+  } else if (is("filter")) {
+    for (int i = 0; i < 3; ++i) d.filter[i] = n(i + 1);
+  } else if (is("fog_color")) {
+    d.fog_color = static_cast<uint32_t>(n(1)) * 65536u + static_cast<uint32_t>(n(2)) * 256u +
+                  static_cast<uint32_t>(n(3));
+  } else if (is("turbidity")) {
+    d.turbidity[0] = tok_RealScaled(v, 1.0);
+    d.turbidity[1] = n(2);
+    d.turbidity[2] = n(3);
+  } else if (is("type")) {
+    if (tl.count == 5 && d.type_count < 100) {
+      SurfaceType& t = d.types[d.type_count++];
+      t.r = static_cast<uint8_t>(n(1));
+      t.g = static_cast<uint8_t>(n(2));
+      t.b = static_cast<uint8_t>(n(3));
+      t.kind = static_cast<uint8_t>(surfaceKind(tok_Word(tl, 4)));
+    }
+  }
+  return kParseOk;  // other keys are ignored
+}
+
+void copyInto(uint32_t* dst, const std::vector<uint32_t>& src) {
+  const size_t n = src.size() < static_cast<size_t>(kTerrainTexels) ? src.size() : kTerrainTexels;
+  std::memcpy(dst, src.data(), n * sizeof(uint32_t));
+}
+
+bool loadJpegColour(TerrainMaps& maps, const char* color_map) {
+  char name[16];
+  str_Copy(name, color_map);
+  SetExtension(name, sizeof name, "jpg");
+  std::vector<uint8_t> bytes;
+  if (!file_LoadFileEx(name, bytes)) return false;
+  JpegInfo info;
+  if (!jpeg_ReadHeader(bytes.data(), bytes.size(), info) || info.width != kTerrainSize ||
+      info.height != kTerrainSize)
+    return false;
+  std::vector<uint32_t> pixels;
+  if (!jpeg_Decode(bytes.data(), bytes.size(), pixels, info)) return false;
+  copyInto(maps.colour, pixels);
+  return true;
+}
+
+uint32_t w257(uint32_t x) { return (x * 257u) >> 1; }
+
+}  // namespace
+
+TerrainDef& terrain_Def() {
+  static TerrainDef def;
+  return def;
+}
+
+void terrain_DefDefaults(TerrainDef& d) {
+  std::memset(&d, 0, sizeof d);
+  d.sky_height = 1236;
+  d.sun_slope = 60;
+  d.horizon = 65536;
+  d.turbidity[0] = 23;
+  d.turbidity[1] = 8;
+  d.turbidity[2] = 4;
+  d.fog_color = 0xC0C0C0C0u;
+}
+
+int terrain_ReadDef(const char* terrain_name, TerrainDef& def) {
+  terrain_DefDefaults(def);
+  char name[kShortNameSize + 8];
+  str_Copy(name, terrain_name);
+  SetExtension(name, sizeof name, "trn");
+  return ParseDefFile(name, [&](const TokenLine* tl, int) { return tl ? defLine(def, *tl) : kParseOk; },
+                      0);
+}
+
+std::unique_ptr<TerrainMaps> terrain_NewMaps() {
+  std::unique_ptr<TerrainMaps> maps(new (std::nothrow) TerrainMaps);
+  if (maps) std::memset(static_cast<void*>(maps.get()), 0, sizeof(TerrainMaps));
+  return maps;
+}
+
+void terrain_BuildOutline(const uint32_t* e, uint32_t* outline) {
+  constexpr int M = kTerrainSize - 1;
+  for (int r = 0; r < kTerrainSize; ++r) {
+    for (int c = 0; c < kTerrainSize; ++c) {
+      const uint32_t v = e[r * kTerrainSize + c];
+      const bool flat = e[((r + 1) & M) * kTerrainSize + c] == v && e[((r - 1) & M) * kTerrainSize + c] == v &&
+                        e[r * kTerrainSize + ((c + 1) & M)] == v && e[r * kTerrainSize + ((c - 1) & M)] == v;
+      outline[r * kTerrainSize + c] = flat ? 0 : kOutlineColour;
+    }
+  }
+}
+
+bool terrain_Load(TerrainMaps& m, const char* terrain_name, bool false_colour_r16) {
+  std::memset(m.colour, 0, sizeof m.colour);
+  std::memset(m.elevation, 0, sizeof m.elevation);
+  std::memset(m.outline, 0, sizeof m.outline);
+  std::memset(m.tiles, 0, sizeof m.tiles);
+  std::memset(m.raw_tiles, 0, sizeof m.raw_tiles);
+  std::memset(m.strip, 0, sizeof m.strip);
+  std::memset(m.character_map, 0, sizeof m.character_map);
+  m.detail_present = true;
+  if (!terrain_name || !*terrain_name) return true;
+
+  TerrainDef& def = terrain_Def();
+  const int r = terrain_ReadDef(terrain_name, def);
+  if (r != kParseOk && r != kParseCannotOpen) return false;
+
+  // colour map: a 1024 × 1024 JPEG of the same name first, then by extension
+  if (!loadJpegColour(m, def.color_map)) {
+    Image32 img;
+    int res = kImageBadFile;
+    if (hasExtension(def.color_map, "tga")) res = tga_Read(def.color_map, img);
+    else if (hasExtension(def.color_map, "pcx")) res = pcx_ReadHeight(def.color_map, img);
+    if (res == kImageOk) copyInto(m.colour, img.pixels);
+  }
+
+  {
+    Image32 img;
+    int res = kImageBadFile;
+    if (hasExtension(def.elev_map, "r16")) res = r16_Read(def.elev_map, img, false_colour_r16);
+    else if (hasExtension(def.elev_map, "pcx")) res = pcx_ReadHeight(def.elev_map, img);
+    if (res == kImageOk) copyInto(m.elevation, img.pixels);
+  }
+
+  if (hasExtension(def.detail_color, "tga")) {
+    Image32 img;
+    if (tga_Read(def.detail_color, img) == kImageOk) {
+      const size_t n = img.pixels.size() < sizeof m.raw_tiles / 4 ? img.pixels.size() : sizeof m.raw_tiles / 4;
+      std::memcpy(m.raw_tiles, img.pixels.data(), n * 4);
+      for (size_t i = 0; i < sizeof m.tiles / 4; ++i) m.tiles[i] = terrain_PreparePixel(m.raw_tiles[i]);
+      StripBitmapHeader& h = m.strip_header;
+      std::memset(&h, 0, sizeof h);
+      h.size = 40;
+      h.width = kStripWidth;
+      h.height = -kStripHeight;
+      h.planes = 1;
+      h.bit_count = 32;
+      h.x_pels_per_meter = h.y_pels_per_meter = 1000;
+    }
+  } else {
+    m.detail_present = false;
+  }
+
+  str_Copy(m.character_map_file, def.detail_map);
+  if (hasExtension(def.detail_map, "pcx")) {
+    IndexedImage img;
+    if (pcx_ReadIndexed(def.detail_map, img) == kImageOk) {
+      const size_t n = img.pixels.size() < sizeof m.character_map ? img.pixels.size() : sizeof m.character_map;
+      std::memcpy(m.character_map, img.pixels.data(), n);
+      std::memcpy(m.character_palette, img.palette, 768);
+      m.character_map_changed = false;
+    }
+  } else {
+    m.detail_present = false;
+  }
+
+  terrain_BuildOutline(m.elevation, m.outline);
+  m.water_level = def.water_height >> 15;
+  return true;
+}
+
+bool terrain_WriteCharacterMapTo(TerrainMaps& m, const char* path) {
+  if (!pcx_Write(m.character_map, m.character_palette, path, kTerrainSize, kTerrainSize)) return false;
+  m.character_map_changed = false;
+  return true;
+}
+
+bool terrain_WriteCharacterMap(TerrainMaps& m) {
+  return terrain_WriteCharacterMapTo(m, m.character_map_file);
+}
+
+uint32_t terrain_PreparePixel(uint32_t raw) {
+  const uint32_t a = raw >> 24;
+  const uint32_t wa = w257(a);
+  uint32_t out = 0;
+  for (int k = 0; k < 3; ++k) {
+    const uint32_t c = (raw >> (8 * k)) & 0xFF;
+    out |= ((w257(c) * wa) >> 23) << (8 * k);
+  }
+  const uint32_t alpha = ((wa * (wa | 0x7F7Fu)) >> 23) ^ 0x7Fu;
+  return out | ((alpha & 0xFF) << 24);
+}
+
+uint32_t terrain_BlendPixel(uint32_t d, uint32_t m) {
+  // the lanes are signed 16-bit, as in the vector version
+  const int32_t da257 = static_cast<int16_t>(static_cast<uint16_t>((d >> 24) * 257u));
+  uint32_t out = 0;
+  for (int k = 0; k < 4; ++k) {
+    const uint32_t wd = w257((d >> (8 * k)) & 0xFF);
+    const int32_t wm = static_cast<int32_t>(w257((m >> (8 * k)) & 0xFF));
+    const uint32_t high = static_cast<uint32_t>((da257 * wm) >> 16) & 0xFFFFu;  // signed multiply, high half
+    uint32_t sum = wd + high;
+    if (sum > 0xFFFF) sum = 0xFFFF;
+    uint32_t v = sum >> 6;
+    if (v > 255) v = 255;
+    out |= v << (8 * k);
+  }
+  return out;
+}
+
+void terrain_BlendRowScalar(const uint32_t* tile, const uint32_t* colour, uint32_t* out, int n) {
+  for (int i = 0; i < n; ++i) out[i] = terrain_BlendPixel(tile[i], colour[i]);
+}
+
+#if defined(__SSE2__)
+void terrain_BlendRowSimd(const uint32_t* tile, const uint32_t* colour, uint32_t* out, int n) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i k257 = _mm_set1_epi16(257);
+  int i = 0;
+  for (; i + 2 <= n; i += 2) {
+    const __m128i d = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(tile + i)), zero);
+    const __m128i m = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(colour + i)), zero);
+    const __m128i wd = _mm_srli_epi16(_mm_mullo_epi16(d, k257), 1);
+    const __m128i wm = _mm_srli_epi16(_mm_mullo_epi16(m, k257), 1);
+    __m128i da = _mm_shufflelo_epi16(d, _MM_SHUFFLE(3, 3, 3, 3));
+    da = _mm_shufflehi_epi16(da, _MM_SHUFFLE(3, 3, 3, 3));
+    const __m128i prod = _mm_mulhi_epi16(_mm_mullo_epi16(da, k257), wm);
+    const __m128i sum = _mm_srli_epi16(_mm_adds_epu16(wd, prod), 6);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(sum, sum));
+  }
+  for (; i < n; ++i) out[i] = terrain_BlendPixel(tile[i], colour[i]);
+}
+bool terrain_HasSimdBlend() { return true; }
+#else
+void terrain_BlendRowSimd(const uint32_t* tile, const uint32_t* colour, uint32_t* out, int n) {
+  terrain_BlendRowScalar(tile, colour, out, n);
+}
+bool terrain_HasSimdBlend() { return false; }
+#endif
+
+BlendRowFn terrain_BlendRow() {
+  return terrain_HasSimdBlend() ? terrain_BlendRowSimd : terrain_BlendRowScalar;
+}

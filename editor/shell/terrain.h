@@ -1,0 +1,112 @@
+// Terrain loading: the terrain definition (".trn"), the colour, elevation,
+// character-tile and character-map images of a page, the outline map, the
+// character-tile preparation and blend, and writing the character map back.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+constexpr int kTerrainSize = 1024;  // texels per side, one per metre
+constexpr int kTerrainTexels = kTerrainSize * kTerrainSize;
+constexpr int kTileSize = 64;
+constexpr int kTileCount = 256;
+constexpr int kTilePixels = kTileSize * kTileSize;
+constexpr int kStripWidth = 768;
+constexpr int kStripHeight = 256;
+constexpr uint32_t kOutlineColour = 0x404040;
+
+// A 40-byte device-independent bitmap header, as the strip viewer blits it.
+struct StripBitmapHeader {
+  uint32_t size;
+  int32_t width;
+  int32_t height;  // negative: top-down
+  uint16_t planes;
+  uint16_t bit_count;
+  uint32_t compression;
+  uint32_t size_image;
+  int32_t x_pels_per_meter;
+  int32_t y_pels_per_meter;
+  uint32_t clr_used;
+  uint32_t clr_important;
+};
+
+// One page's terrain images (row 0 is the northern edge; they repeat every 1024 m).
+struct TerrainMaps {
+  uint32_t colour[kTerrainTexels];
+  uint32_t elevation[kTerrainTexels];  // height in the second byte
+  uint32_t outline[kTerrainTexels];
+  uint8_t character_map[kTerrainTexels];
+  uint8_t character_palette[768];
+  uint32_t tiles[kTileCount * kTilePixels];      // prepared for blending
+  uint32_t raw_tiles[kTileCount * kTilePixels];  // as read
+  uint32_t strip[kStripWidth * kStripHeight];
+  StripBitmapHeader strip_header;
+  bool detail_present;
+  bool character_map_changed;
+  int32_t water_level;
+  char character_map_file[16];
+  void* strip_window;
+};
+
+struct SurfaceType {
+  uint8_t r, g, b, kind;
+};
+
+struct TerrainDef {
+  SurfaceType types[100];
+  char terrain_name[80];
+  char terrain_creator[36];
+  char color_map[16];
+  char elev_map[16];
+  char detail_map[16];
+  char detail_color[16];
+  char detail_elev[16];
+  char detail_shade[16];
+  char char_data[16];
+  char sky_map[16];
+  char sky_palette[16];
+  char water_map[16];
+  char water_palette[16];
+  char moon_sun_object[16];
+  char star_field[16];
+  int32_t camouflage;
+  int32_t sky_height;
+  int32_t sun_slope;
+  int32_t water_height;  // the value × 32768
+  int32_t water_opacity;  // 16.16
+  int32_t filter[3];
+  int32_t saturation;
+  int32_t gamma;
+  int32_t horizon;  // 16.16
+  int32_t turbidity[3];
+  int32_t type_count;
+  int32_t scale_bits;
+  uint32_t fog_color;
+  int32_t fog_level;
+};
+
+// The definition of the terrain loaded last, by either page.
+TerrainDef& terrain_Def();
+void terrain_DefDefaults(TerrainDef& def);
+// Reads "<name>.trn" into def (defaults when it is found nowhere); the reader's result code.
+int terrain_ReadDef(const char* terrain_name, TerrainDef& def);
+
+std::unique_ptr<TerrainMaps> terrain_NewMaps();
+// Loads the named terrain into maps; false when its definition cannot be read.
+// false_colour_r16 is the editor's "/16" option.
+bool terrain_Load(TerrainMaps& maps, const char* terrain_name, bool false_colour_r16 = false);
+// Writes the character map as a 1024 × 1024 PCX to its file name; clears the changed flag.
+bool terrain_WriteCharacterMap(TerrainMaps& maps);
+bool terrain_WriteCharacterMapTo(TerrainMaps& maps, const char* path);
+
+void terrain_BuildOutline(const uint32_t* elevation, uint32_t* outline);
+
+// Character tiles: prepared once, blended per pixel by the map view.
+uint32_t terrain_PreparePixel(uint32_t raw);
+uint32_t terrain_BlendPixel(uint32_t prepared_tile, uint32_t colour);
+void terrain_BlendRowScalar(const uint32_t* tile, const uint32_t* colour, uint32_t* out, int n);
+// The fastest blend the processor offers (SIMD where available); same results.
+using BlendRowFn = void (*)(const uint32_t* tile, const uint32_t* colour, uint32_t* out, int n);
+BlendRowFn terrain_BlendRow();
+bool terrain_HasSimdBlend();
+void terrain_BlendRowSimd(const uint32_t* tile, const uint32_t* colour, uint32_t* out, int n);

@@ -1,0 +1,266 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "editor/data/file_layer.h"
+#include "editor/data/ui_message.h"
+#include "editor/data/utilities.h"
+#include "editor/shell/image_readers.h"
+#include "editor/shell/jpeg_decoder.h"
+#include "editor/shell/terrain.h"
+#include "tests/unit/builders.h"
+
+namespace {
+
+void put16(Bytes& b, size_t at, int v) {
+  b[at] = static_cast<uint8_t>(v);
+  b[at + 1] = static_cast<uint8_t>(v >> 8);
+}
+
+// An uncompressed TGA of the given type and depth; pixels are raw bytes.
+Bytes tga(int type, int depth, int w, int h, const Bytes& pixels, const Bytes& id = {},
+          const Bytes& colour_map = {}) {
+  Bytes b(18, 0);
+  b[0] = static_cast<uint8_t>(id.size());
+  b[2] = static_cast<uint8_t>(type);
+  if (!colour_map.empty()) {
+    b[1] = 1;
+    put16(b, 5, static_cast<int>(colour_map.size() / 3));
+    b[7] = 24;
+  }
+  put16(b, 12, w);
+  put16(b, 14, h);
+  b[16] = static_cast<uint8_t>(depth);
+  b.insert(b.end(), id.begin(), id.end());
+  b.insert(b.end(), colour_map.begin(), colour_map.end());
+  b.insert(b.end(), pixels.begin(), pixels.end());
+  return b;
+}
+
+// An 8-bit PCX through our own writer; the palette index i is (i, 2i, 3i).
+Bytes pcx(const std::vector<uint8_t>& idx, int w, int h) {
+  TempDir dir;
+  uint8_t palette[768];
+  for (int i = 0; i < 256; ++i) {
+    palette[i * 3] = static_cast<uint8_t>(i);
+    palette[i * 3 + 1] = static_cast<uint8_t>(i * 2);
+    palette[i * 3 + 2] = static_cast<uint8_t>(i * 3);
+  }
+  pcx_Write(idx.data(), palette, dir.file("x.pcx").c_str(), w, h);
+  return readFile(dir.file("x.pcx"));
+}
+
+Bytes r16(int w, int h, const std::vector<uint16_t>& samples) {
+  Bytes b = {0x52, 0x31, 0x36, 0x61, 0, 0, 0, 0, 0, 0, 0, 0};
+  b[4] = static_cast<uint8_t>(w);
+  b[5] = static_cast<uint8_t>(w >> 8);
+  b[8] = static_cast<uint8_t>(h);
+  b[9] = static_cast<uint8_t>(h >> 8);
+  for (uint16_t s : samples) {
+    b.push_back(static_cast<uint8_t>(s));
+    b.push_back(static_cast<uint8_t>(s >> 8));
+  }
+  return b;
+}
+
+TEST(ImageReaders, TgaKinds) {
+  Image32 img;
+  // true colour 24: bottom-up rows come out top row first
+  ASSERT_EQ(tga_Decode(tga(2, 24, 1, 2, {1, 2, 3, 4, 5, 6}, {9, 9}).data(), 18 + 2 + 6, img), kImageOk);
+  EXPECT_EQ(img.pixels, (std::vector<uint32_t>{0x060504, 0x030201}));
+  Bytes t32 = tga(2, 32, 1, 1, {1, 2, 3, 200});
+  ASSERT_EQ(tga_Decode(t32.data(), t32.size(), img), kImageOk);
+  EXPECT_EQ(img.pixels[0], 0xC8030201u);
+  Bytes grey = tga(3, 8, 2, 1, {7, 9});
+  ASSERT_EQ(tga_Decode(grey.data(), grey.size(), img), kImageOk);
+  EXPECT_EQ(img.pixels[1], 0x090909u);
+  Bytes mapped = tga(1, 8, 2, 1, {1, 0}, {}, {10, 20, 30, 40, 50, 60});
+  ASSERT_EQ(tga_Decode(mapped.data(), mapped.size(), img), kImageOk);
+  EXPECT_EQ(img.pixels, (std::vector<uint32_t>{0x3C3228, 0x1E140A}));
+  // run-length: a run of 3 and a raw packet of 1
+  Bytes rle = tga(10, 24, 4, 1, {0x82, 1, 2, 3, 0x00, 4, 5, 6});
+  ASSERT_EQ(tga_Decode(rle.data(), rle.size(), img), kImageOk);
+  EXPECT_EQ(img.pixels, (std::vector<uint32_t>{0x030201, 0x030201, 0x030201, 0x060504}));
+  Bytes other = tga(2, 16, 2, 2, {});
+  ASSERT_EQ(tga_Decode(other.data(), other.size(), img), kImageOk);  // all black
+  EXPECT_EQ(img.pixels, std::vector<uint32_t>(4, 0));
+  Bytes cut = tga(2, 24, 4, 4, Bytes(20, 1));
+  EXPECT_EQ(tga_Decode(cut.data(), cut.size(), img), kImageBadFile);
+  EXPECT_EQ(tga_Decode(cut.data(), 10, img), kImageBadFile);
+  Bytes huge = tga(2, 24, 65535, 65535, {});
+  EXPECT_EQ(tga_Decode(huge.data(), huge.size(), img), kImageNoMemory);
+}
+
+TEST(ImageReaders, PcxIndexedAndHeight) {
+  std::vector<uint8_t> idx(6 * 3);
+  for (size_t i = 0; i < idx.size(); ++i) idx[i] = static_cast<uint8_t>(i * 13);
+  const Bytes file = pcx(idx, 6, 3);
+  IndexedImage ii;
+  ASSERT_EQ(pcx_DecodeIndexed(file.data(), file.size(), ii), kImageOk);
+  EXPECT_EQ(ii.width, 6);
+  EXPECT_EQ(ii.pixels, idx);
+  EXPECT_EQ(ii.palette[3 * 5 + 2], 15);
+  Image32 h;
+  ASSERT_EQ(pcx_DecodeHeight(file.data(), file.size(), h), kImageOk);
+  EXPECT_EQ(h.pixels[1], static_cast<uint32_t>((13 * 2) & 0xFF) << 8);  // the green component
+  Bytes bad = file;
+  bad[3] = 4;
+  EXPECT_EQ(pcx_DecodeIndexed(bad.data(), bad.size(), ii), kImageBadFile);
+  for (size_t n = 0; n < file.size(); n += 7) pcx_DecodeIndexed(file.data(), n, ii);  // never reads outside
+  // a zero bytes-per-line gives no pixels
+  Bytes zero = file;
+  zero[66] = zero[67] = 0;
+  ASSERT_EQ(pcx_DecodeIndexed(zero.data(), zero.size(), ii), kImageOk);
+  EXPECT_EQ(ii.pixels, std::vector<uint8_t>(18, 0));
+}
+
+TEST(ImageReaders, R16PlainAndFalseColour) {
+  const Bytes f = r16(2, 1, {0x1234, 0xFFFF});
+  Image32 img;
+  ASSERT_EQ(r16_Decode(f.data(), f.size(), img, false), kImageOk);
+  EXPECT_EQ(img.pixels, (std::vector<uint32_t>{0x1200, 0xFF00}));
+  ASSERT_EQ(r16_Decode(f.data(), f.size(), img, true), kImageOk);
+  EXPECT_EQ(img.pixels[1], r16_FalseColour(0xFFFF));
+  EXPECT_EQ(r16_FalseColour(0), 0x000040u);           // band 1: blue 64
+  EXPECT_EQ(r16_FalseColour(192 * 32), 0x002040u);    // band 2: blue v, green v/2
+  EXPECT_EQ(r16_FalseColour(1920 * 32), 0x400040u);   // last band: blue and red
+  EXPECT_EQ(r16_FalseColour(0xFFFF), 0xBF00BFu);      // 64 to 191 in the last band
+  Bytes bad = f;
+  bad[3] = 'b';
+  EXPECT_EQ(r16_Decode(bad.data(), bad.size(), img, false), kImageBadFile);
+  EXPECT_EQ(r16_Decode(f.data(), f.size() - 1, img, false), kImageBadFile);
+}
+
+TEST(Jpeg, MalformedStreamsFailCleanly) {
+  std::vector<uint32_t> px;
+  JpegInfo info;
+  std::string error;
+  EXPECT_FALSE(jpeg_Decode(nullptr, 0, px, info, &error));
+  const Bytes noise = [] {
+    Bytes b = {0xFF, 0xD8};
+    std::mt19937 rng(7);
+    for (int i = 0; i < 4000; ++i) b.push_back(static_cast<uint8_t>(rng()));
+    return b;
+  }();
+  EXPECT_FALSE(jpeg_Decode(noise.data(), noise.size(), px, info, &error));
+  // SOF0 without a JFIF APP0 before it
+  const Bytes no_jfif = {0xFF, 0xD8, 0xFF, 0xC0, 0, 17, 8, 0, 8, 0, 8, 3, 1, 0x11, 0, 2, 0x11, 0, 3, 0x11, 0, 0xFF, 0xD9};
+  EXPECT_FALSE(jpeg_ReadHeader(no_jfif.data(), no_jfif.size(), info));
+  EXPECT_FALSE(jpeg_Decode(no_jfif.data(), no_jfif.size(), px, info, &error));
+}
+
+class Terrain : public ::testing::Test {
+ protected:
+  Terrain() : dir_(true) {}
+  void SetUp() override {
+    file_Reset();
+    maps_ = terrain_NewMaps();
+    ASSERT_TRUE(maps_);
+  }
+  void TearDown() override { file_Reset(); }
+  TempDir dir_;
+  std::unique_ptr<TerrainMaps> maps_;
+};
+
+TEST_F(Terrain, DefinitionKeysDefaultsAndExtensions) {
+  dir_.write("hill.trn",
+             "terrain_name \"Green Hill\"\r\ncolor_map hillcol\r\nelev_map hill.R16\r\ndetail_map chars\r\n"
+             "detail_color tiles.bmp\r\nmoon_sun_object moon\r\nwater_height 3\r\nhorizon 0.5\r\n"
+             "camouflage brown\r\ncamouflage purple\r\nfog_color 1 2 3\r\nturbidity 2.9 5 6\r\n"
+             "type 1 2 3 grass\r\ntype 1 2 3\r\nunknown_key 1\r\n");
+  TerrainDef d;
+  EXPECT_EQ(terrain_ReadDef("hill.map", d), 0);
+  EXPECT_STREQ(d.terrain_name, "Green Hill");
+  EXPECT_STREQ(d.color_map, "hillcol.tga");
+  EXPECT_STREQ(d.elev_map, "hill.R16");
+  EXPECT_STREQ(d.detail_map, "chars.pcx");
+  EXPECT_STREQ(d.moon_sun_object, "moon.3do");
+  EXPECT_EQ(d.water_height, 3 * 32768);
+  EXPECT_EQ(d.horizon, 32768);
+  EXPECT_EQ(d.camouflage, 1);
+  EXPECT_EQ(d.fog_color, 0x010203u);
+  EXPECT_EQ(d.turbidity[0], 2);
+  EXPECT_EQ(d.type_count, 1);
+  EXPECT_EQ(d.types[0].kind, 2);
+  EXPECT_EQ(d.sky_height, 1236);
+  TerrainDef missing;
+  EXPECT_EQ(terrain_ReadDef("nowhere", missing), 1);
+  EXPECT_EQ(missing.horizon, 65536);
+}
+
+TEST_F(Terrain, LoadSmallImagesAndOutline) {
+  dir_.write("hill.trn", "color_map col.tga\r\nelev_map el.pcx\r\ndetail_color tiles.bmp\r\n"
+                         "detail_map chars.pcx\r\nwater_height -2\r\n");
+  // a 2 × 2 colour map fills the first pixels of the first row only
+  dir_.write("col.tga", tga(2, 24, 2, 2, {1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4}));
+  std::vector<uint8_t> el(16 * 16, 0);
+  el[5 * 16 + 5] = 10;
+  dir_.write("el.pcx", pcx(el, 16, 16));
+  std::vector<uint8_t> chars(kTerrainTexels, 3);
+  chars[0] = 200;
+  dir_.write("chars.pcx", pcx(chars, kTerrainSize, kTerrainSize));
+  ASSERT_TRUE(terrain_Load(*maps_, "hill"));
+  EXPECT_EQ(maps_->colour[0], 0x030303u);
+  EXPECT_EQ(maps_->colour[2], 0x010101u);
+  EXPECT_EQ(maps_->colour[4], 0u);
+  EXPECT_EQ(maps_->elevation[5 * 16 + 5], 20u << 8);
+  EXPECT_FALSE(maps_->detail_present);
+  EXPECT_EQ(maps_->character_map[0], 200);
+  EXPECT_EQ(maps_->character_map[1], 3);
+  EXPECT_EQ(maps_->water_level, -2);
+  // the raised texel (row 0, column 85 of the map) and its four neighbours are
+  // outlined; the row above it is the last row, as the map wraps
+  EXPECT_EQ(maps_->outline[85], kOutlineColour);
+  EXPECT_EQ(maps_->outline[84], kOutlineColour);
+  EXPECT_EQ(maps_->outline[kTerrainSize + 85], kOutlineColour);
+  EXPECT_EQ(maps_->outline[(kTerrainSize - 1) * kTerrainSize + 85], kOutlineColour);
+  EXPECT_EQ(maps_->outline[kTerrainSize + 84], 0u);
+  // writing the character map back and reading it gives the same indexes and palette
+  maps_->character_map_changed = true;
+  ASSERT_TRUE(terrain_WriteCharacterMapTo(*maps_, "back.pcx"));
+  EXPECT_FALSE(maps_->character_map_changed);
+  IndexedImage back;
+  ASSERT_EQ(pcx_ReadIndexed("back.pcx", back), kImageOk);
+  EXPECT_EQ(0, std::memcmp(back.pixels.data(), maps_->character_map, kTerrainTexels));
+  EXPECT_EQ(0, std::memcmp(back.palette, maps_->character_palette, 768));
+}
+
+TEST_F(Terrain, EmptyNameAndBadDefinition) {
+  maps_->colour[7] = 5;
+  EXPECT_TRUE(terrain_Load(*maps_, ""));
+  EXPECT_EQ(maps_->colour[7], 0u);
+  EXPECT_TRUE(maps_->detail_present);
+  EXPECT_TRUE(terrain_Load(*maps_, "absent"));  // no definition: defaults only
+}
+
+TEST(TerrainBlend, PreparationAndBlendRules) {
+  // opaque white over black gives about white; transparent gives the terrain colour
+  const uint32_t white = terrain_PreparePixel(0xFFFFFFFFu);
+  EXPECT_EQ(white >> 24, 0u);
+  EXPECT_NEAR(static_cast<int>(terrain_BlendPixel(white, 0) & 0xFF), 255, 2);
+  const uint32_t clear = terrain_PreparePixel(0x00FFFFFFu);
+  EXPECT_EQ(clear & 0xFFFFFF, 0u);
+  EXPECT_NEAR(static_cast<int>((terrain_BlendPixel(clear, 0x00804020) >> 8) & 0xFF), 0x40, 2);
+  // half alpha: close to the composite
+  const uint32_t half = terrain_PreparePixel(0x80FF0000u);
+  const int red = static_cast<int>((terrain_BlendPixel(half, 0x00000000) >> 16) & 0xFF);
+  EXPECT_NEAR(red, 255 * 128 / 255, 2);
+}
+
+TEST(TerrainBlend, SimdEqualsScalar) {
+  std::mt19937 rng(11);
+  std::vector<uint32_t> tile(4099), colour(4099), a(4099), b(4099);
+  for (size_t i = 0; i < tile.size(); ++i) {
+    tile[i] = i % 3 ? terrain_PreparePixel(rng()) : static_cast<uint32_t>(rng());  // also unprepared values
+    colour[i] = rng();
+  }
+  terrain_BlendRowScalar(tile.data(), colour.data(), a.data(), static_cast<int>(tile.size()));
+  terrain_BlendRowSimd(tile.data(), colour.data(), b.data(), static_cast<int>(tile.size()));
+  EXPECT_EQ(a, b);
+  EXPECT_TRUE(terrain_BlendRow() != nullptr);
+}
+
+}  // namespace

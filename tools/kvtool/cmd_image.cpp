@@ -1,0 +1,148 @@
+// kvtool image ... and terrain ...: the terrain image readers from the command line.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "editor/data/file_layer.h"
+#include "editor/data/utilities.h"
+#include "editor/mission/mission.h"
+#include "editor/shell/image_readers.h"
+#include "editor/shell/jpeg_decoder.h"
+#include "editor/shell/terrain.h"
+#include "tools/kvtool/commands.h"
+#include "tools/kvtool/image_out.h"
+
+namespace {
+
+std::string extensionOf(const std::string& path) {
+  const size_t dot = path.find_last_of('.');
+  if (dot == std::string::npos || path.find_first_of("/\\", dot) != std::string::npos) return "";
+  std::string e = path.substr(dot + 1);
+  for (char& c : e) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  return e;
+}
+
+const char* resultText(int r) {
+  switch (r) {
+    case kImageNotFound: return "not found";
+    case kImageNoMemory: return "out of memory";
+    default: return "not a file of that kind, or damaged";
+  }
+}
+
+int cmdDecode(const Args& in) {
+  Args args = in;
+  std::string as;
+  args_TakeOption(args, "--as", as);
+  if (args.size() != 2) return args_Usage("image", "decode");
+  const std::string& file = args[0];
+  const std::string& out = args[1];
+  if (as.empty()) {
+    const std::string e = extensionOf(file);
+    as = e == "jpg" || e == "jpeg" ? "jpeg" : e;
+  }
+  std::vector<uint8_t> bytes;
+  if (!file_ReadWholeLoose(file.c_str(), bytes)) {
+    std::fprintf(stderr, "kvtool: cannot open '%s'\n", file.c_str());
+    return kExitCannotOpen;
+  }
+  Image32 img;
+  int r = kImageBadFile;
+  if (as == "pcx") {
+    IndexedImage idx;
+    r = pcx_DecodeIndexed(bytes.data(), bytes.size(), idx);
+    if (r != kImageOk) {
+      std::fprintf(stderr, "%s: %s\n", file.c_str(), resultText(r));
+      return kExitFailed;
+    }
+    return image_WritePgm(out, idx.pixels.data(), idx.width, idx.height) ? kExitOk : kExitFailed;
+  }
+  if (as == "tga") r = tga_Decode(bytes.data(), bytes.size(), img);
+  else if (as == "pcx-height") r = pcx_DecodeHeight(bytes.data(), bytes.size(), img);
+  else if (as == "r16") r = r16_Decode(bytes.data(), bytes.size(), img, false);
+  else if (as == "r16-false") r = r16_Decode(bytes.data(), bytes.size(), img, true);
+  else if (as == "jpeg") {
+    JpegInfo info;
+    std::string error;
+    if (!jpeg_Decode(bytes.data(), bytes.size(), img.pixels, info, &error)) {
+      std::fprintf(stderr, "%s: %s\n", file.c_str(), error.c_str());
+      return kExitFailed;
+    }
+    img.width = static_cast<uint16_t>(info.width);
+    img.height = static_cast<uint16_t>(info.height);
+    r = kImageOk;
+  } else {
+    std::fprintf(stderr, "kvtool: unknown image kind '%s' (tga, pcx, pcx-height, r16, r16-false, jpeg)\n",
+                 as.c_str());
+    return kExitUsage;
+  }
+  if (r != kImageOk) {
+    std::fprintf(stderr, "%s: %s\n", file.c_str(), resultText(r));
+    return kExitFailed;
+  }
+  return image_WritePpm(out, img.pixels.data(), img.width, img.height) ? kExitOk : kExitFailed;
+}
+
+int cmdPcx(const Args& args) {
+  if (args.size() != 2) return args_Usage("image", "pcx");
+  std::vector<uint8_t> bytes;
+  if (!file_ReadWholeLoose(args[0].c_str(), bytes)) {
+    std::fprintf(stderr, "kvtool: cannot open '%s'\n", args[0].c_str());
+    return kExitCannotOpen;
+  }
+  IndexedImage idx;
+  const int r = pcx_DecodeIndexed(bytes.data(), bytes.size(), idx);
+  if (r != kImageOk) {
+    std::fprintf(stderr, "%s: %s\n", args[0].c_str(), resultText(r));
+    return kExitFailed;
+  }
+  return pcx_Write(idx.pixels.data(), idx.palette, args[1].c_str(), idx.width, idx.height) ? kExitOk
+                                                                                            : kExitFailed;
+}
+
+int cmdTerrainLoad(const Args& in) {
+  Args args = in;
+  std::string out;
+  if (!args_TakeOption(args, "--out", out)) return args_Usage("terrain", "load");
+  out = args_Absolute(out);
+  bool used = false;
+  if (const int r = args_UseGameFolder(args, &used)) return r;
+  if (args.size() != 1) return args_Usage("terrain", "load");
+  auto maps = terrain_NewMaps();
+  if (!maps) return kExitFailed;
+  if (!terrain_Load(*maps, args[0].c_str())) {
+    std::fprintf(stderr, "kvtool: the terrain definition of '%s' cannot be read\n", args[0].c_str());
+    return kExitFailed;
+  }
+  std::vector<uint8_t> plane(kTerrainTexels);
+  bool ok = image_WritePpm(out + "/colour.ppm", maps->colour, kTerrainSize, kTerrainSize);
+  for (int i = 0; i < kTerrainTexels; ++i) plane[static_cast<size_t>(i)] = static_cast<uint8_t>(maps->elevation[i] >> 8);
+  ok = ok && image_WritePgm(out + "/elevation.pgm", plane.data(), kTerrainSize, kTerrainSize);
+  for (int i = 0; i < kTerrainTexels; ++i) plane[static_cast<size_t>(i)] = static_cast<uint8_t>(maps->outline[i]);
+  ok = ok && image_WritePgm(out + "/outline.pgm", plane.data(), kTerrainSize, kTerrainSize);
+  ok = ok && image_WritePgm(out + "/character.pgm", maps->character_map, kTerrainSize, kTerrainSize);
+  if (!ok) {
+    std::fprintf(stderr, "kvtool: cannot write into '%s'\n", out.c_str());
+    return kExitFailed;
+  }
+  std::printf("{\"terrain\": \"%s\", \"detail_present\": %s, \"water_level\": %d}\n", args[0].c_str(),
+              maps->detail_present ? "true" : "false", maps->water_level);
+  return kExitOk;
+}
+
+}  // namespace
+
+const std::vector<Command>& image_Commands() {
+  static const std::vector<Command> commands = {
+      {"image", "decode", "FILE OUT [--as tga|pcx|pcx-height|r16|r16-false|jpeg]",
+       "decode a terrain image into PPM (P6), or PGM (P5) of the indexes for an indexed PCX",
+       cmdDecode},
+      {"image", "pcx", "IN.pcx OUT.pcx", "read an indexed PCX and write it again with the PCX writer",
+       cmdPcx},
+      {"terrain", "load", "NAME --data DIR --out DIR",
+       "load a terrain as the editor does and write its colour, elevation, outline and character maps",
+       cmdTerrainLoad},
+  };
+  return commands;
+}

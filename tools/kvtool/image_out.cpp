@@ -1,0 +1,24 @@
+#include "tools/kvtool/image_out.h"
+
+#include <vector>
+
+#include "editor/data/file_layer.h"
+
+bool image_WritePpm(const std::string& path, const uint32_t* pixels, int width, int height) {
+  const std::string header = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
+  std::vector<uint8_t> out(header.begin(), header.end());
+  out.reserve(out.size() + static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
+  for (size_t i = 0; i < static_cast<size_t>(width) * static_cast<size_t>(height); ++i) {
+    out.push_back(static_cast<uint8_t>(pixels[i] >> 16));
+    out.push_back(static_cast<uint8_t>(pixels[i] >> 8));
+    out.push_back(static_cast<uint8_t>(pixels[i]));
+  }
+  return file_ReplaceWith(path.c_str(), out.data(), out.size());
+}
+
+bool image_WritePgm(const std::string& path, const uint8_t* pixels, int width, int height) {
+  const std::string header = "P5\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
+  std::vector<uint8_t> out(header.begin(), header.end());
+  out.insert(out.end(), pixels, pixels + static_cast<size_t>(width) * static_cast<size_t>(height));
+  return file_ReplaceWith(path.c_str(), out.data(), out.size());
+}
