@@ -16,6 +16,8 @@ class JsonWriter {
   void beginArray(const char* key = nullptr);
   void endArray();
   void value(const char* key, int64_t v);
+  void value(const char* key, int v) { value(key, static_cast<int64_t>(v)); }
+  void value(const char* key, unsigned v) { value(key, static_cast<int64_t>(v)); }
   void value(const char* key, const std::string& v);
   void value(const char* key, const char* v) { value(key, std::string(v ? v : "")); }
   void boolean(const char* key, bool v);

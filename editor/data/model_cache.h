@@ -1,0 +1,135 @@
+// The editor's item model cache: 3di models of version 8 and later, with up to
+// four levels of detail, shared by every definition with the same graphic.
+// Models live in records of our own rather than in patched file bytes.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "editor/mission/mission.h"
+
+constexpr int kMaxModels = 500;
+constexpr int kMaxMeshes = 600;
+constexpr int kMaxTextures = 2000;
+constexpr int kModelHeaderSize = 124;
+constexpr int kModelLods = 4;
+constexpr int kTextureRecordSizeV8 = 52;
+constexpr int kMeshHeaderSizeV8 = 192;
+constexpr int kTexturePaletteSize = 1024;
+
+// Texture flags.
+constexpr uint8_t kTexAlwaysLoad = 0x08;
+constexpr uint8_t kTexSchemeMask = 0x07;  // bits 0..2: load for colour scheme 0, 1, 2
+constexpr uint8_t kTexBit5 = 0x20;
+constexpr uint8_t kTexShared = 0x80;
+
+// Material flags.
+constexpr uint32_t kMatTextured = 0x1;
+constexpr uint32_t kMatTextureBit5 = 0x200;
+constexpr uint32_t kMatScaleSize = 0x4000;
+constexpr uint32_t kMatPaletteSlot = 0x8000;
+
+struct ModelTexture {
+  char name[12];
+  char name2[16];
+  uint32_t length;
+  uint16_t slot;
+  uint8_t flags;
+  uint16_t width, height;
+  std::vector<uint8_t> pixels;
+  uint8_t palette[kTexturePaletteSize];
+  uint8_t converted[768];  // blue, green, red per entry, filled for textured materials
+};
+
+struct MaterialDrawing {
+  const uint8_t* pixels;
+  int32_t value20;
+  int16_t width_exp, height_exp;
+  uint32_t mode;
+};
+
+struct ModelMaterial {
+  uint32_t flags;
+  int32_t value20;
+  int16_t texture_index;  // at 24
+  int16_t size28;
+  int8_t factor;
+  uint8_t kind;
+  uint8_t scheme_slots[3];
+  uint8_t palette_slot;   // at 55
+  int16_t width_exp, height_exp;
+  int16_t width_mask, height_mask;
+  const uint8_t* pixels;          // bound through the scheme slot (68)
+  const uint8_t* palette;         // (76)
+  const uint8_t* converted;       // (104)
+  const uint8_t* palette_pixels;  // bound through the slot at 55 (72)
+  MaterialDrawing drawing;
+};
+
+struct ModelVertex {
+  int16_t x, y, z;
+  uint16_t group;
+};
+
+struct ModelFace {
+  uint16_t flags;  // bits 1, 2, 3 hide the edges 0-1, 1-2, 2-0 in the map outline
+  int32_t u[3], v[3];
+  int16_t index[3];   // within the face's group
+  int32_t material;   // index into the mesh's materials; -1 when out of range
+};
+
+struct ModelGroup {
+  int32_t vertex_count, face_count, rec8_count, rec80_count;
+  int32_t parent;
+  int32_t position[3];  // 1/256 units
+  int32_t relative[3];  // position minus the parent's
+  int32_t first_vertex, first_face, first_rec8, first_rec80;
+};
+
+struct ModelMesh {
+  char name[16];
+  uint8_t flags16;
+  uint32_t data_size;
+  uint32_t counts[8];  // the counts at 128, 136, ..., 184
+  std::vector<ModelVertex> vertices;
+  std::vector<ModelFace> faces;
+  std::vector<ModelGroup> groups;
+  std::vector<ModelMaterial> materials;
+};
+
+struct ModelRecord {
+  uint8_t header[kModelHeaderSize];
+  char name[17];
+  int32_t lod_count;
+  int32_t radius;  // 1/256 units
+  ModelMesh* meshes[kModelLods];
+  uint16_t first_texture, end_texture;
+};
+
+// Reading models through a small interface keeps the status window out of the core.
+class ModelLoadStatus {
+ public:
+  virtual ~ModelLoadStatus() = default;
+  virtual void open(const char* dialog_name, const char* caption) = 0;
+  virtual void show(const char* text) = 0;
+  virtual void close() = 0;
+};
+
+void models_Clear();
+ModelRecord* models_Get(const char* graphic);
+void models_LoadForMission(const Mission& m, ModelLoadStatus* status);
+
+int models_Count();
+int models_MeshCount();
+int models_TextureCount();
+const ModelTexture* models_Texture(int index);
+
+// Reads a version 8+ model from bytes into records outside the cache (kvtool).
+struct ParsedModel {
+  ModelRecord record;
+  std::vector<std::unique_ptr<ModelTexture>> textures;
+  std::vector<std::unique_ptr<ModelMesh>> meshes;
+};
+bool models_Parse(const uint8_t* data, size_t size, ParsedModel& out);

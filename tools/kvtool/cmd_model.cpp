@@ -1,0 +1,123 @@
+// kvtool model dump: what a 3di model holds, as JSON.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "editor/data/file_layer.h"
+#include "editor/data/model_cache.h"
+#include "tools/kvtool/commands.h"
+#include "tools/kvtool/json_writer.h"
+#include "viewer/model3di.h"
+
+namespace {
+
+int dumpV5(const std::vector<uint8_t>& bytes, ColourScheme scheme) {
+  Model5 m;
+  const Load3diResult r = model5_Read(bytes.data(), bytes.size(), scheme, m);
+  if (r == Load3diResult::kError) {
+    std::fprintf(stderr, "%s\n", kLoad3diError);
+    return kExitFailed;
+  }
+  JsonWriter j(stdout);
+  j.beginObject();
+  j.value("version", 5);
+  j.value("name", m.name);
+  j.value("radius", m.radius);
+  j.beginArray("textures");
+  for (const Model5Texture& t : m.textures) {
+    j.beginObject();
+    j.value("name", t.name);
+    j.value("slot", t.slot);
+    j.value("width", t.width);
+    j.value("height", t.height);
+    j.value("flags", 0);
+    j.endObject();
+  }
+  j.endArray();
+  j.beginArray("meshes");
+  j.beginObject();
+  j.value("vertices", m.vertex_count);
+  j.value("faces", m.face_count);
+  j.value("materials", m.material_count);
+  j.value("triangle_records", static_cast<int64_t>(m.records.size()));
+  j.beginArray("bounds_min");
+  for (float v : m.min) j.number(static_cast<int64_t>(v));
+  j.endArray();
+  j.beginArray("bounds_max");
+  for (float v : m.max) j.number(static_cast<int64_t>(v));
+  j.endArray();
+  j.beginArray("material_slots");
+  for (int s : m.material_slots) j.number(s);
+  j.endArray();
+  j.endObject();
+  j.endArray();
+  j.endObject();
+  return kExitOk;
+}
+
+int dumpV8(const std::vector<uint8_t>& bytes) {
+  ParsedModel m;
+  if (!models_Parse(bytes.data(), bytes.size(), m)) {
+    std::fprintf(stderr, "kvtool: not a readable 3di model of version 8 or later\n");
+    return kExitFailed;
+  }
+  JsonWriter j(stdout);
+  j.beginObject();
+  j.value("version", m.record.header[3]);
+  j.value("name", m.record.name);
+  j.value("radius", m.record.radius);
+  j.value("lod_count", m.record.lod_count);
+  j.beginArray("textures");
+  for (const auto& t : m.textures) {
+    j.beginObject();
+    j.fixedText("name", t->name, sizeof t->name);
+    j.value("slot", t->slot);
+    j.value("width", t->width);
+    j.value("height", t->height);
+    j.value("flags", t->flags);
+    j.endObject();
+  }
+  j.endArray();
+  j.beginArray("meshes");
+  static const char* const kCounts[8] = {"vertices", "records8", "faces", "groups",
+                                         "records12", "materials", "records8b", "records80"};
+  for (int k = 0; k < kModelLods; ++k) {
+    const ModelMesh* mesh = m.record.meshes[k];
+    if (!mesh) continue;
+    j.beginObject();
+    j.value("name", mesh->name);
+    for (int c = 0; c < 8; ++c) j.value(kCounts[c], mesh->counts[c]);
+    j.endObject();
+  }
+  j.endArray();
+  j.endObject();
+  return kExitOk;
+}
+
+int cmdDump(const Args& in) {
+  Args args = in;
+  std::string scheme_name = "green";
+  args_TakeOption(args, "--scheme", scheme_name);
+  if (args.size() != 1) return args_Usage("model", "dump");
+  ColourScheme scheme = ColourScheme::kGreen;
+  if (scheme_name == "white") scheme = ColourScheme::kWhite;
+  else if (scheme_name == "brown") scheme = ColourScheme::kBrown;
+  else if (scheme_name != "green") return args_Usage("model", "dump");
+  std::vector<uint8_t> bytes;
+  if (!file_ReadWholeLoose(args[0].c_str(), bytes)) {
+    std::fprintf(stderr, "kvtool: cannot open '%s'\n", args[0].c_str());
+    return kExitCannotOpen;
+  }
+  if (bytes.size() >= 4 && bytes[3] == 5) return dumpV5(bytes, scheme);
+  return dumpV8(bytes);
+}
+
+}  // namespace
+
+const std::vector<Command>& model_Commands() {
+  static const std::vector<Command> commands = {
+      {"model", "dump", "FILE.3di [--scheme green|white|brown]",
+       "print a 3di model (version 5, or 8 and later) as JSON", cmdDump},
+  };
+  return commands;
+}
