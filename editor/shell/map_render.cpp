@@ -1,0 +1,454 @@
+#include "editor/shell/map_render.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "editor/data/item_defs.h"
+#include "editor/data/model_cache.h"
+#include "editor/mission/mission_ops.h"
+#include "editor/shell/terrain.h"
+
+namespace {
+
+constexpr double kDegToRad = 0.01745327777777778;  // 3.14159 / 180
+constexpr float kMetre = 256.0f;
+constexpr uint32_t kWaterTint = 0x40353F4D;
+
+uint32_t rgb(int r, int g, int b) {
+  return static_cast<uint32_t>(r) << 16 | static_cast<uint32_t>(g) << 8 | static_cast<uint32_t>(b);
+}
+
+uint32_t bitOf(int32_t n) { return (n >= 0 && n < 32) ? (1u << n) : 0u; }
+
+// Truncation towards zero, kept inside a range where pixel arithmetic cannot overflow.
+int truncClamp(double v) {
+  if (!(v > -1e9)) return -1000000000;
+  if (!(v < 1e9)) return 1000000000;
+  return static_cast<int>(v);
+}
+
+int32_t worldTrunc(double v) {
+  if (!(v > -2147483648.0)) return INT32_MIN;
+  if (!(v < 2147483647.0)) return INT32_MAX;
+  return static_cast<int32_t>(v);
+}
+
+void plot(Surface& s, int x, int y, uint32_t colour) {
+  if (x >= 0 && y >= 0 && x < s.width && y < s.height) s.rows[y][x] = colour;
+}
+
+enum : int { kLeft = 8, kRight = 4, kTop = 2, kBottom = 1 };
+
+int outcode(const Surface& s, int64_t x, int64_t y) {
+  int c = 0;
+  if (x < 0) c |= kLeft;
+  else if (x > s.width - 1) c |= kRight;
+  if (y < 0) c |= kTop;
+  else if (y > s.height - 1) c |= kBottom;
+  return c;
+}
+
+// Cohen-Sutherland clipping with integer arithmetic; false when nothing is left.
+bool clip(const Surface& s, int64_t& x0, int64_t& y0, int64_t& x1, int64_t& y1) {
+  int c0 = outcode(s, x0, y0), c1 = outcode(s, x1, y1);
+  for (int guard = 0; guard < 8; ++guard) {
+    if (!(c0 | c1)) return true;
+    if (c0 & c1) return false;
+    const int c = c0 ? c0 : c1;
+    int64_t x = 0, y = 0;
+    const int64_t xmax = s.width - 1, ymax = s.height - 1;
+    if (c & kTop) {
+      x = x0 + (x1 - x0) * (0 - y0) / (y1 - y0);
+      y = 0;
+    } else if (c & kBottom) {
+      x = x0 + (x1 - x0) * (ymax - y0) / (y1 - y0);
+      y = ymax;
+    } else if (c & kRight) {
+      y = y0 + (y1 - y0) * (xmax - x0) / (x1 - x0);
+      x = xmax;
+    } else {
+      y = y0 + (y1 - y0) * (0 - x0) / (x1 - x0);
+      x = 0;
+    }
+    if (c == c0) {
+      x0 = x;
+      y0 = y;
+      c0 = outcode(s, x0, y0);
+    } else {
+      x1 = x;
+      y1 = y;
+      c1 = outcode(s, x1, y1);
+    }
+  }
+  return !(c0 | c1);
+}
+
+void lineF(Surface& s, const Projection& p, double x0, double y0, double x1, double y1, uint32_t colour) {
+  map_DrawLine(s, p, worldTrunc(x0), worldTrunc(y0), worldTrunc(x1), worldTrunc(y1), colour);
+}
+
+void drawSymbol(Surface& s, const Projection& p, double x, double y, int32_t heading, double scale,
+                uint32_t colour) {
+  const double a = (90.0 - heading) * kDegToRad;
+  const double ca = std::cos(a), sa = std::sin(a);
+  const double e = kMetre;
+  const double pts[6][2] = {{0, 0}, {1.3 * e, 0}, {e, 0}, {0, e}, {-e, 0}, {0, -e}};
+  double q[6][2];
+  for (int i = 0; i < 6; ++i) {
+    q[i][0] = (pts[i][0] * ca - pts[i][1] * sa) * scale + x;
+    q[i][1] = (pts[i][0] * sa + pts[i][1] * ca) * scale + y;
+  }
+  lineF(s, p, q[0][0], q[0][1], q[1][0], q[1][1], colour);
+  lineF(s, p, q[2][0], q[2][1], q[3][0], q[3][1], colour);
+  lineF(s, p, q[3][0], q[3][1], q[4][0], q[4][1], colour);
+  lineF(s, p, q[4][0], q[4][1], q[5][0], q[5][1], colour);
+  lineF(s, p, q[5][0], q[5][1], q[2][0], q[2][1], colour);
+}
+
+void drawCone(Surface& s, const Projection& p, double x, double y, int32_t heading, int32_t f, double radius,
+              uint32_t colour) {
+  if (f == 0) return;
+  const int32_t half = f / 2;
+  const int32_t start = 90 - half - heading;
+  const int32_t end = half - heading + 90;
+  double px = 0, py = 0;
+  bool have = false;
+  auto point = [&](int32_t t) {
+    const double r = t * kDegToRad;
+    const double qx = x + radius * std::cos(r), qy = y + radius * std::sin(r);
+    if (!have) {
+      lineF(s, p, x, y, qx, qy, colour);
+    } else {
+      lineF(s, p, px, py, qx, qy, colour);
+    }
+    px = qx;
+    py = qy;
+    have = true;
+  };
+  int guard = 0;
+  for (int32_t t = start; t < end && guard < 4000; t += 10, ++guard) point(t);
+  point(end);
+  lineF(s, p, x, y, px, py, colour);
+}
+
+const ModelMesh* chooseMesh(const ModelRecord& m, double screen_radius) {
+  int n = 0;
+  while (n < kModelLods && m.meshes[n]) ++n;
+  if (n == 0) return nullptr;
+  int want;
+  if (screen_radius > 150) want = 0;
+  else if (screen_radius > 80) want = 1;
+  else if (screen_radius > 20) want = 2;
+  else want = 3;
+  if (want > n - 1) want = n - 1;
+  return m.meshes[want];
+}
+
+void drawOutline(Surface& s, const Projection& p, const ModelMesh& mesh, double x, double y, int32_t heading,
+                 uint32_t colour) {
+  const double a = (90.0 - heading) * kDegToRad;
+  const double ca = std::cos(a), sa = std::sin(a);
+  const size_t nv = mesh.vertices.size(), nf = mesh.faces.size();
+  for (const ModelGroup& g : mesh.groups) {
+    for (int32_t fi = 0; fi < g.face_count; ++fi) {
+      const int64_t face_index = static_cast<int64_t>(g.first_face) + fi;
+      if (face_index < 0 || static_cast<size_t>(face_index) >= nf) break;
+      const ModelFace& f = mesh.faces[static_cast<size_t>(face_index)];
+      const ModelVertex* v[3];
+      bool ok = true;
+      for (int k = 0; k < 3; ++k) {
+        const int64_t vi = static_cast<int64_t>(g.first_vertex) + f.index[k];
+        if (f.index[k] < 0 || vi >= static_cast<int64_t>(nv)) ok = false;
+        else v[k] = &mesh.vertices[static_cast<size_t>(vi)];
+      }
+      if (!ok) continue;
+      for (int k = 0; k < 3; ++k) {
+        if (f.flags & (2u << k)) continue;
+        const ModelVertex& A = *v[k];
+        const ModelVertex& B = *v[(k + 1) % 3];
+        if (A.x == B.x && A.y == B.y) continue;
+        lineF(s, p, x + A.x * ca - A.y * sa, y + A.x * sa + A.y * ca, x + B.x * ca - B.y * sa,
+              y + B.x * sa + B.y * ca, colour);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+bool surface_Init(Surface& s, uint32_t* pixels, int width, int height) {
+  if (!pixels || width <= 0 || height <= 0 || height > kMaxSurfaceRows) return false;
+  s.width = width;
+  s.height = height;
+  s.pitch = width * 4;
+  s.pixels = pixels;
+  for (int r = 0; r < height; ++r) s.rows[r] = pixels + static_cast<size_t>(r) * static_cast<size_t>(width);
+  return true;
+}
+
+Projection map_Projection(const Surface& s, const ViewState& v) {
+  Projection p;
+  p.centre_x = static_cast<float>(v.centre_x);
+  p.centre_y = static_cast<float>(v.centre_y);
+  p.zoom = v.zoom;
+  p.half_width = s.width / 2;
+  p.half_height = s.height / 2;
+  p.view_mode = v.view_mode;
+  return p;
+}
+
+int map_ProjectX(const Projection& p, int32_t x) {
+  return p.half_width + truncClamp(p.zoom * (static_cast<float>(x) - p.centre_x));
+}
+int map_ProjectY(const Projection& p, int32_t y) {
+  return p.half_height - truncClamp(p.zoom * (static_cast<float>(y) - p.centre_y));
+}
+
+uint32_t map_ColourOfIndex(int32_t index) {
+  static const uint32_t kColours[17] = {
+      rgb(228, 124, 0), rgb(0, 0, 0),     rgb(241, 232, 0),   rgb(255, 0, 0),   rgb(0, 255, 0),
+      rgb(0, 105, 169), rgb(180, 180, 180), rgb(220, 220, 220), rgb(124, 0, 101), rgb(75, 170, 223),
+      rgb(187, 113, 6), rgb(0, 145, 134), rgb(178, 0, 106),   rgb(244, 172, 53), rgb(0, 142, 100),
+      rgb(199, 0, 42),  rgb(255, 255, 255)};
+  return (index >= 0 && index < 17) ? kColours[index] : rgb(228, 124, 0);
+}
+
+bool map_ItemShown(const Mission& m, int index, uint32_t show) {
+  if (index < 0 || index >= m.item_count) return false;
+  const MissionItem& it = m.items[index];
+  if (it.hidden) return false;
+  if (!(show & bitOf(it.item_class))) return false;
+  if (!(show & bitOf(it.team + 16))) return false;
+  if (static_cast<uint32_t>(m.general.hidden_layers) & bitOf(it.layer)) return false;
+  return true;
+}
+
+uint32_t map_ItemColour(const MissionItem& it, bool preview, int32_t view_by) {
+  if (preview) return kPreviewColour;
+  if (it.state & kItemStateSelected) return kSelectedColour;
+  if (view_by == 1) {
+    static const uint32_t kTeams[5] = {rgb(0, 255, 0), rgb(0, 105, 169), rgb(255, 0, 0), rgb(160, 123, 0),
+                                       rgb(205, 64, 252)};
+    return (it.team >= 0 && it.team < 5) ? kTeams[it.team] : rgb(180, 180, 180);
+  }
+  static const uint32_t kClasses[9] = {rgb(180, 180, 180), rgb(255, 0, 0),   rgb(220, 220, 220),
+                                       rgb(0, 255, 0),     rgb(75, 170, 223), rgb(220, 220, 220),
+                                       rgb(75, 170, 223),  rgb(0, 145, 134),  rgb(180, 180, 180)};
+  return (it.item_class >= 0 && it.item_class < 9) ? kClasses[it.item_class] : rgb(180, 180, 180);
+}
+
+void map_DrawScreenLine(Surface& s, int sx0, int sy0, int sx1, int sy1, uint32_t colour) {
+  int64_t x0 = sx0, y0 = sy0, x1 = sx1, y1 = sy1;
+  if (!clip(s, x0, y0, x1, y1)) return;
+  const int64_t dx = x1 - x0, dy = y1 - y0;
+  if (dx == 0 && dy == 0) {
+    plot(s, static_cast<int>(x0), static_cast<int>(y0), colour);
+    return;
+  }
+  const bool x_major = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
+  const int64_t along = x_major ? dx : dy;
+  const int64_t other_d = x_major ? dy : dx;
+  const int64_t steps = along < 0 ? -along : along;
+  const int64_t dir = along < 0 ? -1 : 1;
+  // the other coordinate in 16.16, starting half a pixel in
+  int64_t other = ((x_major ? y0 : x0) << 16) + 0x8000;
+  const int64_t slope = (other_d * 65536) / steps;
+  int64_t pos = x_major ? x0 : y0;
+  for (int64_t i = 0; i <= steps; ++i, pos += dir, other += slope) {
+    const int o = static_cast<int>(other >> 16);
+    if (x_major) plot(s, static_cast<int>(pos), o, colour);
+    else plot(s, o, static_cast<int>(pos), colour);
+  }
+}
+
+void map_DrawLine(Surface& s, const Projection& p, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
+                  uint32_t colour) {
+  map_DrawScreenLine(s, map_ProjectX(p, x0), map_ProjectY(p, y0), map_ProjectX(p, x1), map_ProjectY(p, y1),
+                     colour);
+}
+
+void map_DrawItem(Surface& s, const Projection& p, const ViewState& v, const Mission& m, int index,
+                  bool preview, int32_t dx, int32_t dy) {
+  if (index < 0 || index >= m.item_count) return;
+  const MissionItem& it = m.items[index];
+  const double x = static_cast<double>(it.x) + dx, y = static_cast<double>(it.y) + dy;
+  const ItemDef* def = items_Get(it.def_index);
+  const ModelRecord* model = def ? def->model : nullptr;
+  const bool person_or_marker = it.item_class == kClassPerson || it.item_class == kClassMarker;
+  const double r = (!person_or_marker && model) ? model->radius / 256.0 : 512.0;
+  const double sr = r * p.zoom;
+  const double sx = p.half_width + p.zoom * (x - p.centre_x);
+  const double sy = p.half_height - p.zoom * (y - p.centre_y);
+  if (sx + sr < 0 || sx - sr > kCullRight || sy + sr < 0 || sy - sr > kCullBottom) return;
+  const uint32_t colour = map_ItemColour(it, preview, v.view_by);
+  if (it.item_class == kClassMarker) {
+    if (it.type_id == 6006) {
+      drawSymbol(s, p, x, y, it.heading, 0.5468, colour);
+      drawCone(s, p, x, y, it.heading, 360, static_cast<double>(it.wpdistance) * 256.0, colour);
+    } else {
+      drawSymbol(s, p, x, y, it.heading, 1.0, colour);
+    }
+  } else if (it.item_class == kClassPerson) {
+    drawSymbol(s, p, x, y, it.heading, 1.0, colour);
+    if (v.show_flags & kShowFovCones) drawCone(s, p, x, y, it.heading, it.fov, 8 * kMetre, colour);
+  } else if (model) {
+    if (const ModelMesh* mesh = chooseMesh(*model, sr)) drawOutline(s, p, *mesh, x, y, it.heading, colour);
+  } else {
+    drawSymbol(s, p, x, y, it.heading, 1.0, colour);
+  }
+}
+
+void map_DrawSelectionOverlay(Surface& s, const Projection& p, const ViewState& v, const Mission& source,
+                              int32_t dx, int32_t dy) {
+  for (int k = 0; k < source.selected_count && k < kMaxItems; ++k) {
+    const int i = source.selected[k];
+    if (map_ItemShown(source, i, v.show_flags)) map_DrawItem(s, p, v, source, i, true, dx, dy);
+  }
+}
+
+void map_DrawTerrain(Surface& s, const Projection& p, const ViewState& v, const Mission& m,
+                     const TerrainMaps* t) {
+  if (p.view_mode == kViewNone || !t) return;
+  const int32_t b = truncClamp(256.0f / p.zoom);
+  const uint32_t step = static_cast<uint32_t>(b);
+  const uint32_t u0 = static_cast<uint32_t>(static_cast<int64_t>(p.centre_x * 256.0f)) -
+                      step * static_cast<uint32_t>(p.half_width);
+  uint32_t vv = static_cast<uint32_t>(static_cast<int64_t>(p.centre_y * -256.0f)) -
+                step * static_cast<uint32_t>(p.half_height);
+  uint32_t level = (m.general.attrib & 0x1) ? (static_cast<uint32_t>(m.general.water_level) & 0xFF)
+                                             : (static_cast<uint32_t>(t->water_level) & 0xFF);
+  if (!(v.show_flags & kShowWater)) level = 0;
+  const bool tiles = p.view_mode == kViewColour && b < 65536 && (v.show_flags & kShowCharacters) &&
+                     t->detail_present;
+  static uint32_t tile_row[4096], colour_row[4096];
+  const BlendRowFn blend = terrain_BlendRow();
+  const int width = s.width < 4096 ? s.width : 4096;
+  for (int r = 0; r < s.height; ++r, vv += step) {
+    uint32_t* out = s.rows[r];
+    const uint32_t row = ((vv >> 16) & 1023u) << 10;
+    uint32_t u = u0;
+    if (tiles) {
+      const uint32_t sub_row = ((vv >> 10) & 63u) << 6;
+      for (int c = 0; c < width; ++c, u += step) {
+        const uint32_t texel = row | ((u >> 16) & 1023u);
+        colour_row[c] = t->colour[texel];
+        tile_row[c] = t->tiles[(static_cast<uint32_t>(t->character_map[texel]) << 12) | sub_row | ((u >> 10) & 63u)];
+      }
+      blend(tile_row, colour_row, out, width);
+      if (level) {
+        u = u0;
+        for (int c = 0; c < width; ++c, u += step) {
+          const uint32_t texel = row | ((u >> 16) & 1023u);
+          if (((t->elevation[texel] >> 8) & 0xFF) <= level) out[c] = ((out[c] >> 1) & 0x7F7F7F7Fu) + kWaterTint;
+        }
+      }
+      continue;
+    }
+    const uint32_t* src = p.view_mode == kViewColour ? t->colour
+                          : p.view_mode == kViewDepth ? t->elevation
+                                                      : t->outline;
+    for (int c = 0; c < width; ++c, u += step) {
+      const uint32_t texel = row | ((u >> 16) & 1023u);
+      uint32_t px = src[texel];
+      if (level && ((t->elevation[texel] >> 8) & 0xFF) <= level)
+        px = p.view_mode == kViewColour ? ((px >> 1) & 0x7F7F7F7Fu) + kWaterTint : (px >> 1) + kWaterTint;
+      out[c] = px;
+    }
+  }
+}
+
+void map_Redraw(Surface& s, const ViewState& v, Mission& m, const TerrainMaps* t, const ToolPreview& preview) {
+  if (v.hold) return;
+  const Projection p = map_Projection(s, v);
+  map_DrawTerrain(s, p, v, m, t);
+
+  if (v.grid_visible && v.grid_size > 0) {
+    const int64_t g = v.grid_size;
+    const int64_t gx = (static_cast<int64_t>(truncClamp(p.centre_x)) / g - 32) * g;
+    const int64_t gy = (static_cast<int64_t>(truncClamp(p.centre_y)) / g - 32) * g;
+    for (int k = 0; k <= 64; ++k) {
+      lineF(s, p, static_cast<double>(gx + k * g), static_cast<double>(gy), static_cast<double>(gx + k * g),
+            static_cast<double>(gy + 64 * g), 0);
+      lineF(s, p, static_cast<double>(gx), static_cast<double>(gy + k * g), static_cast<double>(gx + 64 * g),
+            static_cast<double>(gy + k * g), 0);
+    }
+  }
+
+  for (const auto& sq : {std::make_pair(262144, rgb(0, 255, 0)), std::make_pair(524288, rgb(255, 0, 0))}) {
+    const int32_t d = sq.first;
+    map_DrawLine(s, p, -d, d, d, d, sq.second);
+    map_DrawLine(s, p, d, d, d, -d, sq.second);
+    map_DrawLine(s, p, d, -d, -d, -d, sq.second);
+    map_DrawLine(s, p, -d, -d, -d, d, sq.second);
+  }
+
+  if (v.show_flags & kShowMarkers) {
+    mission_RebuildWaypointPaths(m);
+    for (const WaypointPath& path : m.paths) {
+      if (path.member_count <= 1 || !map_ItemShown(m, path.members[0], v.show_flags)) continue;
+      const uint32_t colour = map_ColourOfIndex(path.color);
+      for (int k = 0; k + 1 < path.member_count; ++k) {
+        const MissionItem& a = m.items[path.members[k]];
+        const MissionItem& b = m.items[path.members[k + 1]];
+        map_DrawLine(s, p, a.x, a.y, b.x, b.y, colour);
+      }
+      if (!(path.attrib & 0x1)) {
+        const MissionItem& a = m.items[path.members[path.member_count - 1]];
+        const MissionItem& b = m.items[path.members[0]];
+        map_DrawLine(s, p, a.x, a.y, b.x, b.y, colour);
+      }
+    }
+  }
+
+  for (int i = 0; i < m.item_count; ++i)
+    if (map_ItemShown(m, i, v.show_flags)) map_DrawItem(s, p, v, m, i, false);
+
+  map_DrawSelectionOverlay(s, p, v, m, 0, 0);
+
+  if (v.show_flags & kShowAreaTriggers) {
+    mission_ComputeAreaTriggerExtents(m);
+    for (const AreaTrigger& a : m.area_triggers) {
+      if (a.number == 0 || !map_ItemShown(m, a.westmost_marker, v.show_flags)) continue;
+      const uint32_t colour = map_ColourOfIndex(a.color);
+      map_DrawLine(s, p, a.min_x, a.max_y, a.max_x, a.max_y, colour);
+      map_DrawLine(s, p, a.max_x, a.max_y, a.max_x, a.min_y, colour);
+      map_DrawLine(s, p, a.max_x, a.min_y, a.min_x, a.min_y, colour);
+      map_DrawLine(s, p, a.min_x, a.min_y, a.min_x, a.max_y, colour);
+    }
+  }
+
+  if (preview.kind == ToolPreviewKind::kMove) map_DrawSelectionOverlay(s, p, v, m, preview.dx, preview.dy);
+  if (preview.kind == ToolPreviewKind::kPaste && preview.clipboard)
+    map_DrawSelectionOverlay(s, p, v, *preview.clipboard, preview.dx, preview.dy);
+}
+
+void map_ScreenToWorld(const Surface& s, const ViewState& v, int sx, int sy, int32_t& x, int32_t& y) {
+  const float hw = static_cast<float>(s.width / 2), hh = static_cast<float>(s.height / 2);
+  x = worldTrunc(static_cast<float>(v.centre_x) + (static_cast<float>(sx) - hw) / v.zoom);
+  y = worldTrunc(static_cast<float>(v.centre_y) + (hh - static_cast<float>(sy)) / v.zoom);
+}
+
+int32_t map_Snap(int32_t value, int32_t grid) {
+  if (grid <= 0) return value;
+  int64_t v = value;
+  v = v <= 0 ? v - grid / 2 : v + grid / 2;
+  v = (v / grid) * grid;  // rounds towards zero
+  return worldTrunc(static_cast<double>(v));
+}
+
+int map_PickNearest(const Surface& s, const ViewState& v, const Mission& m, int sx, int sy) {
+  const Projection p = map_Projection(s, v);
+  int best = -1;
+  int64_t best_d = 65536;
+  for (int i = 0; i < m.item_count; ++i) {
+    if (!map_ItemShown(m, i, v.show_flags)) continue;
+    const int px = map_ProjectX(p, m.items[i].x), py = map_ProjectY(p, m.items[i].y);
+    if (px < 0 || py < 0 || px >= s.width || py >= s.height) continue;
+    const int64_t d = static_cast<int64_t>(px - sx) * (px - sx) + static_cast<int64_t>(py - sy) * (py - sy);
+    if (d < best_d) {
+      best_d = d;
+      best = i;
+    }
+  }
+  return best;
+}
