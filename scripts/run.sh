@@ -1,17 +1,24 @@
 #!/usr/bin/env bash
 # Sets everything up on a fresh Debian machine and runs the main job: builds
-# the toolkit and runs kvtool on the sample mission kept in the repository.
+# the toolkit, generates the demo game folder, and runs kvtool on its sample
+# missions (check, dump, export, render).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 
 bash scripts/install-deps.sh
-cmake -S . -B build/native -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
+cmake -S . -B build/native -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build/native -j "$(nproc 2>/dev/null || echo 2)"
 
 kvtool=build/native/tools/kvtool/kvtool
-sample=tools/samples/demo.mis
-echo "==== kvtool mission check $sample"
-"$kvtool" mission check "$sample" && echo "ok: $sample reads without errors"
-echo "==== kvtool mission dump $sample"
-"$kvtool" mission dump "$sample"
+game=build/demo
+"$kvtool" demo-data "$game"
+for m in ashfall coastal; do
+  echo "==== kvtool mission check $game/$m.mis"
+  "$kvtool" mission check "$game/$m.mis" --data "$game" && echo "ok: $m.mis reads without errors"
+  echo "==== kvtool mission dump $game/$m.mis (first lines)"
+  "$kvtool" mission dump "$game/$m.mis" --data "$game" | head -n 40
+  "$kvtool" mission export "$game/$m.mis" "build/$m.bms" --data "$game"
+  "$kvtool" mission render "$game/$m.mis" "build/$m.png" --data "$game" --zoom 0.01
+  echo "map picture: build/$m.png, binary mission: build/$m.bms"
+done

@@ -190,10 +190,8 @@ void put16(std::vector<uint8_t>& b, size_t at, int v) {
 }
 }  // namespace
 
-int pcx_Write(const uint8_t* pixels, const uint8_t* palette768, const char* file_name, int width,
-              int height) {
-  if (!pixels || !palette768 || width <= 0 || height <= 0 || width > 0xFFFF || height > 0xFFFF)
-    return 0;
+std::vector<uint8_t> pcx_Encode(const uint8_t* pixels, const uint8_t* palette768, int width, int height) {
+  if (!pixels || !palette768 || width <= 0 || height <= 0 || width > 0xFFFF || height > 0xFFFF) return {};
   std::vector<uint8_t> out(kPcxHeaderSize, 0);
   out[0] = 10;  // manufacturer
   out[1] = 5;   // version
@@ -218,5 +216,12 @@ int pcx_Write(const uint8_t* pixels, const uint8_t* palette768, const char* file
   }
   out.push_back(12);
   out.insert(out.end(), palette768, palette768 + 768);
+  return out;
+}
+
+int pcx_Write(const uint8_t* pixels, const uint8_t* palette768, const char* file_name, int width,
+              int height) {
+  const std::vector<uint8_t> out = pcx_Encode(pixels, palette768, width, height);
+  if (out.empty()) return 0;
   return file_ReplaceWith(file_name, out.data(), out.size()) ? 1 : 0;
 }

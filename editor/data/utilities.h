@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 // "*" any run, "?" one character, "#" one digit, "@" one ASCII letter,
 // "+" one or more characters; anything else matches itself case-insensitively.
@@ -66,6 +67,8 @@ struct StringList {
 StringList* strlist_Files(const char* pattern);
 void strlist_Free(StringList* list);
 
+// The bytes of an 8-bit run-length PCX image (empty for impossible sizes).
+std::vector<uint8_t> pcx_Encode(const uint8_t* pixels, const uint8_t* palette768, int width, int height);
 // Writes an 8-bit run-length PCX image; 1, or 0 when the file cannot be created.
 int pcx_Write(const uint8_t* pixels, const uint8_t* palette768, const char* file_name, int width,
               int height);

@@ -6,19 +6,8 @@
 
 #include "editor/mission/mission.h"
 #include "editor/mission/scramble.h"
+#include "tools/common/game_writers.h"
 
-namespace {
-void put32(Bytes& b, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
-}
-void append32(Bytes& b, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-void appendStr(Bytes& b, const std::string& s) {
-  b.insert(b.end(), s.begin(), s.end());
-  b.push_back(0);
-}
-}  // namespace
 
 Bytes bytesOf(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
@@ -35,32 +24,9 @@ TextTableBuilder& TextTableBuilder::add(const std::string& section, const std::s
 }
 
 Bytes TextTableBuilder::build() const {
-  std::vector<std::string> texts;
-  for (const Section& s : sections_)
-    for (const auto& k : s.keys) texts.push_back(k.second);
-  const uint32_t n = static_cast<uint32_t>(texts.size());
-  Bytes b(16 + 16 * n, 0);
-  put32(b, 12, n);
-  Bytes pool;
-  for (uint32_t i = 0; i < n; ++i) {
-    put32(b, 16 + 16 * i, static_cast<uint32_t>(pool.size()));
-    appendStr(pool, texts[i]);
-  }
-  b.insert(b.end(), pool.begin(), pool.end());
-  const uint32_t index = static_cast<uint32_t>(b.size());
-  put32(b, 4, index);
-  append32(b, static_cast<uint32_t>(sections_.size()));
-  const size_t offsets_at = b.size();
-  for (size_t i = 0; i < sections_.size(); ++i) {
-    append32(b, 0);
-    append32(b, static_cast<uint32_t>(sections_[i].keys.size()));
-  }
-  for (const Section& s : sections_) appendStr(b, s.name);
-  for (size_t i = 0; i < sections_.size(); ++i) {
-    put32(b, offsets_at + 8 * i, static_cast<uint32_t>(b.size() - (index + 4)));
-    for (const auto& k : sections_[i].keys) appendStr(b, k.first);
-  }
-  return b;
+  std::vector<TextSectionSpec> specs;
+  for (const Section& s : sections_) specs.push_back({s.name, s.keys});
+  return textTable_Build(specs);
 }
 
 PffBuilder& PffBuilder::add(const std::string& name, const Bytes& data, bool scrambled) {
@@ -69,28 +35,9 @@ PffBuilder& PffBuilder::add(const std::string& name, const Bytes& data, bool scr
 }
 
 Bytes PffBuilder::build() const {
-  Bytes b(20, 0);
-  put32(b, 0, header_size_);
-  std::memcpy(&b[4], "PFF3", 4);
-  put32(b, 8, static_cast<uint32_t>(entries_.size()));
-  put32(b, 12, 32);
-  std::vector<uint32_t> offsets;
-  for (const Entry& e : entries_) {
-    offsets.push_back(static_cast<uint32_t>(b.size()));
-    Bytes data = e.data;
-    if (e.scrambled) pffmgr_Descramble(data.data(), data.size());
-    b.insert(b.end(), data.begin(), data.end());
-  }
-  put32(b, 16, static_cast<uint32_t>(b.size()));
-  for (size_t i = 0; i < entries_.size(); ++i) {
-    Bytes entry(32, 0);
-    entry[2] = entries_[i].scrambled ? 1 : 0;
-    put32(entry, 4, offsets[i]);
-    put32(entry, 8, static_cast<uint32_t>(entries_[i].data.size()));
-    std::memcpy(&entry[16], entries_[i].name.c_str(), std::min<size_t>(16, entries_[i].name.size()));
-    b.insert(b.end(), entry.begin(), entry.end());
-  }
-  return b;
+  std::vector<PffEntrySpec> specs;
+  for (const Entry& e : entries_) specs.push_back({e.name, e.data, e.scrambled});
+  return pff_Build(specs, header_size_);
 }
 
 TempDir::TempDir(bool enter) : entered_(enter) {

@@ -5,6 +5,7 @@
 
 #include "editor/data/file_layer.h"
 #include "editor/data/model_cache.h"
+#include "tools/demo/demo_data.h"
 #include "tools/kvtool/commands.h"
 #include "tools/kvtool/json_writer.h"
 #include "viewer/model3di.h"
@@ -114,10 +115,22 @@ int cmdDump(const Args& in) {
 
 }  // namespace
 
+int cmdDemoData(const Args& args) {
+  if (args.size() != 1) return args_Usage("demo-data", "");
+  std::string error;
+  if (!demo_Build(args[0], &error)) {
+    std::fprintf(stderr, "kvtool: %s\n", error.c_str());
+    return kExitFailed;
+  }
+  std::printf("demo game folder written to %s\n", args[0].c_str());
+  return kExitOk;
+}
+
 const std::vector<Command>& model_Commands() {
   static const std::vector<Command> commands = {
       {"model", "dump", "FILE.3di [--scheme green|white|brown]",
        "print a 3di model (version 5, or 8 and later) as JSON", cmdDump},
+      {"demo-data", "", "DIR", "build the demo game folder in DIR", cmdDemoData},
   };
   return commands;
 }

@@ -54,7 +54,7 @@ bool args_TakeFlag(Args& args, const char* name) {
 int args_Usage(const char* group, const char* name) {
   for (const Command* c : allCommands()) {
     if (std::strcmp(c->group, group) == 0 && std::strcmp(c->name, name) == 0) {
-      std::fprintf(stderr, "usage: kvtool %s %s %s\n", group, name, c->usage);
+      std::fprintf(stderr, "usage: kvtool %s%s%s %s\n", group, name[0] ? " " : "", name, c->usage);
       return kExitUsage;
     }
   }
@@ -110,8 +110,9 @@ int main(int argc, char** argv) {
   for (const Command* c : allCommands()) {
     if (group != c->group) continue;
     group_known = true;
-    if (name != c->name) continue;
-    Args rest(args.begin() + 2, args.end());
+    const bool single = c->name[0] == '\0';  // a command of one word: "kvtool demo-data DIR"
+    if (!single && name != c->name) continue;
+    Args rest(args.begin() + (single ? 1 : 2), args.end());
     for (const std::string& a : rest) {
       if (isHelp(a)) {
         std::printf("usage: kvtool %s %s %s\n\n%s\n", c->group, c->name, c->usage, c->summary);
