@@ -1,5 +1,6 @@
 #include "tools/demo/demo_data.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -7,22 +8,7 @@
 #include <random>
 #include <vector>
 
-#define STBI_WRITE_NO_STDIO
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wshadow"
-#pragma GCC diagnostic ignored "-Wcast-qual"
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#endif
-#include <stb_image_write.h>
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
-
+#include "tools/common/stb_write.h"
 #include "editor/data/item_defs.h"
 #include "editor/data/utilities.h"
 #include "editor/events/event_table.h"
@@ -64,8 +50,9 @@ bool writeFile(const fs::path& p, const ByteVec& b) {
 ByteVec scrambledItemsDef() {
   ByteVec body = bytesOf(crlf(demo_Source("items_def.txt")));
   scramble_DefEncode(body.data(), body.size(), kItemsDefScrambleKey);
-  ByteVec out(kScrambleSignature, kScrambleSignature + 4);
-  out.insert(out.end(), body.begin(), body.end());
+  ByteVec out(4 + body.size());
+  std::copy(kScrambleSignature, kScrambleSignature + 4, out.begin());
+  std::copy(body.begin(), body.end(), out.begin() + 4);
   return out;
 }
 
