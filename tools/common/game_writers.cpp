@@ -126,3 +126,29 @@ ByteVec tga_Encode(const std::vector<uint32_t>& pixels, int width, int height, b
   }
   return b;
 }
+
+ByteVec bmp_Encode(const std::vector<uint32_t>& pixels, int width, int height) {
+  const uint32_t row = (static_cast<uint32_t>(width) * 3 + 3) & ~3u;
+  const uint32_t image = row * static_cast<uint32_t>(height);
+  ByteVec b(54, 0);
+  b[0] = 'B';
+  b[1] = 'M';
+  put32(b, 2, 54 + image);
+  put32(b, 10, 54);
+  put32(b, 14, 40);
+  put32(b, 18, static_cast<uint32_t>(width));
+  put32(b, 22, static_cast<uint32_t>(height));
+  b[26] = 1;
+  b[28] = 24;
+  put32(b, 34, image);
+  for (int y = height - 1; y >= 0; --y) {
+    for (int x = 0; x < width; ++x) {
+      const uint32_t p = pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+      b.push_back(static_cast<uint8_t>(p));
+      b.push_back(static_cast<uint8_t>(p >> 8));
+      b.push_back(static_cast<uint8_t>(p >> 16));
+    }
+    for (uint32_t k = static_cast<uint32_t>(width) * 3; k < row; ++k) b.push_back(0);
+  }
+  return b;
+}

@@ -30,3 +30,6 @@ ByteVec pff_Build(const std::vector<PffEntrySpec>& entries, uint32_t header_size
 
 // An uncompressed TGA (type 2), bottom-up rows, from 0xAARRGGBB pixels.
 ByteVec tga_Encode(const std::vector<uint32_t>& pixels, int width, int height, bool alpha);
+
+// A 24-bit Windows bitmap file, bottom-up, from 0x00RRGGBB pixels.
+ByteVec bmp_Encode(const std::vector<uint32_t>& pixels, int width, int height);

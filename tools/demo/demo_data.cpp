@@ -374,6 +374,29 @@ bool demo_Build(const std::string& dir, std::string* error) {
             writeFile(root / "modelview.def", bytesOf(crlf(demo_Source("modelview.def"))));
   if (!ok) return fail("cannot write into '" + root.string() + "'");
 
+  // the expansion pack's installer kit, in a folder of its own
+  const fs::path kit = root / "halvard";
+  fs::create_directories(kit, ec);
+  std::vector<uint32_t> picture(294 * 268);
+  for (int y = 0; y < 268; ++y)
+    for (int x = 0; x < 294; ++x) {
+      // a dusk sky over the valley's hills, cut from the terrain itself
+      const uint32_t ground = valley.colour[static_cast<size_t>(demo_Texel(x * 2 + 300, y * 2 + 380))];
+      const int sky = 255 - y;
+      picture[static_cast<size_t>(y) * 294 + static_cast<size_t>(x)] =
+          y < 110 + static_cast<int>(20 * std::sin(x / 30.0)) ? (static_cast<uint32_t>(sky) << 16 | static_cast<uint32_t>(sky / 2 + 60) << 8 | 90u) : ground;
+    }
+  std::vector<PffEntrySpec> expansion(2);
+  expansion[0].name = "halvard.3di";
+  expansion[0].data = model_WriteV5(demo_ModelV5("radiotower"));
+  expansion[1].name = "hxgui.txt";
+  expansion[1].data = bytesOf("Halvard expansion interface\r\n");
+  ok = writeFile(kit / "install.ini", bytesOf(crlf(demo_Source("install.ini")))) &&
+       writeFile(kit / "hxgui.pff", pff_Build(expansion)) &&
+       writeFile(kit / "halvard.bmp", bmp_Encode(picture, 294, 268)) &&
+       writeFile(kit / "halvard_readme.txt", bytesOf(crlf("The Halvard expansion pack for Korvane.\n")));
+  if (!ok) return fail("cannot write the installer kit");
+
   // load the folder the way the editor does, then build the sample missions in it
   const fs::path previous = fs::current_path(ec);
   fs::current_path(root, ec);

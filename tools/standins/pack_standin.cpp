@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 int main() {
@@ -21,8 +22,13 @@ int main() {
     std::fprintf(f, "%s\n", line);
     std::fclose(f);
   }
+  // for the tests: PACK_SLEEP_MS makes it slow, PACK_SILENT makes it print nothing
+  char value[32];
+  if (GetEnvironmentVariableA("PACK_SLEEP_MS", value, sizeof value)) Sleep(static_cast<DWORD>(std::atoi(value)));
+  if (GetEnvironmentVariableA("PACK_SILENT", value, sizeof value)) return 0;
   std::printf("pack: reading arguments\n");
   std::printf("pack: %s\n", line);
+  std::printf("pack: merging archives\n");
   std::printf("pack: done\n");
   std::fflush(stdout);
   return 0;

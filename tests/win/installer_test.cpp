@@ -1,0 +1,201 @@
+// The installer HXGUI under Wine: settings and defaults, the registry
+// proposal, required and copied files, the packer run with and without output,
+// a packer that cannot start, and closing while packing.
+#include <string>
+#include <vector>
+
+#include "installer/resource.h"
+#include "tests/win/win_driver.h"
+
+using namespace windriver;
+
+namespace {
+
+std::string g_hxgui, g_pack;
+const char kRegKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\kv.exe";
+
+void setRegistryPath(const std::string& value) {
+  HKEY h;
+  if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, kRegKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &h, nullptr) != ERROR_SUCCESS)
+    return;
+  if (value.empty()) RegDeleteValueA(h, "Path");
+  else RegSetValueExA(h, "Path", 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()), static_cast<DWORD>(value.size() + 1));
+  RegCloseKey(h);
+}
+
+void writeText(const std::string& path, const std::string& text) {
+  writeBytes(path, std::vector<unsigned char>(text.begin(), text.end()));
+}
+
+struct Folders {
+  std::string installer, game;
+};
+
+Folders makeFolders(const std::string& name, const std::string& ini) {
+  Folders f{tempDir("kv inst " + name), tempDir("kv game " + name)};
+  CopyFileA(g_hxgui.c_str(), (f.installer + "\\HXGUI.exe").c_str(), FALSE);
+  if (!ini.empty()) writeText(f.installer + "\\install.ini", ini);
+  writeText(f.installer + "\\hxgui.pff", "expansion archive");
+  writeText(f.installer + "\\readme.txt", "Halvard");
+  writeText(f.game + "\\kvbase.pff", "game archive");
+  writeText(f.game + "\\present.txt", "here");
+  CopyFileA(g_pack.c_str(), (f.game + "\\pack.exe").c_str(), FALSE);
+  DeleteFileA((f.installer + "\\pack_args.txt").c_str());
+  return f;
+}
+
+struct Run {
+  PROCESS_INFORMATION pi{};
+  HWND dlg = nullptr;
+};
+
+Run open(const Folders& f, const char* title = "Halvard Expansion Pak") {
+  Run r;
+  const std::string exe = f.installer + "\\HXGUI.exe";
+  r.pi = start(exe, "\"" + exe + "\"", f.installer);
+  r.dlg = waitWindow("#32770", title);
+  waitFor([&] { return r.dlg && IsWindowVisible(r.dlg); });
+  Sleep(200);
+  return r;
+}
+
+void close(Run& r) {
+  if (r.dlg && IsWindow(r.dlg)) PostMessageA(r.dlg, WM_COMMAND, IDOK, 0);
+  finish(r.pi, 10000);
+}
+
+// Presses Install and collects the texts of the message boxes until "Install done."
+std::vector<std::string> install(Run& r, size_t stop_after = 0) {
+  std::vector<std::string> texts;
+  PostMessageA(GetDlgItem(r.dlg, IDC_INSTALL), BM_CLICK, 0, 0);
+  for (;;) {
+    HWND box = nullptr;
+    if (!waitFor([&] { return (box = ownedDialog(r.dlg)) != nullptr; }, 8000)) break;
+    Sleep(100);
+    texts.push_back(messageText(box));
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+    waitFor([&] { return !IsWindow(box); });
+    if (texts.back() == "Install done." || (stop_after && texts.size() >= stop_after)) break;
+  }
+  return texts;
+}
+
+const std::string kBaseIni = "[Installer]\r\nkv_version=1\r\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::printf("usage: installer_test HXGUI.exe pack.exe\n");
+    return 2;
+  }
+  g_hxgui = fullPath(argv[1]);
+  g_pack = fullPath(argv[2]);
+  setRegistryPath("");
+
+  {  // no install.ini: the defaults
+    Folders f = makeFolders("defaults", "");
+    Run r = open(f);
+    check(r.dlg != nullptr, "defaults: the dialog shows with the default title");
+    char button[64] = {};
+    GetWindowTextA(GetDlgItem(r.dlg, IDC_INSTALL), button, sizeof button);
+    check(std::string(button) == "Install New GUI", "defaults: install button text");
+    check(text(r.dlg, IDC_KV_PATH).empty(), "defaults: no folder proposed");
+    check(!IsWindowEnabled(GetDlgItem(r.dlg, IDC_INSTALL)), "defaults: Install disabled");
+    close(r);
+  }
+  {  // edition 1 without a registry value: the fallback folder, valid only when it exists
+    Folders f = makeFolders("fallback", kBaseIni + "dialog_title=Fallback\r\n");
+    CreateDirectoryA("C:\\Korvane Stock", nullptr);
+    Run r = open(f, "Fallback");
+    check(text(r.dlg, IDC_KV_PATH) == "C:\\Korvane Stock", "fallback: C:\\Korvane Stock proposed");
+    check(IsWindowEnabled(GetDlgItem(r.dlg, IDC_INSTALL)) != FALSE, "fallback: Install enabled when it exists");
+    close(r);
+    RemoveDirectoryA("C:\\Korvane Stock");
+    Run r2 = open(f, "Fallback");
+    check(text(r2.dlg, IDC_KV_PATH).empty() && !IsWindowEnabled(GetDlgItem(r2.dlg, IDC_INSTALL)),
+          "fallback: emptied and Install disabled when it does not exist");
+    close(r2);
+  }
+  {  // the registry value; required files 1 and 3 with 2 empty; a missing copy file; packer output
+    Folders f = makeFolders("registry", kBaseIni + "required_file_1=present.txt\r\nrequired_file_3=absent.txt\r\n"
+                                                   "copy_file_1=readme.txt\r\ncopy_file_2=nothere.txt\r\n");
+    setRegistryPath(f.game);
+    Run r = open(f);
+    check(text(r.dlg, IDC_KV_PATH) == f.game, "registry: the game folder proposed");
+    const std::vector<std::string> texts = install(r);
+    check(texts.size() == 1 && texts[0] == "Install done.", "registry: only required file 1 checked, install done");
+    std::string args, copied;
+    // the packer runs in the installer's current directory
+    check(readText(f.installer + "\\pack_args.txt", args) && args.find("kvbase.pff") != std::string::npos &&
+              args.find("hxgui.pff /m") != std::string::npos,
+          "registry: packer command line '" + args + "'");
+    check(readText(f.game + "\\readme.txt", copied) && copied == "Halvard", "registry: the copy file copied");
+    char button[64] = {};
+    GetWindowTextA(GetDlgItem(r.dlg, IDC_INSTALL), button, sizeof button);
+    check(std::string(button) == "Packed", "registry: the button reads Packed");
+    DeleteFileA((f.installer + "\\pack_args.txt").c_str());
+    PostMessageA(GetDlgItem(r.dlg, IDC_INSTALL), BM_CLICK, 0, 0);
+    Sleep(1500);
+    check(!readText(f.installer + "\\pack_args.txt", args) && ownedDialog(r.dlg) == nullptr, "registry: Packed does nothing");
+    close(r);
+    setRegistryPath("");
+  }
+  {  // two missing required files: four messages, nothing copied
+    Folders f = makeFolders("missing", kBaseIni + "required_file_1=gone1.txt\r\nrequired_file_2=gone2.txt\r\n"
+                                                  "copy_file_1=readme.txt\r\n");
+    setRegistryPath(f.game);
+    Run r = open(f);
+    const std::vector<std::string> texts = install(r, 4);
+    const std::string p1 = f.game + "\\gone1.txt", p2 = f.game + "\\gone2.txt";
+    check(texts.size() == 4 && texts[0] == "The file does not exist: " + p1 &&
+              texts[1] == "The file " + p1 + " doesn't exist.  Installer will abort" &&
+              texts[3] == "The file " + p2 + " doesn't exist.  Installer will abort",
+          "missing: four messages");
+    std::string s;
+    check(!readText(f.game + "\\readme.txt", s), "missing: nothing copied");
+    check(IsWindowEnabled(GetDlgItem(r.dlg, IDC_INSTALL)) != FALSE, "missing: Install can be pressed again");
+    close(r);
+    setRegistryPath("");
+  }
+  {  // a packer that prints nothing still ends in "Install done."
+    Folders f = makeFolders("silent", kBaseIni);
+    setRegistryPath(f.game);
+    SetEnvironmentVariableA("PACK_SILENT", "1");
+    Run r = open(f);
+    const std::vector<std::string> texts = install(r);
+    check(texts.size() == 1 && texts[0] == "Install done.", "silent packer: install done");
+    SetEnvironmentVariableA("PACK_SILENT", nullptr);
+    close(r);
+    setRegistryPath("");
+  }
+  {  // a packer that cannot start: the CreateProcess error, then "Install done."
+    Folders f = makeFolders("broken", kBaseIni);
+    writeText(f.game + "\\pack.exe", "not a program");
+    setRegistryPath(f.game);
+    Run r = open(f);
+    const std::vector<std::string> texts = install(r);
+    check(texts.size() == 2 && texts[0].rfind("ERROR: API    = CreateProcess.\n   error code = ", 0) == 0 &&
+              texts[1] == "Install done.",
+          "broken packer: '" + (texts.empty() ? std::string() : texts[0]) + "'");
+    close(r);
+    setRegistryPath("");
+  }
+  {  // closing while packing ends the installer at once
+    Folders f = makeFolders("closing", kBaseIni);
+    setRegistryPath(f.game);
+    SetEnvironmentVariableA("PACK_SLEEP_MS", "6000");
+    Run r = open(f);
+    PostMessageA(GetDlgItem(r.dlg, IDC_INSTALL), BM_CLICK, 0, 0);
+    std::string args;
+    waitFor([&] { return readText(f.installer + "\\pack_args.txt", args); });
+    check(!IsWindowEnabled(GetDlgItem(r.dlg, IDC_INSTALL)) && !IsWindowEnabled(GetDlgItem(r.dlg, IDOK)),
+          "closing: buttons disabled while packing");
+    PostMessageA(r.dlg, WM_CLOSE, 0, 0);
+    const DWORD code = finish(r.pi, 3000);
+    check(code != 99, "closing: the installer ends while the packer runs");
+    SetEnvironmentVariableA("PACK_SLEEP_MS", nullptr);
+    setRegistryPath("");
+  }
+  return g_failures ? 1 : 0;
+}
