@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build
   googletest libgtest-dev
   mingw-w64 wine wine64 xvfb xauth imagemagick xdotool
-  python3 libjpeg-turbo-progs libstb-dev libbenchmark-dev
+  python3 libjpeg-turbo-progs libjpeg62-turbo-dev libstb-dev libbenchmark-dev
 )
 
 missing=()

@@ -15,8 +15,11 @@ const uint8_t kZigzag[64] = {0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18,
                              35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23, 30, 37, 44, 51,
                              58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
 
+constexpr int kLookBits = 9;
+
 struct Huffman {
   bool defined = false;
+  uint16_t look[1 << kLookBits] = {};  // (length << 8) | value for codes of up to 9 bits; 0 = longer
   int32_t mincode[17] = {};
   int32_t maxcode[18] = {};  // -1 where no code of that length exists
   int valptr[17] = {};
@@ -44,8 +47,8 @@ struct Decoder {
   int mcus_x = 0, mcus_y = 0;
   int restart_interval = 0;
   bool seen_jfif = false, seen_sof = false, seen_scan = false;
-  // bit reader
-  uint32_t bits = 0;
+  // bit reader: the next nbits bits of the scan are the top bits of bits
+  uint64_t bits = 0;
   int nbits = 0;
   bool hit_marker = false;
   const char* error = nullptr;
@@ -95,6 +98,14 @@ bool readDht(Decoder& d, ByteReader seg) {
       code <<= 1;
     }
     h.maxcode[17] = 0x7FFFFFFF;
+    // the lookahead table: every 9-bit prefix of a short code names it
+    for (int l = 1; l <= kLookBits; ++l) {
+      for (int c = h.mincode[l]; h.maxcode[l] >= 0 && c <= h.maxcode[l]; ++c) {
+        const int first = c << (kLookBits - l), n = 1 << (kLookBits - l);
+        const uint8_t v = h.values[h.valptr[l] + c - h.mincode[l]];
+        for (int f = 0; f < n; ++f) h.look[first + f] = static_cast<uint16_t>((l << 8) | v);
+      }
+    }
     h.defined = true;
   }
   return true;
@@ -142,46 +153,59 @@ bool readSof0(Decoder& d, ByteReader seg) {
 
 // ---- entropy decoding ----
 
-// Next byte of entropy-coded data; a marker ends the data (no more bits).
-bool fillBits(Decoder& d) {
-  if (d.hit_marker) return false;
+// Tops up the bit buffer from the entropy-coded data; a marker ends the data.
+void fillBits(Decoder& d) {
   ByteReader& in = d.in;
-  if (in.remaining() == 0) return false;
-  uint8_t b = in.data()[in.pos()];
-  if (b == 0xFF) {
-    if (in.remaining() < 2) return false;
-    const uint8_t next = in.data()[in.pos() + 1];
-    if (next != 0x00) {
-      d.hit_marker = true;  // leave the marker for the caller
-      return false;
+  while (d.nbits <= 56 && !d.hit_marker && in.remaining() > 0) {
+    const uint8_t b = in.data()[in.pos()];
+    if (b == 0xFF) {
+      if (in.remaining() < 2) {
+        d.hit_marker = true;
+        break;
+      }
+      if (in.data()[in.pos() + 1] != 0x00) {
+        d.hit_marker = true;  // leave the marker for the caller
+        break;
+      }
+      in.skip(2);
+    } else {
+      in.skip(1);
     }
-    in.skip(2);
-  } else {
-    in.skip(1);
+    d.bits |= static_cast<uint64_t>(b) << (56 - d.nbits);
+    d.nbits += 8;
   }
-  d.bits = (d.bits << 8) | b;
-  d.nbits += 8;
+}
+
+// The next n bits (1 to 16) without consuming them; zeros beyond the data.
+uint32_t peekBits(Decoder& d, int n) {
+  if (d.nbits < n) fillBits(d);
+  return static_cast<uint32_t>(d.bits >> (64 - n));
+}
+
+bool consumeBits(Decoder& d, int n) {
+  if (d.nbits < n) return d.fail("premature end of data");
+  d.bits <<= n;
+  d.nbits -= n;
   return true;
 }
 
 bool getBits(Decoder& d, int n, int& out) {
-  while (d.nbits < n)
-    if (!fillBits(d)) return d.fail("premature end of data");
-  out = static_cast<int>((d.bits >> (d.nbits - n)) & ((1u << n) - 1u));
-  d.nbits -= n;
-  d.bits &= (1u << d.nbits) - 1u;
-  return true;
+  out = static_cast<int>(peekBits(d, n));
+  return consumeBits(d, n);
 }
 
 bool decodeHuffman(Decoder& d, const Huffman& h, int& value) {
-  int code = 0;
-  for (int l = 1; l <= 16; ++l) {
-    int bit;
-    if (!getBits(d, 1, bit)) return false;
-    code = (code << 1) | bit;
+  const uint32_t look = peekBits(d, 16);
+  const uint16_t e = h.look[look >> (16 - kLookBits)];
+  if (e) {
+    value = e & 0xFF;
+    return consumeBits(d, e >> 8);
+  }
+  for (int l = kLookBits + 1; l <= 16; ++l) {
+    const int32_t code = static_cast<int32_t>(look >> (16 - l));
     if (h.maxcode[l] >= 0 && code <= h.maxcode[l] && code >= h.mincode[l]) {
       value = h.values[h.valptr[l] + code - h.mincode[l]];
-      return true;
+      return consumeBits(d, l);
     }
   }
   return d.fail("bad Huffman code");
@@ -249,19 +273,22 @@ uint8_t rangeLimit(int32_t v) {
   return static_cast<uint8_t>(idx - 896);
 }
 
-// One 1-D pass over eight values with stride; the shared even/odd structure.
+// One 1-D pass over eight values: the shared even/odd structure. T is int64_t
+// for the column pass; the row pass may use uint32_t, because the rows' results
+// keep only bits 18 to 27 of each sum, which wrap-around arithmetic gives exactly.
+template <typename T>
 struct Butterfly {
-  int64_t out[8];
-  void run(int64_t s0, int64_t s1, int64_t s2, int64_t s3, int64_t s4, int64_t s5, int64_t s6,
-           int64_t s7) {
-    int64_t z2 = s2, z3 = s6;
-    int64_t z1 = (z2 + z3) * FIX_0_541196100;
-    int64_t tmp2 = z1 + z3 * -FIX_1_847759065;
-    int64_t tmp3 = z1 + z2 * FIX_0_765366865;
-    int64_t tmp0 = (s0 + s4) * (int64_t(1) << kConstBits);
-    int64_t tmp1 = (s0 - s4) * (int64_t(1) << kConstBits);
-    const int64_t tmp10 = tmp0 + tmp3, tmp13 = tmp0 - tmp3;
-    const int64_t tmp11 = tmp1 + tmp2, tmp12 = tmp1 - tmp2;
+  T out[8];
+  static T c(int32_t k) { return static_cast<T>(k); }
+  void run(T s0, T s1, T s2, T s3, T s4, T s5, T s6, T s7) {
+    T z2 = s2, z3 = s6;
+    T z1 = (z2 + z3) * c(FIX_0_541196100);
+    T tmp2 = z1 + z3 * c(-FIX_1_847759065);
+    T tmp3 = z1 + z2 * c(FIX_0_765366865);
+    T tmp0 = (s0 + s4) * c(1 << kConstBits);
+    T tmp1 = (s0 - s4) * c(1 << kConstBits);
+    const T tmp10 = tmp0 + tmp3, tmp13 = tmp0 - tmp3;
+    const T tmp11 = tmp1 + tmp2, tmp12 = tmp1 - tmp2;
     tmp0 = s7;
     tmp1 = s5;
     tmp2 = s3;
@@ -269,16 +296,16 @@ struct Butterfly {
     z1 = tmp0 + tmp3;
     z2 = tmp1 + tmp2;
     z3 = tmp0 + tmp2;
-    int64_t z4 = tmp1 + tmp3;
-    const int64_t z5 = (z3 + z4) * FIX_1_175875602;
-    tmp0 *= FIX_0_298631336;
-    tmp1 *= FIX_2_053119869;
-    tmp2 *= FIX_3_072711026;
-    tmp3 *= FIX_1_501321110;
-    z1 *= -FIX_0_899976223;
-    z2 *= -FIX_2_562915447;
-    z3 *= -FIX_1_961570560;
-    z4 *= -FIX_0_390180644;
+    T z4 = tmp1 + tmp3;
+    const T z5 = (z3 + z4) * c(FIX_1_175875602);
+    tmp0 *= c(FIX_0_298631336);
+    tmp1 *= c(FIX_2_053119869);
+    tmp2 *= c(FIX_3_072711026);
+    tmp3 *= c(FIX_1_501321110);
+    z1 *= c(-FIX_0_899976223);
+    z2 *= c(-FIX_2_562915447);
+    z3 *= c(-FIX_1_961570560);
+    z4 *= c(-FIX_0_390180644);
     z3 += z5;
     z4 += z5;
     tmp0 += z1 + z3;
@@ -309,7 +336,7 @@ void idctBlock(const int16_t coef[64], const uint16_t q[64], uint8_t* dst, size_
       for (int r = 0; r < 8; ++r) ws[r * 8 + c] = in[0] * (1 << kPass1Bits);
       continue;
     }
-    Butterfly b;
+    Butterfly<int64_t> b;
     b.run(in[0], in[1], in[2], in[3], in[4], in[5], in[6], in[7]);
     for (int r = 0; r < 8; ++r) ws[r * 8 + c] = descale(b.out[r], kConstBits - kPass1Bits);
   }
@@ -321,9 +348,12 @@ void idctBlock(const int16_t coef[64], const uint16_t q[64], uint8_t* dst, size_
       for (int c = 0; c < 8; ++c) out[c] = v;
       continue;
     }
-    Butterfly b;
-    b.run(w[0], w[1], w[2], w[3], w[4], w[5], w[6], w[7]);
-    for (int c = 0; c < 8; ++c) out[c] = rangeLimit(descale(b.out[c], kConstBits + kPass1Bits + 3));
+    Butterfly<uint32_t> b;
+    auto u = [](int32_t v) { return static_cast<uint32_t>(v); };
+    b.run(u(w[0]), u(w[1]), u(w[2]), u(w[3]), u(w[4]), u(w[5]), u(w[6]), u(w[7]));
+    constexpr int kShift = kConstBits + kPass1Bits + 3;
+    for (int c = 0; c < 8; ++c)
+      out[c] = rangeLimit(static_cast<int32_t>((b.out[c] + (1u << (kShift - 1))) >> kShift));
   }
 }
 
@@ -335,6 +365,8 @@ void decodeBlockInto(Decoder& d, Component& c, const int16_t coef[64], int bx, i
 
 // At a restart interval: align to a byte, expect RSTn, reset the predictors.
 bool restart(Decoder& d, int& expected_rst) {
+  // whole bytes still in the buffer would be data past the marker: there must be none
+  if (d.nbits >= 8) return d.fail("missing restart marker");
   d.bits = 0;
   d.nbits = 0;
   d.hit_marker = false;
@@ -446,27 +478,39 @@ uint8_t clamp255(int v) { return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 
 
 void convert(const Decoder& d, std::vector<uint32_t>& pixels) {
   static const ColourTables t;
+  static const struct Clamp {
+    uint8_t v[1024];
+    Clamp() {
+      for (int i = 0; i < 1024; ++i) v[i] = clamp255(i - 384);
+    }
+  } limit;
   pixels.assign(static_cast<size_t>(d.width) * static_cast<size_t>(d.height), 0);
   const Component& y = d.comp[0];
   const Component& cb = d.comp[1];
   const Component& cr = d.comp[2];
-  const int yx = d.hmax / y.h, yy = d.vmax / y.v;
-  const int bx = d.hmax / cb.h, byy = d.vmax / cb.v;
-  const int rx = d.hmax / cr.h, ry = d.vmax / cr.v;
+  const int yy = d.vmax / y.v, byy = d.vmax / cb.v, ry = d.vmax / cr.v;
   const size_t ys = static_cast<size_t>(y.blocks_w) * 8, bs = static_cast<size_t>(cb.blocks_w) * 8,
                rs = static_cast<size_t>(cr.blocks_w) * 8;
+  // each component's column for an output column, worked out once: samples are repeated
+  std::vector<uint32_t> ycol(static_cast<size_t>(d.width)), bcol(ycol.size()), rcol(ycol.size());
+  for (int x = 0; x < d.width; ++x) {
+    ycol[static_cast<size_t>(x)] = static_cast<uint32_t>(x / (d.hmax / y.h));
+    bcol[static_cast<size_t>(x)] = static_cast<uint32_t>(x / (d.hmax / cb.h));
+    rcol[static_cast<size_t>(x)] = static_cast<uint32_t>(x / (d.hmax / cr.h));
+  }
+  const uint8_t* lim = limit.v + 384;  // indexes from -384 to 639
   for (int row = 0; row < d.height; ++row) {
     const uint8_t* yrow = y.plane.data() + static_cast<size_t>(row / yy) * ys;
     const uint8_t* brow = cb.plane.data() + static_cast<size_t>(row / byy) * bs;
     const uint8_t* rrow = cr.plane.data() + static_cast<size_t>(row / ry) * rs;
     uint32_t* out = pixels.data() + static_cast<size_t>(row) * static_cast<size_t>(d.width);
     for (int x = 0; x < d.width; ++x) {
-      const int Y = yrow[x / yx], B = brow[x / bx], R = rrow[x / rx];
+      const int Y = yrow[ycol[static_cast<size_t>(x)]], B = brow[bcol[static_cast<size_t>(x)]],
+                R = rrow[rcol[static_cast<size_t>(x)]];
       const int r = Y + t.cr_r[R];
       const int g = Y + static_cast<int>((t.cb_g[B] + t.cr_g[R]) >> 16);
       const int b = Y + t.cb_b[B];
-      out[x] = (static_cast<uint32_t>(clamp255(r)) << 16) | (static_cast<uint32_t>(clamp255(g)) << 8) |
-               clamp255(b);
+      out[x] = static_cast<uint32_t>(lim[r]) << 16 | static_cast<uint32_t>(lim[g]) << 8 | lim[b];
     }
   }
 }

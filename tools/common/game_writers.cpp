@@ -69,8 +69,9 @@ std::vector<TextSectionSpec> textSource_Parse(const std::string& source) {
     if (eq == std::string::npos || out.empty()) continue;
     std::string text = t.substr(eq + 3), unescaped;
     for (size_t i = 0; i < text.size(); ++i) {
-      if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n') {
-        unescaped += '\n';
+      const char next = i + 1 < text.size() ? text[i + 1] : '\0';
+      if (text[i] == '\\' && (next == 'n' || next == 't' || next == '\\')) {
+        unescaped += next == 'n' ? '\n' : next == 't' ? '\t' : '\\';
         ++i;
       } else {
         unescaped += text[i];
@@ -81,12 +82,13 @@ std::vector<TextSectionSpec> textSource_Parse(const std::string& source) {
   return out;
 }
 
-ByteVec pff_Build(const std::vector<PffEntrySpec>& entries, uint32_t header_size) {
+ByteVec pff_Build(const std::vector<PffEntrySpec>& entries, uint32_t header_size, uint32_t entry_size) {
+  if (entry_size != 36) entry_size = 32;
   ByteVec b(20, 0);
   put32(b, 0, header_size);
   std::memcpy(&b[4], "PFF3", 4);
   put32(b, 8, static_cast<uint32_t>(entries.size()));
-  put32(b, 12, 32);
+  put32(b, 12, entry_size);
   std::vector<uint32_t> offsets;
   for (const PffEntrySpec& e : entries) {
     offsets.push_back(static_cast<uint32_t>(b.size()));
@@ -96,7 +98,7 @@ ByteVec pff_Build(const std::vector<PffEntrySpec>& entries, uint32_t header_size
   }
   put32(b, 16, static_cast<uint32_t>(b.size()));
   for (size_t i = 0; i < entries.size(); ++i) {
-    ByteVec entry(32, 0);
+    ByteVec entry(entry_size, 0);  // the 36-byte form adds 4 bytes that no reader interprets
     entry[2] = entries[i].scrambled ? 1 : 0;
     put32(entry, 4, offsets[i]);
     put32(entry, 8, static_cast<uint32_t>(entries[i].data.size()));

@@ -17,8 +17,14 @@ struct TextSectionSpec {
 // A text table file: header, string records, pool, section index, key lists.
 ByteVec textTable_Build(const std::vector<TextSectionSpec>& sections);
 
-// Reads the readable source: "[Section]" lines, "KEY = text" lines ("\n" in a
-// text is a line break), "#" comment lines. Keys may repeat across sections.
+// Reads the readable source of a text table:
+//   # a comment line
+//   [Section Name]
+//   KEY = text
+// Blanks around the key and the text are dropped; in a text, \n is a line
+// break, \t a tab and \\ a backslash; everything else is taken as it stands
+// (printf placeholders such as %i stay). Sections keep their order, keys
+// theirs; a key may appear in several sections.
 std::vector<TextSectionSpec> textSource_Parse(const std::string& source);
 
 struct PffEntrySpec {
@@ -26,7 +32,9 @@ struct PffEntrySpec {
   ByteVec data;
   bool scrambled = false;
 };
-ByteVec pff_Build(const std::vector<PffEntrySpec>& entries, uint32_t header_size = 20);
+// Entries in order, with the optional scrambled flag; entry_size 32, or 36 for
+// the longer form that only the model viewer accepts.
+ByteVec pff_Build(const std::vector<PffEntrySpec>& entries, uint32_t header_size = 20, uint32_t entry_size = 32);
 
 // An uncompressed TGA (type 2), bottom-up rows, from 0xAARRGGBB pixels.
 ByteVec tga_Encode(const std::vector<uint32_t>& pixels, int width, int height, bool alpha);

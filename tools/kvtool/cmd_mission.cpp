@@ -5,6 +5,7 @@
 #include <string>
 
 #include "editor/data/ui_message.h"
+#include "editor/data/item_defs.h"
 #include "editor/events/event_catalogue.h"
 #include "editor/events/event_table.h"
 #include "editor/mission/mission.h"
@@ -70,10 +71,20 @@ int prepare(Args& args, size_t paths, const char* name, bool* with_data = nullpt
 
 int cmdCheck(const Args& in) {
   Args args = in;
-  if (const int r = prepare(args, 1, "check")) return r;
+  bool with_data = false;
+  if (const int r = prepare(args, 1, "check", &with_data)) return r;
   if (args.size() != 1) return args_Usage("mission", "check");
   MissionHolder h;
-  return loadMission(args[0], *h.m);
+  const int r = loadMission(args[0], *h.m);
+  if (r != kExitOk || !with_data) return r;
+  // the integrity check: items whose type has no definition (they still load and save)
+  for (int i = 0; i < h.m->item_count; ++i) {
+    const MissionItem& it = h.m->items[i];
+    const ItemDef* def = items_Get(it.def_index);
+    if (!def || def->item_number != it.type_id)
+      std::printf("item %d (id %d): type %d has no item definition\n", i, it.id, it.type_id);
+  }
+  return kExitOk;
 }
 
 void dumpGeneral(JsonWriter& j, const Mission& m) {
@@ -352,7 +363,7 @@ int cmdLists(const Args& in) {
   Args args = in;
   std::string groups, areas, waypoints, events, one_event;
   const bool g = args_TakeOption(args, "--groups", groups);
-  const bool a = args_TakeOption(args, "--areatriggers", areas);
+  const bool a = args_TakeOption(args, "--area-triggers", areas) || args_TakeOption(args, "--areatriggers", areas);
   const bool w = args_TakeOption(args, "--waypoints", waypoints);
   const bool e = args_TakeOption(args, "--events", events);
   int event_number = -1;
@@ -401,7 +412,8 @@ int cmdLists(const Args& in) {
 const std::vector<Command>& mission_Commands() {
   static const std::vector<Command> commands = {
       {"mission", "check", "FILE [--data DIR]",
-       "read a mission text file; on a parse error print FILE:LINE: <line> and exit 1",
+       "read a mission text file; on a parse error print FILE:LINE: <line> and exit 1; with --data "
+       "also list the items whose type has no definition",
        cmdCheck},
       {"mission", "dump", "FILE [--data DIR]", "print the loaded mission as JSON", cmdDump},
       {"mission", "save", "IN OUT [--data DIR]", "read a mission text file and write it again with the writer",
@@ -409,7 +421,7 @@ const std::vector<Command>& mission_Commands() {
       {"mission", "export", "IN OUT.bms [--data DIR]",
        "export a mission text file as a binary mission (warnings on stderr)", cmdExport},
       {"mission", "lists",
-       "IN [--data DIR] [--groups OUT] [--areatriggers OUT] [--waypoints OUT] [--events OUT] "
+       "IN [--data DIR] [--groups OUT] [--area-triggers OUT] [--waypoints OUT] [--events OUT] "
        "[--event N OUT]",
        "print the group, area-trigger, waypoint and event lists to text files", cmdLists},
   };

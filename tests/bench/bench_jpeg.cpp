@@ -1,0 +1,109 @@
+// Decoding a 1024 × 1024 4:2:0 baseline JPEG, beside the reference decoder
+// (libjpeg-turbo with the integer IDCT and without fancy upsampling) on the
+// same file in the same run; the ratio counter is our time over its time.
+// Run: build/rel/tests/bench/kv_bench_jpeg [FILE.jpg]
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <csetjmp>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <jpeglib.h>
+
+#include "editor/shell/jpeg_decoder.h"
+#include "tools/common/stb_write.h"
+
+namespace {
+
+std::vector<uint8_t> g_file;
+
+std::vector<uint8_t> makeJpeg() {
+  // a terrain-like picture: smooth hills with fine noise
+  std::vector<uint8_t> rgb(1024 * 1024 * 3);
+  uint32_t h = 1;
+  for (int y = 0; y < 1024; ++y)
+    for (int x = 0; x < 1024; ++x) {
+      h = h * 1664525u + 1013904223u;
+      const double v = 0.5 + 0.25 * std::sin(x / 37.0) * std::cos(y / 53.0);
+      const int noise = static_cast<int>(h >> 27);
+      uint8_t* p = &rgb[(static_cast<size_t>(y) * 1024 + static_cast<size_t>(x)) * 3];
+      p[0] = static_cast<uint8_t>(60 + v * 90 + noise);
+      p[1] = static_cast<uint8_t>(90 + v * 120 + noise);
+      p[2] = static_cast<uint8_t>(40 + v * 50 + noise);
+    }
+  std::vector<uint8_t> out;
+  stbi_write_jpg_to_func(
+      [](void* c, void* d, int n) {
+        auto* o = static_cast<std::vector<uint8_t>*>(c);
+        o->insert(o->end(), static_cast<uint8_t*>(d), static_cast<uint8_t*>(d) + n);
+      },
+      &out, 1024, 1024, 3, rgb.data(), 85);  // quality below 90: 4:2:0
+  return out;
+}
+
+double ours(int n) {
+  std::vector<uint32_t> px;
+  JpegInfo info;
+  const auto t0 = std::chrono::steady_clock::now();
+  for (int i = 0; i < n; ++i) {
+    jpeg_Decode(g_file.data(), g_file.size(), px, info);
+    benchmark::DoNotOptimize(px.data());
+  }
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / n;
+}
+
+double reference(int n) {
+  std::vector<uint8_t> rows(1024 * 3 * 1024);
+  const auto t0 = std::chrono::steady_clock::now();
+  for (int i = 0; i < n; ++i) {
+    jpeg_decompress_struct c;
+    jpeg_error_mgr e;
+    c.err = jpeg_std_error(&e);
+    jpeg_create_decompress(&c);
+    jpeg_mem_src(&c, g_file.data(), static_cast<unsigned long>(g_file.size()));
+    jpeg_read_header(&c, TRUE);
+    c.dct_method = JDCT_ISLOW;
+    c.do_fancy_upsampling = FALSE;
+    jpeg_start_decompress(&c);
+    while (c.output_scanline < c.output_height) {
+      JSAMPROW row = &rows[c.output_scanline * c.output_width * 3];
+      jpeg_read_scanlines(&c, &row, 1);
+    }
+    jpeg_finish_decompress(&c);
+    jpeg_destroy_decompress(&c);
+    benchmark::DoNotOptimize(rows.data());
+  }
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / n;
+}
+
+void BM_JpegDecode(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(ours(1));
+  state.counters["ratio_to_reference"] = ours(10) / reference(10);
+}
+void BM_ReferenceDecode(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(reference(1));
+}
+
+BENCHMARK(BM_JpegDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReferenceDecode)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 1 && argv[1][0] != '-') {
+    if (FILE* f = std::fopen(argv[1], "rb")) {
+      int ch;
+      while ((ch = std::fgetc(f)) != EOF) g_file.push_back(static_cast<uint8_t>(ch));
+      std::fclose(f);
+    }
+    --argc;
+    ++argv;
+  }
+  if (g_file.empty()) g_file = makeJpeg();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  return 0;
+}
