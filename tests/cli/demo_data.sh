@@ -27,5 +27,27 @@ done
 check "terrain valley (JPEG colour map, R16)" "$kvtool" terrain load valley --data "$work/game" --out "$work"
 grep -q '"detail_present": true' "$work/out.txt" || { echo "FAILED: valley has no character tiles"; fail=1; }
 check "terrain coast (TGA colour map, PCX)" "$kvtool" terrain load coast --data "$work/game" --out "$work"
+# the data formats: archives, text tables, item definitions, binary missions
+check "pff list" "$kvtool" pff list "$work/game/da2.pff"
+grep -q '"name": "items.def"' "$work/out.txt" || { echo "FAILED: da2.pff lists no items.def"; fail=1; }
+check "pff extract (scrambled entry)" "$kvtool" pff extract "$work/game/da2.pff" text.bin "$work/text.bin"
+check "text get" "$kvtool" text get "$work/text.bin" "dialog message" ok
+[ "$(cat "$work/out.txt")" = "OK" ] || { echo "FAILED: text get answered '$(cat "$work/out.txt")'"; fail=1; }
+check "text dump" "$kvtool" text dump "$work/text.bin"
+printf '# a comment\n[Greeting]\nHELLO = Hello,\\tworld\\n\n' > "$work/src.txt"
+check "text build" "$kvtool" text build "$work/src.txt" "$work/src.bin"
+check "text get after build" "$kvtool" text get "$work/src.bin" Greeting HELLO
+[ "$(cat "$work/out.txt")" = "$(printf 'Hello,\tworld\n')" ] || { echo "FAILED: escapes"; fail=1; }
+check "pff build" "$kvtool" pff build "$work/mine.pff" --scramble "$work/src.txt" "$work/src.bin"
+check "pff extract from the built archive" "$kvtool" pff extract "$work/mine.pff" src.txt "$work/back.txt"
+cmp -s "$work/src.txt" "$work/back.txt" || { echo "FAILED: archive round trip"; fail=1; }
+check "pff build, long entries" "$kvtool" pff build "$work/long.pff" --long-entries "$work/src.txt" "$work/src.bin"
+check "pff list, long entries" "$kvtool" pff list "$work/long.pff"
+grep -q '"name": "src.bin"' "$work/out.txt" || { echo "FAILED: the second 36-byte entry"; fail=1; }
+check "items dump" "$kvtool" items dump --data "$work/game"
+grep -q '"name": "Blue Rifleman"' "$work/out.txt" || { echo "FAILED: display names from da2items.bin"; fail=1; }
+check "bms fix" "$kvtool" bms fix "$work/ashfall.bms" --map "Fixed" --camo 1
+check "bms show" "$kvtool" bms show "$work/ashfall.bms"
+grep -q '"name": "Fixed"' "$work/out.txt" && grep -q '"count_6003": 1' "$work/out.txt" || { echo "FAILED: bms fix"; fail=1; }
 if [ -n "$out" ]; then mkdir -p "$out" && cp "$work"/*.png "$out"/; fi
 exit $fail
