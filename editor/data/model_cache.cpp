@@ -29,6 +29,14 @@ int16_t exponentOf(uint16_t size) {
   return e;
 }
 
+// The base-2 exponents of the bound texture's size and their masks.
+void setTextureSize(ModelMaterial& mat, const ModelTexture& tex) {
+  mat.width_exp = exponentOf(tex.width);
+  mat.height_exp = exponentOf(tex.height);
+  mat.width_mask = static_cast<int16_t>((1 << mat.width_exp) - 1);
+  mat.height_mask = static_cast<int16_t>((1 << mat.height_exp) - 1);
+}
+
 bool readTexture(ByteReader& r, Tables& t) {
   ModelTexture rec{};
   r.bytes(rec.name, 12);
@@ -71,10 +79,7 @@ void bindMaterials(ModelMesh& mesh, const ModelRecord& model, Tables& t) {
         mat.palette = tex.palette;
         mat.converted = tex.converted;
         if (tex.flags & kTexBit5) mat.flags |= kMatTextureBit5;
-        mat.width_exp = exponentOf(tex.width);
-        mat.height_exp = exponentOf(tex.height);
-        mat.width_mask = static_cast<int16_t>((1 << mat.width_exp) - 1);
-        mat.height_mask = static_cast<int16_t>((1 << mat.height_exp) - 1);
+        setTextureSize(mat, tex);
       } else {
         mat.flags &= ~kMatTextured;
       }
@@ -83,10 +88,7 @@ void bindMaterials(ModelMesh& mesh, const ModelRecord& model, Tables& t) {
       if (i >= 0) {
         const ModelTexture& tex = *t.textures[static_cast<size_t>(i)];
         mat.palette_pixels = tex.pixels.data();
-        mat.width_exp = exponentOf(tex.width);
-        mat.height_exp = exponentOf(tex.height);
-        mat.width_mask = static_cast<int16_t>((1 << mat.width_exp) - 1);
-        mat.height_mask = static_cast<int16_t>((1 << mat.height_exp) - 1);
+        setTextureSize(mat, tex);
       } else {
         mat.flags &= ~kMatPaletteSlot;
       }

@@ -22,10 +22,7 @@ std::string textAt(const std::vector<uint8_t>& b, size_t at, size_t n) {
 int cmdShow(const Args& args) {
   if (args.size() != 1) return args_Usage("bms", "show");
   std::vector<uint8_t> b;
-  if (!file_ReadWholeLoose(args[0].c_str(), b)) {
-    std::fprintf(stderr, "kvtool: cannot open '%s'\n", args[0].c_str());
-    return kExitCannotOpen;
-  }
+  if (const int rc = args_ReadInput(args[0], b)) return rc;
   BmsInfo info;
   if (!bms_ReadInfo(b, info)) {
     std::fprintf(stderr, "kvtool: '%s' is too short for a binary mission header\n", args[0].c_str());

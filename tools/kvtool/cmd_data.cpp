@@ -31,10 +31,7 @@ std::unique_ptr<TextTable> loadTable(const std::string& path, int& rc) {
 int cmdTextBuild(const Args& args) {
   if (args.size() != 2) return args_Usage("text", "build");
   std::vector<uint8_t> src;
-  if (!file_ReadWholeLoose(args[0].c_str(), src)) {
-    std::fprintf(stderr, "kvtool: cannot open '%s'\n", args[0].c_str());
-    return kExitCannotOpen;
-  }
+  if (const int rc = args_ReadInput(args[0], src)) return rc;
   const ByteVec table = textTable_Build(textSource_Parse(std::string(src.begin(), src.end())));
   return file_ReplaceWith(args[1].c_str(), table.data(), table.size()) ? kExitOk : kExitFailed;
 }
@@ -78,10 +75,7 @@ int cmdTextGet(const Args& args) {
 int cmdPffList(const Args& args) {
   if (args.size() != 1) return args_Usage("pff", "list");
   std::vector<uint8_t> b;
-  if (!file_ReadWholeLoose(args[0].c_str(), b)) {
-    std::fprintf(stderr, "kvtool: cannot open '%s'\n", args[0].c_str());
-    return kExitCannotOpen;
-  }
+  if (const int rc = args_ReadInput(args[0], b)) return rc;
   // the enumeration the model viewer uses: entries of the header's entry size
   ByteReader r(b.data(), b.size());
   const uint32_t header_size = r.u32();
@@ -146,10 +140,7 @@ int cmdPffBuild(const Args& in) {
   std::vector<PffEntrySpec> entries;
   for (size_t i = 1; i < args.size(); ++i) {
     PffEntrySpec e;
-    if (!file_ReadWholeLoose(args[i].c_str(), e.data)) {
-      std::fprintf(stderr, "kvtool: cannot open '%s'\n", args[i].c_str());
-      return kExitCannotOpen;
-    }
+    if (const int rc = args_ReadInput(args[i], e.data)) return rc;
     const size_t slash = args[i].find_last_of("/\\");
     e.name = slash == std::string::npos ? args[i] : args[i].substr(slash + 1);
     if (e.name.size() > 15) {

@@ -43,10 +43,7 @@ int cmdDecode(const Args& in) {
     as = e == "jpg" || e == "jpeg" ? "jpeg" : e;
   }
   std::vector<uint8_t> bytes;
-  if (!file_ReadWholeLoose(file.c_str(), bytes)) {
-    std::fprintf(stderr, "kvtool: cannot open '%s'\n", file.c_str());
-    return kExitCannotOpen;
-  }
+  if (const int rc = args_ReadInput(file, bytes)) return rc;
   Image32 img;
   int r = kImageBadFile;
   if (as == "pcx") {
@@ -87,10 +84,7 @@ int cmdDecode(const Args& in) {
 int cmdPcx(const Args& args) {
   if (args.size() != 2) return args_Usage("image", "pcx");
   std::vector<uint8_t> bytes;
-  if (!file_ReadWholeLoose(args[0].c_str(), bytes)) {
-    std::fprintf(stderr, "kvtool: cannot open '%s'\n", args[0].c_str());
-    return kExitCannotOpen;
-  }
+  if (const int rc = args_ReadInput(args[0], bytes)) return rc;
   IndexedImage idx;
   const int r = pcx_DecodeIndexed(bytes.data(), bytes.size(), idx);
   if (r != kImageOk) {

@@ -105,10 +105,7 @@ int cmdDump(const Args& in) {
   else if (scheme_name == "brown") scheme = ColourScheme::kBrown;
   else if (scheme_name != "green") return args_Usage("model", "dump");
   std::vector<uint8_t> bytes;
-  if (!file_ReadWholeLoose(args[0].c_str(), bytes)) {
-    std::fprintf(stderr, "kvtool: cannot open '%s'\n", args[0].c_str());
-    return kExitCannotOpen;
-  }
+  if (const int rc = args_ReadInput(args[0], bytes)) return rc;
   if (bytes.size() >= 4 && bytes[3] == 5) return dumpV5(bytes, scheme);
   return dumpV8(bytes);
 }

@@ -1,6 +1,7 @@
 // kvtool's commands: "kvtool <group> <command> ARGS...".
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -38,3 +39,5 @@ std::string args_Absolute(const std::string& path);
 // and loads the game data there as the editor does at start-up. Returns
 // kExitOk, or the exit code after printing why it failed.
 int args_UseGameFolder(Args& args, bool* used = nullptr);
+// Reads an input file whole; on failure prints "cannot open" and gives kExitCannotOpen.
+int args_ReadInput(const std::string& path, std::vector<uint8_t>& bytes);

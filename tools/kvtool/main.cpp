@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/data/file_layer.h"
 #include "editor/data/ui_message.h"
 #include "editor/shell/game_data.h"
 #include "tools/kvtool/commands.h"
@@ -59,6 +60,12 @@ int args_Usage(const char* group, const char* name) {
     }
   }
   return kExitUsage;
+}
+
+int args_ReadInput(const std::string& path, std::vector<uint8_t>& bytes) {
+  if (file_ReadWholeLoose(path.c_str(), bytes)) return kExitOk;
+  std::fprintf(stderr, "kvtool: cannot open '%s'\n", path.c_str());
+  return kExitCannotOpen;
 }
 
 std::string args_Absolute(const std::string& path) {
