@@ -15,11 +15,7 @@ namespace {
 
 std::unique_ptr<TextTable> loadTable(const std::string& path, int& rc) {
   std::vector<uint8_t> bytes;
-  if (!file_ReadWholeLoose(path.c_str(), bytes)) {
-    std::fprintf(stderr, "kvtool: cannot open '%s'\n", path.c_str());
-    rc = kExitCannotOpen;
-    return nullptr;
-  }
+  if ((rc = args_ReadInput(path, bytes)) != kExitOk) return nullptr;
   auto t = text_FromBytes(std::move(bytes));
   if (!t) {
     std::fprintf(stderr, "kvtool: '%s' is not a readable text table\n", path.c_str());

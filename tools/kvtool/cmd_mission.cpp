@@ -34,8 +34,10 @@ struct MissionHolder {
   ~MissionHolder() { mission_Delete(m); }
 };
 
+}  // namespace
+
 // Reads the mission quietly; on failure prints the reason and returns the exit code.
-int loadMission(const std::string& path, Mission& m) {
+int args_LoadMission(const std::string& path, Mission& m) {
   MessageSink old = ui_SetMessageSink([](MessageKind, const char*, const char*) {});
   const int r = mission_LoadTextEx(m, path.c_str());
   ui_SetMessageSink(old);
@@ -52,6 +54,8 @@ int loadMission(const std::string& path, Mission& m) {
   std::fprintf(stderr, "%s:%d: %s\n", path.c_str(), e.line_number, e.text.c_str());
   return kExitFailed;
 }
+
+namespace {
 
 // Makes the path arguments absolute and enters the game folder of --data.
 int prepare(Args& args, size_t paths, const char* name, bool* with_data = nullptr) {
@@ -75,7 +79,7 @@ int cmdCheck(const Args& in) {
   if (const int r = prepare(args, 1, "check", &with_data)) return r;
   if (args.size() != 1) return args_Usage("mission", "check");
   MissionHolder h;
-  const int r = loadMission(args[0], *h.m);
+  const int r = args_LoadMission(args[0], *h.m);
   if (r != kExitOk || !with_data) return r;
   // the integrity check: items whose type has no definition (they still load and save)
   for (int i = 0; i < h.m->item_count; ++i) {
@@ -327,7 +331,7 @@ int cmdDump(const Args& in) {
   if (const int r = prepare(args, 1, "dump", &with_data)) return r;
   if (args.size() != 1) return args_Usage("mission", "dump");
   MissionHolder h;
-  const int r = loadMission(args[0], *h.m);
+  const int r = args_LoadMission(args[0], *h.m);
   if (r != kExitOk) return r;
   mission_DumpJson(stdout, *h.m, with_data);
   return kExitOk;
@@ -337,7 +341,7 @@ int cmdSave(const Args& in) {
   if (const int r = prepare(args, 2, "save")) return r;
   if (args.size() != 2) return args_Usage("mission", "save");
   MissionHolder h;
-  const int r = loadMission(args[0], *h.m);
+  const int r = args_LoadMission(args[0], *h.m);
   if (r != kExitOk) return r;
   if (!mission_WriteText(*h.m, args[1].c_str())) {
     std::fprintf(stderr, "kvtool: cannot write '%s'\n", args[1].c_str());
@@ -350,7 +354,7 @@ int cmdExport(const Args& in) {
   if (const int r = prepare(args, 2, "export")) return r;
   if (args.size() != 2) return args_Usage("mission", "export");
   MissionHolder h;
-  const int r = loadMission(args[0], *h.m);
+  const int r = args_LoadMission(args[0], *h.m);
   if (r != kExitOk) return r;
   if (!mission_ExportBinary(*h.m, sunsets_Table(), args[1].c_str())) {
     std::fprintf(stderr, "kvtool: cannot write '%s'\n", args[1].c_str());
@@ -380,7 +384,7 @@ int cmdLists(const Args& in) {
   if (const int r = prepare(args, 1, "lists")) return r;
   if (args.size() != 1 || !(g || a || w || e || one)) return args_Usage("mission", "lists");
   MissionHolder h;
-  const int r = loadMission(args[0], *h.m);
+  const int r = args_LoadMission(args[0], *h.m);
   if (r != kExitOk) return r;
   // the lists show the derived data as the dialogs rebuild it
   mission_ComputeAreaTriggerExtents(*h.m);

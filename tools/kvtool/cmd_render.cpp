@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -55,16 +56,9 @@ int cmdRender(const Args& in) {
     std::fprintf(stderr, "kvtool: --size wants WxH with a height of at most %d\n", kMaxSurfaceRows);
     return kExitUsage;
   }
-  Mission* m = mission_New();
-  MessageSink old = ui_SetMessageSink([](MessageKind, const char*, const char*) {});
-  const int r = mission_LoadTextEx(*m, args[0].c_str());
-  ui_SetMessageSink(old);
-  if (r != kParseOk) {
-    std::fprintf(stderr, r == kParseCannotOpen ? "kvtool: cannot open '%s'\n" : "kvtool: '%s' does not read\n",
-                 args[0].c_str());
-    mission_Delete(m);
-    return r == kParseCannotOpen ? kExitCannotOpen : kExitFailed;
-  }
+  std::unique_ptr<Mission, void (*)(Mission*)> owner(mission_New(), mission_Delete);
+  Mission* m = owner.get();
+  if (const int r = args_LoadMission(args[0], *m)) return r;
   auto maps = terrain_NewMaps();
   if (with_data) {
     terrain_Load(*maps, m->general.terrain);
@@ -107,7 +101,6 @@ int cmdRender(const Args& in) {
   Surface s;
   surface_Init(s, pixels.data(), static_cast<int>(w), static_cast<int>(h));
   map_Redraw(s, v, *m, maps.get());
-  mission_Delete(m);
   if (!png_Write(args[1], pixels.data(), static_cast<int>(w), static_cast<int>(h))) {
     std::fprintf(stderr, "kvtool: cannot write '%s'\n", args[1].c_str());
     return kExitFailed;

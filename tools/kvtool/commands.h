@@ -41,3 +41,7 @@ std::string args_Absolute(const std::string& path);
 int args_UseGameFolder(Args& args, bool* used = nullptr);
 // Reads an input file whole; on failure prints "cannot open" and gives kExitCannotOpen.
 int args_ReadInput(const std::string& path, std::vector<uint8_t>& bytes);
+struct Mission;
+// Reads a mission text file quietly; on failure prints why (FILE:LINE: <line>
+// for a parse error) and gives the exit code.
+int args_LoadMission(const std::string& path, Mission& m);
