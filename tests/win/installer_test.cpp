@@ -104,6 +104,19 @@ int main(int argc, char** argv) {
     check(!IsWindowEnabled(GetDlgItem(r.dlg, IDC_INSTALL)), "defaults: Install disabled");
     close(r);
   }
+  {  // answering Cancel to the agreement text closes the program
+    Folders f = makeFolders("eula", kBaseIni + "eula_text=Do you accept the terms?\r\n");
+    const std::string exe = f.installer + "\\HXGUI.exe";
+    PROCESS_INFORMATION pi = start(exe, "\"" + exe + "\"", f.installer);
+    HWND dlg = waitWindow("#32770", "Halvard Expansion Pak");
+    HWND box = nullptr;
+    check(dlg && waitFor([&] { return (box = ownedDialog(dlg)) != nullptr; }), "eula: the agreement is asked");
+    if (box) {
+      check(messageText(box) == "Do you accept the terms?", "eula: its text");
+      PostMessageA(box, WM_COMMAND, IDCANCEL, 0);
+    }
+    check(finish(pi, 8000) != 99, "eula: Cancel ends the program");
+  }
   {  // edition 1 without a registry value: the fallback folder, valid only when it exists
     Folders f = makeFolders("fallback", kBaseIni + "dialog_title=Fallback\r\n");
     CreateDirectoryA("C:\\Korvane Stock", nullptr);

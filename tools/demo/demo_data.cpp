@@ -351,6 +351,10 @@ bool demo_Build(const std::string& dir, std::string* error) {
   };
   for (const std::string& n : demo_ModelNames())
     da2.push_back({n + ".3di", model_WriteV8(demo_ModelV8(n)), n == "house" || n == "pine"});
+  // an older item name table without the sunsets: the loose da2items.bin comes first
+  std::vector<TextSectionSpec> old_names = textSource_Parse(demo_Source("da2items.txt"));
+  old_names.resize(1);
+  da2.push_back({"da2items.bin", textTable_Build(old_names), false});
   const std::vector<PffEntrySpec> terrains = {
       {"valley.trn", bytesOf(crlf(demo_Source("valley.trn"))), false},
       {"valley.jpg", jpegOf(valley.colour, 1024, 1024), true},
