@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "editor/data/byte_reader.h"
+#include "editor/shell/jpeg_kernels.h"
 
 namespace {
 
@@ -52,6 +53,7 @@ struct Decoder {
   int nbits = 0;
   bool hit_marker = false;
   const char* error = nullptr;
+  IdctFn idct = jpeg_Idct();
 
   bool fail(const char* why) {
     if (!error) error = why;
@@ -245,122 +247,10 @@ bool decodeBlock(Decoder& d, Component& c, int16_t coef[64]) {
   return true;
 }
 
-// ---- inverse DCT: the integer algorithm with 13-bit constants ----
-
-constexpr int kConstBits = 13;
-constexpr int kPass1Bits = 2;
-constexpr int32_t FIX_0_298631336 = 2446;
-constexpr int32_t FIX_0_390180644 = 3196;
-constexpr int32_t FIX_0_541196100 = 4433;
-constexpr int32_t FIX_0_765366865 = 6270;
-constexpr int32_t FIX_0_899976223 = 7373;
-constexpr int32_t FIX_1_175875602 = 9633;
-constexpr int32_t FIX_1_501321110 = 12299;
-constexpr int32_t FIX_1_847759065 = 15137;
-constexpr int32_t FIX_1_961570560 = 16069;
-constexpr int32_t FIX_2_053119869 = 16819;
-constexpr int32_t FIX_2_562915447 = 20995;
-constexpr int32_t FIX_3_072711026 = 25172;
-
-int32_t descale(int64_t x, int n) { return static_cast<int32_t>((x + (int64_t(1) << (n - 1))) >> n); }
-
-// Samples after the IDCT: centred values wrap in a 10-bit range and clamp.
-uint8_t rangeLimit(int32_t v) {
-  const int idx = v & 1023;
-  if (idx < 128) return static_cast<uint8_t>(idx + 128);
-  if (idx < 512) return 255;
-  if (idx < 896) return 0;
-  return static_cast<uint8_t>(idx - 896);
-}
-
-// One 1-D pass over eight values: the shared even/odd structure. T is int64_t
-// for the column pass; the row pass may use uint32_t, because the rows' results
-// keep only bits 18 to 27 of each sum, which wrap-around arithmetic gives exactly.
-template <typename T>
-struct Butterfly {
-  T out[8];
-  static T c(int32_t k) { return static_cast<T>(k); }
-  void run(T s0, T s1, T s2, T s3, T s4, T s5, T s6, T s7) {
-    T z2 = s2, z3 = s6;
-    T z1 = (z2 + z3) * c(FIX_0_541196100);
-    T tmp2 = z1 + z3 * c(-FIX_1_847759065);
-    T tmp3 = z1 + z2 * c(FIX_0_765366865);
-    T tmp0 = (s0 + s4) * c(1 << kConstBits);
-    T tmp1 = (s0 - s4) * c(1 << kConstBits);
-    const T tmp10 = tmp0 + tmp3, tmp13 = tmp0 - tmp3;
-    const T tmp11 = tmp1 + tmp2, tmp12 = tmp1 - tmp2;
-    tmp0 = s7;
-    tmp1 = s5;
-    tmp2 = s3;
-    tmp3 = s1;
-    z1 = tmp0 + tmp3;
-    z2 = tmp1 + tmp2;
-    z3 = tmp0 + tmp2;
-    T z4 = tmp1 + tmp3;
-    const T z5 = (z3 + z4) * c(FIX_1_175875602);
-    tmp0 *= c(FIX_0_298631336);
-    tmp1 *= c(FIX_2_053119869);
-    tmp2 *= c(FIX_3_072711026);
-    tmp3 *= c(FIX_1_501321110);
-    z1 *= c(-FIX_0_899976223);
-    z2 *= c(-FIX_2_562915447);
-    z3 *= c(-FIX_1_961570560);
-    z4 *= c(-FIX_0_390180644);
-    z3 += z5;
-    z4 += z5;
-    tmp0 += z1 + z3;
-    tmp1 += z2 + z4;
-    tmp2 += z2 + z3;
-    tmp3 += z1 + z4;
-    out[0] = tmp10 + tmp3;
-    out[7] = tmp10 - tmp3;
-    out[1] = tmp11 + tmp2;
-    out[6] = tmp11 - tmp2;
-    out[2] = tmp12 + tmp1;
-    out[5] = tmp12 - tmp1;
-    out[3] = tmp13 + tmp0;
-    out[4] = tmp13 - tmp0;
-  }
-};
-
-void idctBlock(const int16_t coef[64], const uint16_t q[64], uint8_t* dst, size_t stride) {
-  int32_t ws[64];
-  for (int c = 0; c < 8; ++c) {
-    int32_t in[8];
-    bool ac_zero = true;
-    for (int r = 0; r < 8; ++r) {
-      in[r] = static_cast<int32_t>(coef[r * 8 + c]) * q[r * 8 + c];
-      if (r && in[r]) ac_zero = false;
-    }
-    if (ac_zero) {
-      for (int r = 0; r < 8; ++r) ws[r * 8 + c] = in[0] * (1 << kPass1Bits);
-      continue;
-    }
-    Butterfly<int64_t> b;
-    b.run(in[0], in[1], in[2], in[3], in[4], in[5], in[6], in[7]);
-    for (int r = 0; r < 8; ++r) ws[r * 8 + c] = descale(b.out[r], kConstBits - kPass1Bits);
-  }
-  for (int r = 0; r < 8; ++r) {
-    const int32_t* w = &ws[r * 8];
-    uint8_t* out = dst + static_cast<size_t>(r) * stride;
-    if (!(w[1] | w[2] | w[3] | w[4] | w[5] | w[6] | w[7])) {
-      const uint8_t v = rangeLimit(descale(w[0], kPass1Bits + 3));
-      for (int c = 0; c < 8; ++c) out[c] = v;
-      continue;
-    }
-    Butterfly<uint32_t> b;
-    auto u = [](int32_t v) { return static_cast<uint32_t>(v); };
-    b.run(u(w[0]), u(w[1]), u(w[2]), u(w[3]), u(w[4]), u(w[5]), u(w[6]), u(w[7]));
-    constexpr int kShift = kConstBits + kPass1Bits + 3;
-    for (int c = 0; c < 8; ++c)
-      out[c] = rangeLimit(static_cast<int32_t>((b.out[c] + (1u << (kShift - 1))) >> kShift));
-  }
-}
-
 void decodeBlockInto(Decoder& d, Component& c, const int16_t coef[64], int bx, int by) {
   const size_t stride = static_cast<size_t>(c.blocks_w) * 8;
   uint8_t* dst = c.plane.data() + static_cast<size_t>(by) * 8 * stride + static_cast<size_t>(bx) * 8;
-  idctBlock(coef, d.quant[c.tq], dst, stride);
+  d.idct(coef, d.quant[c.tq], dst, stride);
 }
 
 // At a restart interval: align to a byte, expect RSTn, reset the predictors.
@@ -455,36 +345,11 @@ bool readScan(Decoder& d, ByteReader seg) {
   return true;
 }
 
-// ---- colour conversion: JFIF equations in 16.16 fixed point ----
-
-struct ColourTables {
-  int cr_r[256], cb_b[256];
-  int32_t cr_g[256], cb_g[256];
-  ColourTables() {
-    constexpr int kScale = 16;
-    constexpr int32_t kHalf = 1 << (kScale - 1);
-    auto fix = [](double x) { return static_cast<int32_t>(x * (1 << kScale) + 0.5); };
-    for (int i = 0; i < 256; ++i) {
-      const int32_t x = i - 128;
-      cr_r[i] = static_cast<int>((fix(1.40200) * x + kHalf) >> kScale);
-      cb_b[i] = static_cast<int>((fix(1.77200) * x + kHalf) >> kScale);
-      cr_g[i] = -fix(0.71414) * x;
-      cb_g[i] = -fix(0.34414) * x + kHalf;
-    }
-  }
-};
-
-uint8_t clamp255(int v) { return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v); }
+// ---- colour conversion: JFIF equations in 16.16 fixed point (jpeg_kernels) ----
 
 void convert(const Decoder& d, std::vector<uint32_t>& pixels) {
-  static const ColourTables t;
-  static const struct Clamp {
-    uint8_t v[1024];
-    Clamp() {
-      for (int i = 0; i < 1024; ++i) v[i] = clamp255(i - 384);
-    }
-  } limit;
-  pixels.assign(static_cast<size_t>(d.width) * static_cast<size_t>(d.height), 0);
+  const size_t n = static_cast<size_t>(d.width) * static_cast<size_t>(d.height);
+  if (pixels.size() != n) pixels.assign(n, 0);  // every pixel is written below
   const Component& y = d.comp[0];
   const Component& cb = d.comp[1];
   const Component& cr = d.comp[2];
@@ -498,20 +363,11 @@ void convert(const Decoder& d, std::vector<uint32_t>& pixels) {
     bcol[static_cast<size_t>(x)] = static_cast<uint32_t>(x / (d.hmax / cb.h));
     rcol[static_cast<size_t>(x)] = static_cast<uint32_t>(x / (d.hmax / cr.h));
   }
-  const uint8_t* lim = limit.v + 384;  // indexes from -384 to 639
+  const ColourRowFn row_fn = jpeg_ColourRow();
   for (int row = 0; row < d.height; ++row) {
-    const uint8_t* yrow = y.plane.data() + static_cast<size_t>(row / yy) * ys;
-    const uint8_t* brow = cb.plane.data() + static_cast<size_t>(row / byy) * bs;
-    const uint8_t* rrow = cr.plane.data() + static_cast<size_t>(row / ry) * rs;
-    uint32_t* out = pixels.data() + static_cast<size_t>(row) * static_cast<size_t>(d.width);
-    for (int x = 0; x < d.width; ++x) {
-      const int Y = yrow[ycol[static_cast<size_t>(x)]], B = brow[bcol[static_cast<size_t>(x)]],
-                R = rrow[rcol[static_cast<size_t>(x)]];
-      const int r = Y + t.cr_r[R];
-      const int g = Y + static_cast<int>((t.cb_g[B] + t.cr_g[R]) >> 16);
-      const int b = Y + t.cb_b[B];
-      out[x] = static_cast<uint32_t>(lim[r]) << 16 | static_cast<uint32_t>(lim[g]) << 8 | lim[b];
-    }
+    row_fn(y.plane.data() + static_cast<size_t>(row / yy) * ys, cb.plane.data() + static_cast<size_t>(row / byy) * bs,
+           cr.plane.data() + static_cast<size_t>(row / ry) * rs, ycol.data(), bcol.data(), rcol.data(),
+           pixels.data() + static_cast<size_t>(row) * static_cast<size_t>(d.width), d.width);
   }
 }
 

@@ -10,6 +10,7 @@
 #include "editor/data/utilities.h"
 #include "editor/shell/image_readers.h"
 #include "editor/shell/jpeg_decoder.h"
+#include "editor/shell/jpeg_kernels.h"
 #include "editor/shell/terrain.h"
 #include "tests/unit/builders.h"
 
@@ -261,6 +262,53 @@ TEST(TerrainBlend, SimdEqualsScalar) {
   terrain_BlendRowSimd(tile.data(), colour.data(), b.data(), static_cast<int>(tile.size()));
   EXPECT_EQ(a, b);
   EXPECT_TRUE(terrain_BlendRow() != nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(JpegIdct, VectorEqualsScalar) {
+  std::mt19937 rng(3);
+  const int limits[] = {4, 64, 2047, 8192, 32767};  // the last ones take the 64-bit path
+  for (int limit : limits) {
+    for (int n = 0; n < 400; ++n) {
+      int16_t coef[64];
+      uint16_t q[64];
+      for (int i = 0; i < 64; ++i) {
+        const bool zero = (rng() % 4) != 0 && i > 0;
+        coef[i] = zero ? 0 : static_cast<int16_t>(static_cast<int>(rng() % (2 * limit + 1)) - limit);
+        q[i] = static_cast<uint16_t>(1 + rng() % (limit > 2047 ? 255 : 16));
+      }
+      uint8_t a[8 * 10] = {}, b[8 * 10] = {};
+      jpeg_IdctScalar(coef, q, a, 10);
+      jpeg_IdctVector(coef, q, b, 10);
+      ASSERT_EQ(0, std::memcmp(a, b, sizeof a)) << "limit " << limit << " block " << n;
+    }
+  }
+  EXPECT_TRUE(jpeg_Idct() != nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(JpegColour, VectorEqualsScalar) {
+  std::mt19937 rng(5);
+  std::vector<uint8_t> y(64), cb(32), cr(32);
+  for (auto* v : {&y, &cb, &cr})
+    for (uint8_t& s : *v) s = static_cast<uint8_t>(rng());
+  y[0] = 0;
+  cb[0] = 255;
+  cr[0] = 255;  // the extremes clamp
+  std::vector<uint32_t> ycol(61), ccol(61), a(61), b(61);
+  for (uint32_t x = 0; x < 61; ++x) {
+    ycol[x] = x;
+    ccol[x] = x / 2;
+  }
+  jpeg_ColourRowScalar(y.data(), cb.data(), cr.data(), ycol.data(), ccol.data(), ccol.data(), a.data(), 61);
+  jpeg_ColourRowVector(y.data(), cb.data(), cr.data(), ycol.data(), ccol.data(), ccol.data(), b.data(), 61);
+  EXPECT_EQ(a, b);
 }
 
 }  // namespace
