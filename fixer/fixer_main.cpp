@@ -93,7 +93,7 @@ void onOpen() {
   OPENFILENAMEA ofn = {};
   ofn.lStructSize = sizeof ofn;
   ofn.hwndOwner = g.window;
-  ofn.lpstrFilter = "KV1 BMS \0 *.bms\0\0";
+  ofn.lpstrFilter = "KV1 BMS\0*.bms\0\0";  // the form's filter "KV1 BMS | *.bms"
   ofn.lpstrFile = buffer.data();
   ofn.nMaxFile = kOpenBufferSize;
   ofn.lpstrInitialDir = g.directory.empty() ? nullptr : g.directory.c_str();
