@@ -170,18 +170,15 @@ int pcx_DecodeIndexed(const uint8_t* data, size_t size, IndexedImage& out) {
 
 int pcx_DecodeHeight(const uint8_t* data, size_t size, Image32& out) {
   out = Image32();
-  ByteReader r(data, size);
-  PcxHeader h;
-  if (const int e = pcxHeader(r, h)) return e;
-  out.width = static_cast<uint16_t>(h.width);
-  out.height = static_cast<uint16_t>(h.height);
-  if (!allocate(out.pixels, static_cast<size_t>(h.width) * h.height)) return kImageNoMemory;
-  const uint8_t* palette = data + size - kPcxPaletteSize;
-  const int e = pcxDecodeRows(data, size, h, [&](uint8_t v, size_t pos) {
-    out.pixels[pos] = static_cast<uint32_t>(palette[v * 3 + 1]) << 8;  // the green component
-  });
-  if (e) out.pixels.clear();
-  return e;
+  IndexedImage indexed;
+  if (const int e = pcx_DecodeIndexed(data, size, indexed)) return e;
+  out.width = indexed.width;
+  out.height = indexed.height;
+  if (!allocate(out.pixels, indexed.pixels.size())) return kImageNoMemory;
+  // each pixel's height is the green component of its palette colour
+  for (size_t i = 0; i < indexed.pixels.size(); ++i)
+    out.pixels[i] = static_cast<uint32_t>(indexed.palette[indexed.pixels[i] * 3 + 1]) << 8;
+  return kImageOk;
 }
 
 uint32_t r16_FalseColour(uint16_t sample) {
