@@ -7,7 +7,6 @@
 
 namespace {
 constexpr size_t kHeaderSize = 124;
-constexpr size_t kTextureHeaderSize = 36;
 constexpr size_t kPaletteSize = 1024;
 constexpr size_t kMeshHeaderSize = 184;
 constexpr size_t kFaceSize = 72;

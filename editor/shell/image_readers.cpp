@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr size_t kTgaHeaderSize = 18;
 constexpr size_t kPcxHeaderSize = 128;
 constexpr size_t kPcxPaletteSize = 768;
 constexpr uint8_t kR16Magic[4] = {0x52, 0x31, 0x36, 0x61};  // "R16a"

@@ -24,7 +24,11 @@ struct IndexedImage {
 };
 
 // The largest image a reader accepts; larger ones count as out of memory.
+#if defined(KV_FUZZING)
+constexpr size_t kMaxImagePixels = 256u * 256u;  // fuzzing wants many small runs
+#else
 constexpr size_t kMaxImagePixels = 16u * 1024u * 1024u;
+#endif
 
 int tga_Decode(const uint8_t* data, size_t size, Image32& out);
 int pcx_DecodeIndexed(const uint8_t* data, size_t size, IndexedImage& out);

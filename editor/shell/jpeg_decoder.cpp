@@ -9,7 +9,11 @@
 namespace {
 
 constexpr int kMaxComponents = 3;
+#if defined(KV_FUZZING)
+constexpr int kMaxImageSide = 256;  // fuzzing wants many small runs
+#else
 constexpr int kMaxImageSide = 8192;
+#endif
 
 const uint8_t kZigzag[64] = {0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,
                              12, 19, 26, 33, 40, 48, 41, 34, 27, 20, 13, 6,  7,  14, 21, 28,

@@ -1,0 +1,72 @@
+// A libFuzzer target over the binary readers: the first byte picks the reader,
+// the rest is the file. Build and run (clang):
+//   cmake -S . -B build/fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DKV_FUZZ=ON \
+//         -DKV_BUILD_TESTS=OFF
+//   cmake --build build/fuzz --target kv_fuzz_readers && build/fuzz/tests/fuzz/kv_fuzz_readers -max_total_time=60
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "editor/data/model_cache.h"
+#include "editor/data/text_table.h"
+#include "editor/shell/image_readers.h"
+#include "editor/shell/jpeg_decoder.h"
+#include "fixer/bms_fix.h"
+#include "viewer/model3di.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1) return 0;
+  const uint8_t which = data[0] % 9;
+  ++data;
+  --size;
+  switch (which) {
+    case 0: {
+      std::vector<uint32_t> px;
+      JpegInfo info;
+      jpeg_Decode(data, size, px, info);
+      break;
+    }
+    case 1: {
+      Image32 img;
+      tga_Decode(data, size, img);
+      break;
+    }
+    case 2: {
+      IndexedImage img;
+      pcx_DecodeIndexed(data, size, img);
+      break;
+    }
+    case 3: {
+      Image32 img;
+      r16_Decode(data, size, img, size & 1);
+      break;
+    }
+    case 4: {
+      auto t = text_FromBytes(std::vector<uint8_t>(data, data + size));
+      if (t) text_Find(t.get(), "Dialog Message", "OK");
+      break;
+    }
+    case 5: {
+      ParsedModel m;
+      models_Parse(data, size, m);
+      break;
+    }
+    case 6: {
+      Model5 m;
+      model5_Read(data, size, ColourScheme::kGreen, m);
+      break;
+    }
+    case 7: {
+      std::vector<uint8_t> file(data, data + size);
+      bms_Patch(file, "fuzz", 1);
+      break;
+    }
+    default: {
+      JpegInfo info;
+      jpeg_ReadHeader(data, size, info);
+      break;
+    }
+  }
+  return 0;
+}
