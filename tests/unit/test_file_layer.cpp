@@ -50,10 +50,19 @@ TEST_F(FileLayer, MediumFromDa2Cd) {
   file_SetUpGameArchives("");
   // neither the local archives nor the medium exist here: nothing registered
   EXPECT_EQ(pffmgr_RegisteredCount(), 0);
-  dir_.write("terrains.pff", PffBuilder().add("a", bytesOf("x")).build());
+  dir_.write("terrains.pff", PffBuilder().add("a", bytesOf("local")).build());
   file_SetUpGameArchives("");
   EXPECT_EQ(pffmgr_RegisteredCount(), 1);
   EXPECT_STREQ(pffmgr_Path(pffmgr_Slot(0)), "terrains.pff");
+#if !defined(_WIN32)
+  // natively the medium's path is a plain file name with backslashes in it
+  dir_.write("Q:\\DI2RUVOR\\terrains.pff",
+             PffBuilder().add("a", bytesOf("medium")).add("b", bytesOf("only on the medium")).build());
+  file_SetUpGameArchives("");
+  ASSERT_EQ(pffmgr_RegisteredCount(), 2);
+  EXPECT_EQ(load("a"), "local");  // the local terrains.pff comes before the medium's
+  EXPECT_EQ(load("b"), "only on the medium");
+#endif
 }
 
 TEST_F(FileLayer, BadHeaderIsNotRegisteredAndSeventeenthIgnored) {
