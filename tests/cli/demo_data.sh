@@ -49,5 +49,17 @@ grep -q '"name": "Blue Rifleman"' "$work/out.txt" || { echo "FAILED: display nam
 check "bms fix" "$kvtool" bms fix "$work/ashfall.bms" --map "Fixed" --camo 1
 check "bms show" "$kvtool" bms show "$work/ashfall.bms"
 grep -q '"name": "Fixed"' "$work/out.txt" && grep -q '"count_6003": 1' "$work/out.txt" || { echo "FAILED: bms fix"; fail=1; }
+# the image readers from the command line, and the PCX writer's round trip
+check "pff extract valleych.pcx" "$kvtool" pff extract "$work/game/terrains.pff" valleych.pcx "$work/ch.pcx"
+check "image pcx" "$kvtool" image pcx "$work/ch.pcx" "$work/ch2.pcx"
+check "image decode pcx" "$kvtool" image decode "$work/ch.pcx" "$work/ch.pgm"
+check "image decode written pcx" "$kvtool" image decode "$work/ch2.pcx" "$work/ch2.pgm"
+cmp -s "$work/ch.pgm" "$work/ch2.pgm" || { echo "FAILED: PCX round trip"; fail=1; }
+check "pff extract coast.tga (scrambled)" "$kvtool" pff extract "$work/game/terrains.pff" coast.tga "$work/coast.tga"
+check "image decode tga" "$kvtool" image decode "$work/coast.tga" "$work/coast.ppm"
+check "pff extract valley.r16" "$kvtool" pff extract "$work/game/terrains.pff" valley.r16 "$work/v.r16"
+check "image decode r16-false" "$kvtool" image decode "$work/v.r16" "$work/v.ppm" --as r16-false
+check "pff extract coastel.pcx" "$kvtool" pff extract "$work/game/terrains.pff" coastel.pcx "$work/el.pcx"
+check "image decode pcx-height" "$kvtool" image decode "$work/el.pcx" "$work/el.ppm" --as pcx-height
 if [ -n "$out" ]; then mkdir -p "$out" && cp "$work"/*.png "$out"/; fi
 exit $fail
