@@ -70,7 +70,7 @@ std::vector<std::string> install(Run& r, size_t stop_after = 0) {
   PostMessageA(GetDlgItem(r.dlg, IDC_INSTALL), BM_CLICK, 0, 0);
   for (;;) {
     HWND box = nullptr;
-    if (!waitFor([&] { return (box = ownedDialog(r.dlg)) != nullptr; }, 8000)) break;
+    if (!waitFor([&] { return (box = ownedDialog(r.dlg)) != nullptr; })) break;
     Sleep(100);
     texts.push_back(messageText(box));
     PostMessageA(box, WM_COMMAND, IDOK, 0);

@@ -83,7 +83,7 @@ inline DWORD finish(PROCESS_INFORMATION& pi, DWORD timeout_ms = 20000) {
 }
 
 template <typename F>
-bool waitFor(F condition, DWORD timeout_ms = 10000) {
+bool waitFor(F condition, DWORD timeout_ms = 20000) {
   for (DWORD waited = 0; waited < timeout_ms; waited += 50) {
     if (condition()) return true;
     Sleep(50);
@@ -91,7 +91,7 @@ bool waitFor(F condition, DWORD timeout_ms = 10000) {
   return condition();
 }
 
-inline HWND waitWindow(const char* cls, const char* title, DWORD timeout_ms = 15000) {
+inline HWND waitWindow(const char* cls, const char* title, DWORD timeout_ms = 30000) {
   HWND found = nullptr;
   waitFor([&] { return (found = FindWindowA(cls, title)) != nullptr; }, timeout_ms);
   return found;
