@@ -11,16 +11,18 @@
 #include "editor/mission/mission.h"
 #include "editor/mission/scramble.h"
 
+// An opened archive: the record and its directory live in the memory
+// manager's third arena ("PFF STRUCT", "PFF HEADERS") for the whole run.
 struct PffArchive {
-  std::FILE* handle = nullptr;
-  char path[kPffPathSize] = {};
-  PffHeader header = {};
-  std::vector<PffEntry> entries;
-  const PffEntry* current = nullptr;
-  int32_t position = 0;
-  bool open = false;
-  int32_t last_size = 0;
-  bool failed = false;
+  std::FILE* handle;
+  char path[kPffPathSize];
+  PffHeader header;
+  PffEntry* entries;
+  const PffEntry* current;
+  int32_t position;
+  bool open;
+  int32_t last_size;
+  bool failed;
 };
 
 namespace {
@@ -40,12 +42,6 @@ struct LayerState {
 LayerState& layer() {
   static LayerState s;
   return s;
-}
-
-// Archives live for the whole run; the registry only refers to them.
-std::vector<std::unique_ptr<PffArchive>>& archiveStore() {
-  static std::vector<std::unique_ptr<PffArchive>> store;
-  return store;
 }
 
 void closeLoose() {
@@ -119,45 +115,45 @@ bool openEntry(const char* name, PffArchive* a) {
 
 PffArchive* pffmgr_Open(const char* path) {
   if (!path) return nullptr;
-  auto a = std::make_unique<PffArchive>();
+  PffArchive* a = static_cast<PffArchive*>(mem_GetMemThird(sizeof(PffArchive), "PFF STRUCT"));
+  if (!a) return nullptr;
+  std::memset(static_cast<void*>(a), 0, sizeof *a);
   str_Copy(a->path, path);
-  a->handle = std::fopen(path, "rb");
-  if (!a->handle) return nullptr;
-  uint8_t raw[kPffHeaderSize];
-  if (std::fread(raw, 1, sizeof raw, a->handle) != sizeof raw) {
-    std::fclose(a->handle);
+  // a failed open releases the record again
+  auto fail = [a]() -> PffArchive* {
+    if (a->handle) std::fclose(a->handle);
+    if (a->entries) mem_FreeMemThird(a->entries);
+    mem_FreeMemThird(a);
     return nullptr;
-  }
+  };
+  a->handle = std::fopen(path, "rb");
+  if (!a->handle) return fail();
+  uint8_t raw[kPffHeaderSize];
+  if (std::fread(raw, 1, sizeof raw, a->handle) != sizeof raw) return fail();
   ByteReader hr(raw, sizeof raw);
   a->header.header_size = hr.u32();
   a->header.signature = hr.u32();
   a->header.entry_count = hr.u32();
   a->header.entry_size = hr.u32();
   a->header.directory_offset = hr.u32();
-  if (a->header.header_size < kPffHeaderSize) {
-    std::fclose(a->handle);
-    return nullptr;
-  }
+  if (a->header.header_size < kPffHeaderSize) return fail();
   // The directory must lie inside the file; the editor always steps by 32 bytes.
-  const int64_t file_size = [&] {
-    std::fseek(a->handle, 0, SEEK_END);
-    return static_cast<int64_t>(std::ftell(a->handle));
-  }();
+  std::fseek(a->handle, 0, SEEK_END);
+  const int64_t file_size = std::ftell(a->handle);
   const uint64_t dir_bytes = static_cast<uint64_t>(a->header.entry_count) * kPffEntrySize;
-  if (static_cast<uint64_t>(a->header.directory_offset) + dir_bytes >
-      static_cast<uint64_t>(file_size)) {
-    std::fclose(a->handle);
-    return nullptr;
-  }
+  if (static_cast<uint64_t>(a->header.directory_offset) + dir_bytes > static_cast<uint64_t>(file_size)) return fail();
   std::vector<uint8_t> dir(static_cast<size_t>(dir_bytes));
-  if (!archiveSeek(a.get(), a->header.directory_offset) ||
-      (dir_bytes && std::fread(dir.data(), 1, dir.size(), a->handle) != dir.size())) {
-    std::fclose(a->handle);
-    return nullptr;
+  if (!archiveSeek(a, a->header.directory_offset) ||
+      (dir_bytes && std::fread(dir.data(), 1, dir.size(), a->handle) != dir.size()))
+    return fail();
+  if (a->header.entry_count) {
+    a->entries = static_cast<PffEntry*>(
+        mem_GetMemThird(a->header.entry_count * static_cast<uint32_t>(sizeof(PffEntry)), "PFF HEADERS"));
+    if (!a->entries) return fail();
   }
   ByteReader dr(dir.data(), dir.size());
-  a->entries.resize(a->header.entry_count);
-  for (PffEntry& e : a->entries) {
+  for (uint32_t i = 0; i < a->header.entry_count; ++i) {
+    PffEntry& e = a->entries[i];
     dr.bytes(e.reserved0, 2);
     e.flags = dr.u8();
     e.reserved3 = dr.u8();
@@ -167,8 +163,7 @@ PffArchive* pffmgr_Open(const char* path) {
     dr.bytes(e.name, kPffNameSize);
   }
   a->open = true;
-  archiveStore().push_back(std::move(a));
-  return archiveStore().back().get();
+  return a;
 }
 
 void pffmgr_Register(PffArchive* archive) {
@@ -195,7 +190,8 @@ void pffmgr_SetArchives(const char* first, const char* second, const char* third
 
 const PffEntry* pffmgr_FindEntry(const char* name, PffArchive* archive) {
   if (!archive || !name) return nullptr;
-  for (const PffEntry& e : archive->entries) {
+  for (uint32_t i = 0; i < archive->header.entry_count; ++i) {
+    const PffEntry& e = archive->entries[i];
     if (namesEqual(e.name, name)) {
       archive->failed = false;
       return &e;
@@ -211,7 +207,8 @@ PffArchive* pffmgr_Slot(int slot) {
 }
 const char* pffmgr_Path(const PffArchive* a) { return a ? a->path : ""; }
 const PffHeader& pffmgr_Header(const PffArchive* a) { return a->header; }
-const std::vector<PffEntry>& pffmgr_Entries(const PffArchive* a) { return a->entries; }
+const PffEntry* pffmgr_Entries(const PffArchive* a) { return a ? a->entries : nullptr; }
+uint32_t pffmgr_EntryCount(const PffArchive* a) { return a ? a->header.entry_count : 0; }
 bool pffmgr_Failed(const PffArchive* a) { return a && a->failed; }
 
 // ---- file layer ----

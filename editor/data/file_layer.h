@@ -89,7 +89,8 @@ int pffmgr_RegisteredCount();
 PffArchive* pffmgr_Slot(int slot);
 const char* pffmgr_Path(const PffArchive* archive);
 const PffHeader& pffmgr_Header(const PffArchive* archive);
-const std::vector<PffEntry>& pffmgr_Entries(const PffArchive* archive);
+const PffEntry* pffmgr_Entries(const PffArchive* archive);
+uint32_t pffmgr_EntryCount(const PffArchive* archive);
 bool pffmgr_Failed(const PffArchive* archive);
 
 // The editor's start-up archive set: "da2.pff", "terrains.pff" and, when the

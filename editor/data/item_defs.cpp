@@ -3,45 +3,65 @@
 #include <cstring>
 #include <vector>
 
+#include "editor/data/memory.h"
 #include "editor/data/text_table.h"
 #include "editor/mission/mission.h"
 #include "editor/mission/tokenizer.h"
 
 namespace {
-std::vector<ItemDef>& table() {
-  static std::vector<ItemDef> defs;
-  return defs;
+// The table is one block from the memory manager, tagged "Item Defs".
+ItemDef* g_defs = nullptr;
+int g_count = 0;
+
+// A new zeroed table of count definitions; false when the arena has no room.
+bool allocateTable(int count) {
+  items_ReleaseTable();
+  if (count <= 0) return true;
+  const uint64_t bytes = static_cast<uint64_t>(count) * sizeof(ItemDef);
+  if (bytes > 0xFFFFFFFFu) return false;
+  g_defs = static_cast<ItemDef*>(mem_GetMemEx(static_cast<uint32_t>(bytes), 16, "Item Defs"));
+  if (!g_defs) return false;
+  std::memset(static_cast<void*>(g_defs), 0, static_cast<size_t>(bytes));
+  g_count = count;
+  return true;
 }
+
+struct Table {
+  ItemDef* begin() const { return g_defs; }
+  ItemDef* end() const { return g_defs + g_count; }
+};
+Table table() { return Table(); }
 }  // namespace
 
-int items_Count() { return static_cast<int>(table().size()); }
+int items_Count() { return g_count; }
 
 ItemDef* items_Get(int index) {
-  if (index < 0 || index >= items_Count()) return nullptr;
-  return &table()[static_cast<size_t>(index)];
+  if (index < 0 || index >= g_count) return nullptr;
+  return &g_defs[index];
 }
 
-ItemDef* items_Table() { return table().empty() ? nullptr : table().data(); }
+ItemDef* items_Table() { return g_count ? g_defs : nullptr; }
 
 void items_Replace(const ItemDef* defs, int count) {
-  table().assign(defs, defs + (count > 0 ? count : 0));
+  if (allocateTable(count) && count > 0) std::memcpy(static_cast<void*>(g_defs), defs, sizeof(ItemDef) * static_cast<size_t>(count));
 }
 
 void items_ReleaseTable() {
-  table().clear();
-  table().shrink_to_fit();
+  if (g_defs) mem_FreeMem(g_defs);
+  g_defs = nullptr;
+  g_count = 0;
 }
 
 int items_FindByName(const char* name) {
   if (!name) return 0;
   for (int i = 0; i < items_Count(); ++i)
-    if (str_EqualNoCase(table()[static_cast<size_t>(i)].name, name)) return i;
+    if (str_EqualNoCase(g_defs[i].name, name)) return i;
   return 0;
 }
 
 int items_FindByNumber(int32_t item_number) {
   for (int i = 0; i < items_Count(); ++i)
-    if (table()[static_cast<size_t>(i)].item_number == item_number) return i;
+    if (g_defs[i].item_number == item_number) return i;
   return 0;
 }
 
@@ -143,17 +163,12 @@ bool items_Load(const char* file_name, uint32_t key) {
     if (tl && str_EqualNoCase(tok_Word(*tl, 0), "begin")) ++count;
     return kParseOk;
   }, key);
-  std::vector<ItemDef>& defs = table();
-  try {
-    defs.assign(static_cast<size_t>(count), ItemDef());
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  for (ItemDef& d : defs) std::memset(&d, 0, sizeof d);
+  if (!allocateTable(count)) return false;
+  ItemDef* defs = g_defs;
   int k = 0;
   ParseDefFile(file_name, [&](const TokenLine* tl, int) {
     if (!tl || k >= count) return kParseOk;  // lines after the last definition are ignored
-    const int r = applyLine(defs[static_cast<size_t>(k)], *tl);
+    const int r = applyLine(defs[k], *tl);
     if (r == kParseOk && str_EqualNoCase(tok_Word(*tl, 0), "end")) ++k;
     return r;
   }, key);

@@ -156,7 +156,9 @@ StringList* strlist_Files(const char* pattern) {
   for (int k = 0; k < kMaxArchives; ++k) {
     PffArchive* a = pffmgr_Slot(k);
     if (!a) continue;
-    for (const PffEntry& e : pffmgr_Entries(a)) {
+    const PffEntry* entries = pffmgr_Entries(a);
+    for (uint32_t i = 0; i < pffmgr_EntryCount(a); ++i) {
+      const PffEntry& e = entries[i];
       char name[kPffNameSize + 1];
       std::memcpy(name, e.name, kPffNameSize);
       name[kPffNameSize] = '\0';
