@@ -258,7 +258,8 @@ int32_t file_Read(void* buffer, int32_t count) {
     PffArchive* a = L.slots[L.slot];
     if (!a || !a->current) return 0;
     // Reads are not limited to the entry: past its end come the archive's next bytes.
-    archiveSeek(a, static_cast<int64_t>(a->current->data_offset) + a->position);
+    // a position sought before the archive's start reads nothing
+    if (!archiveSeek(a, static_cast<int64_t>(a->current->data_offset) + a->position)) return 0;
     const size_t got = std::fread(buffer, 1, static_cast<size_t>(count), a->handle);
     a->position += static_cast<int32_t>(got);
     return static_cast<int32_t>(got);

@@ -147,3 +147,20 @@ TEST_F(FileLayer, TextTablesLoadThroughTheLayer) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FileLayerSeek, BeforeTheArchiveStartReadsNothing) {
+  TempDir dir(true);
+  file_Reset();
+  dir.write("da2.pff", PffBuilder().add("a.txt", bytesOf("0123456789")).build());
+  pffmgr_SetArchives("da2.pff", nullptr, nullptr);
+  ASSERT_GE(file_OpenEx("a.txt"), 0);
+  EXPECT_EQ(file_Seek(-1000, 0), -1000);  // not clamped, as the layer's seek is
+  char buf[4];
+  EXPECT_EQ(file_Read(buf, 4), 0);
+  file_Close();
+  file_Reset();
+}
+
+}  // namespace
