@@ -16,9 +16,10 @@ game=build/demo
 for m in ashfall coastal; do
   echo "==== kvtool mission check $game/$m.mis"
   "$kvtool" mission check "$game/$m.mis" --data "$game" && echo "ok: $m.mis reads without errors"
-  echo "==== kvtool mission dump $game/$m.mis (first lines)"
-  "$kvtool" mission dump "$game/$m.mis" --data "$game" | head -n 40
+  echo "==== kvtool mission dump $game/$m.mis (the first lines of build/$m.json)"
+  "$kvtool" mission dump "$game/$m.mis" --data "$game" > "build/$m.json"
+  head -n 40 "build/$m.json"
   "$kvtool" mission export "$game/$m.mis" "build/$m.bms" --data "$game"
   "$kvtool" mission render "$game/$m.mis" "build/$m.png" --data "$game" --zoom 0.01
-  echo "map picture: build/$m.png, binary mission: build/$m.bms"
+  echo "map picture: build/$m.png, binary mission: build/$m.bms, dump: build/$m.json"
 done
