@@ -4,7 +4,6 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
-#include <memory>
 
 #include "editor/data/byte_reader.h"
 #include "editor/data/memory.h"

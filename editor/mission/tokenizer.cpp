@@ -93,7 +93,6 @@ int ParseTextFile(const char* path, const LineHandler& handler) {
   const size_t size = bytes.size();
   while (i < size) {
     std::string piece;
-    bool ended = false;
     while (i < size && piece.size() < static_cast<size_t>(kTextLinePiece)) {
       char c = static_cast<char>(bytes[i]);
       if (c == '\r' && i + 1 < size && bytes[i + 1] == '\n') {
@@ -101,13 +100,9 @@ int ParseTextFile(const char* path, const LineHandler& handler) {
         c = '\n';
       }
       ++i;
-      if (c == '\n') {
-        ended = true;
-        break;
-      }
+      if (c == '\n') break;
       piece += c;
     }
-    (void)ended;
     // a NUL in the line ends it, as for any C string
     const size_t nul = piece.find('\0');
     if (nul != std::string::npos) piece.resize(nul);

@@ -12,6 +12,7 @@
 #include "editor/shell/terrain.h"
 #include "tools/kvtool/commands.h"
 #include "tools/kvtool/image_out.h"
+#include "tools/kvtool/json_writer.h"
 
 namespace {
 
@@ -120,8 +121,12 @@ int cmdTerrainLoad(const Args& in) {
     std::fprintf(stderr, "kvtool: cannot write into '%s'\n", out.c_str());
     return kExitFailed;
   }
-  std::printf("{\"terrain\": \"%s\", \"detail_present\": %s, \"water_level\": %d}\n", args[0].c_str(),
-              maps->detail_present ? "true" : "false", maps->water_level);
+  JsonWriter j(stdout);
+  j.beginObject();
+  j.value("terrain", args[0]);
+  j.boolean("detail_present", maps->detail_present);
+  j.value("water_level", maps->water_level);
+  j.endObject();
   return kExitOk;
 }
 
