@@ -7,8 +7,8 @@
 
 #include "editor/data/byte_reader.h"
 #include "editor/data/memory.h"
-#include "editor/mission/mission.h"
-#include "editor/mission/scramble.h"
+#include "editor/data/strings.h"
+#include "editor/data/scramble.h"
 
 // An opened archive: the record and its directory live in the memory
 // manager's third arena ("PFF STRUCT", "PFF HEADERS") for the whole run.

@@ -5,8 +5,8 @@
 
 #include "editor/data/memory.h"
 #include "editor/data/text_table.h"
-#include "editor/mission/mission.h"
-#include "editor/mission/tokenizer.h"
+#include "editor/data/strings.h"
+#include "editor/data/tokenizer.h"
 
 namespace {
 // The table is one block from the memory manager, tagged "Item Defs".
@@ -71,8 +71,9 @@ int32_t typeFromWord(const char* w, int32_t unchanged) {
   static const struct {
     const char* word;
     int32_t type;
-  } kTypes[] = {{"person", 3}, {"vehicle", 1}, {"building", 5}, {"decoration", 2},
-                {"marker", 4}, {"object", 6},  {"effect", 8}};
+  } kTypes[] = {{"person", kClassPerson},         {"vehicle", kClassVehicle}, {"building", kClassBuilding},
+                {"decoration", kClassDecoration}, {"marker", kClassMarker},   {"object", kClassObject},
+                {"effect", kClassEffect}};
   for (const auto& t : kTypes)
     if (str_EqualNoCase(w, t.word)) return t.type;
   return unchanged;

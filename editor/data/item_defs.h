@@ -5,6 +5,17 @@
 
 constexpr int kItemDefNameSize = 64;
 
+// Item classes, copied from the item definition's type.
+enum ItemClass : int32_t {
+  kClassVehicle = 1,
+  kClassDecoration = 2,
+  kClassPerson = 3,
+  kClassMarker = 4,
+  kClassBuilding = 5,
+  kClassObject = 6,
+  kClassEffect = 8,
+};
+
 enum ItemDefFlags : int32_t {
   kDefGood = 0x01,
   kDefEvil = 0x02,

@@ -6,8 +6,9 @@
 #include "editor/data/file_layer.h"
 #include "editor/data/item_defs.h"
 #include "editor/data/text_format.h"
+#include "editor/data/strings.h"
 #include "editor/data/text_table.h"
-#include "editor/mission/tokenizer.h"
+#include "editor/data/tokenizer.h"
 
 namespace {
 
@@ -327,21 +328,6 @@ ModelRecord* models_Get(const char* graphic) {
   }
   c.models.push_back(std::move(rec));
   return c.models.back().get();
-}
-
-void models_LoadForMission(const Mission& m, ModelLoadStatus* status) {
-  bool opened = false;
-  for (int i = 0; i < m.item_count && i < kMaxItems; ++i) {
-    ItemDef* def = items_Get(m.items[i].def_index);
-    if (!def || def->model || !def->graphic[0] || def->type == kClassPerson) continue;
-    if (status && !opened) {
-      status->open(text_Get("Dialog Message", "STATUSDIALOG"), text_Get("Dialog Message", "LOADINGMODELS"));
-      opened = true;
-    }
-    if (status) status->show(text_Format(text_Get("Dialog Message", "LOADING..."), {def->graphic}).c_str());
-    def->model = models_Get(def->graphic);
-  }
-  if (opened) status->close();
 }
 
 bool models_Parse(const uint8_t* data, size_t size, ParsedModel& out) {

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "editor/mission/mission.h"
 
 constexpr int kMaxModels = 500;
 constexpr int kMaxMeshes = 600;
@@ -119,7 +118,6 @@ class ModelLoadStatus {
 
 void models_Clear();
 ModelRecord* models_Get(const char* graphic);
-void models_LoadForMission(const Mission& m, ModelLoadStatus* status);
 
 int models_Count();
 int models_MeshCount();

@@ -3,7 +3,7 @@
 #include "editor/data/byte_reader.h"
 #include "editor/data/file_layer.h"
 #include "editor/data/text_format.h"
-#include "editor/mission/mission.h"
+#include "editor/data/strings.h"
 
 const char kBadTextString[] = "Bad Texttool String";
 

@@ -6,7 +6,7 @@
 
 #include "editor/data/file_layer.h"
 #include "editor/data/memory.h"
-#include "editor/mission/mission.h"
+#include "editor/data/strings.h"
 
 namespace {
 

@@ -7,27 +7,6 @@
 #include "editor/data/text_table.h"
 #include "editor/mission/mission_ops.h"
 
-void str_Copy(char* dst, size_t capacity, const char* src) {
-  if (!dst || capacity == 0) return;
-  if (!src) src = "";
-  size_t n = std::strlen(src);
-  if (n > capacity - 1) n = capacity - 1;
-  std::memmove(dst, src, n);
-  dst[n] = '\0';
-}
-
-int str_CompareNoCase(const char* a, const char* b) {
-  if (!a) a = "";
-  if (!b) b = "";
-  for (;; ++a, ++b) {
-    unsigned char ca = static_cast<unsigned char>(*a), cb = static_cast<unsigned char>(*b);
-    if (ca >= 'A' && ca <= 'Z') ca = static_cast<unsigned char>(ca + 32);
-    if (cb >= 'A' && cb <= 'Z') cb = static_cast<unsigned char>(cb + 32);
-    if (ca != cb) return ca < cb ? -1 : 1;
-    if (!ca) return 0;
-  }
-}
-
 Mission* mission_New() {
   Mission* m = static_cast<Mission*>(::operator new(sizeof(Mission)));
   std::memset(static_cast<void*>(m), 0, sizeof(Mission));

@@ -5,6 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "editor/data/item_defs.h"
+#include "editor/data/strings.h"
+
 constexpr int kMaxItems = 5000;
 constexpr int kMaxPaths = 128;          // path numbers 1..127
 constexpr int kMaxPathMembers = 64;
@@ -17,7 +20,6 @@ constexpr int kMaxAreaTriggers = 100;   // area-trigger numbers 1..99
 constexpr int kEventRowFields = 8;
 
 constexpr int kNameSize = 80;
-constexpr int kShortNameSize = 16;
 constexpr int kPathDescriptionSize = 1280;
 constexpr int kDescriptionSize = 256;
 constexpr int kEventNameSize = 64;
@@ -28,17 +30,6 @@ constexpr int kWindNameSize = 24;
 
 constexpr int32_t kWaypointMarkerType = 6005;
 constexpr int32_t kAreaCornerType = 6013;
-
-// Item classes, copied from the item definition's type.
-enum ItemClass : int32_t {
-  kClassVehicle = 1,
-  kClassDecoration = 2,
-  kClassPerson = 3,
-  kClassMarker = 4,
-  kClassBuilding = 5,
-  kClassObject = 6,
-  kClassEffect = 8,
-};
 
 constexpr int32_t kItemStateSelected = 0x2;
 
@@ -214,16 +205,12 @@ struct Mission {
   char briefing[kBriefingSize];
   int8_t subgoals_win[4];
   int8_t subgoals_lose[4];
+
+  // A mission owns its wind-zone list: it is never copied by accident.
+  Mission() = default;
+  Mission(const Mission&) = delete;
+  Mission& operator=(const Mission&) = delete;
 };
-
-// Copies a text into a fixed buffer, cut to the buffer's size less one.
-void str_Copy(char* dst, size_t capacity, const char* src);
-template <size_t N>
-inline void str_Copy(char (&dst)[N], const char* src) { str_Copy(dst, N, src); }
-
-// ASCII case-insensitive comparison (A-Z fold to a-z, other bytes unchanged).
-int str_CompareNoCase(const char* a, const char* b);
-inline bool str_EqualNoCase(const char* a, const char* b) { return str_CompareNoCase(a, b) == 0; }
 
 // Allocates a cleared mission (the record is too large for the stack).
 Mission* mission_New();

@@ -7,7 +7,7 @@
 #include "editor/data/text_table.h"
 #include "editor/data/ui_message.h"
 #include "editor/mission/mission_ops.h"
-#include "editor/shell/sunsets.h"
+#include "editor/data/sunsets.h"
 
 namespace {
 

@@ -3,11 +3,9 @@
 #include <cstring>
 
 #include "editor/data/item_defs.h"
-#include "editor/mission/tokenizer.h"
+#include "editor/data/tokenizer.h"
 
 namespace {
-
-TerrainLoadHook g_terrainHook = nullptr;
 
 enum class Block {
   kNone,
@@ -425,14 +423,11 @@ class MissionHandler {
 
 }  // namespace
 
-void mission_SetTerrainLoadHook(TerrainLoadHook hook) { g_terrainHook = hook; }
-
 int mission_LoadTextEx(Mission& m, const char* path) {
   mission_Clear(m);
   MissionHandler handler(m);
   const int r = ParseTextFile(path, [&](const TokenLine* tl, int n) { return handler.line(tl, n); });
   if (r != kParseOk) return r;
-  if (g_terrainHook) g_terrainHook(m);
   mission_FixUpAfterLoad(m);
   return kParseOk;
 }

@@ -7,11 +7,6 @@
 constexpr int kMissionBadLine = 3;        // a line the grammar does not allow
 constexpr int kMissionOpenBlock = 4;      // a block still open at the end of the file
 
-// Called after a successful read with the terrain named in the mission, so the
-// page can load its terrain images; null until a terrain loader is installed.
-using TerrainLoadHook = void (*)(Mission& m);
-void mission_SetTerrainLoadHook(TerrainLoadHook hook);
-
 // Clears the mission and reads the file into it. Returns kParseOk (0) or the
 // reader's result code; on failure what was read stays in the mission.
 int mission_LoadTextEx(Mission& m, const char* path);

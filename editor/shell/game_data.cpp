@@ -3,8 +3,8 @@
 #include "editor/data/file_layer.h"
 #include "editor/data/item_defs.h"
 #include "editor/data/memory.h"
-#include "editor/mission/scramble.h"
-#include "editor/shell/sunsets.h"
+#include "editor/data/scramble.h"
+#include "editor/data/sunsets.h"
 
 GameData& gamedata_Global() {
   static GameData data;

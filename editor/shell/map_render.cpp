@@ -308,6 +308,7 @@ void map_DrawSelectionOverlay(Surface& s, const Projection& p, const ViewState& 
 
 void map_DrawTerrain(Surface& s, const Projection& p, const ViewState& v, const Mission& m,
                      const TerrainMaps* t) {
+  if (s.width <= 0) return;
   if (p.view_mode == kViewNone || !t) return;
   const int32_t b = truncClamp(256.0f / p.zoom);
   const uint32_t step = static_cast<uint32_t>(b);
@@ -320,9 +321,12 @@ void map_DrawTerrain(Surface& s, const Projection& p, const ViewState& v, const 
   if (!(v.show_flags & kShowWater)) level = 0;
   const bool tiles = p.view_mode == kViewColour && b < 65536 && (v.show_flags & kShowCharacters) &&
                      t->detail_present;
-  static uint32_t tile_row[4096], colour_row[4096];
+  const int width = s.width;
+  // two scratch rows of the surface's width, kept with the surface between redraws
+  if (s.scratch.size() < static_cast<size_t>(width) * 2) s.scratch.resize(static_cast<size_t>(width) * 2);
+  uint32_t* tile_row = s.scratch.data();
+  uint32_t* colour_row = tile_row + width;
   const BlendRowFn blend = terrain_BlendRow();
-  const int width = s.width < 4096 ? s.width : 4096;
   for (int r = 0; r < s.height; ++r, vv += step) {
     uint32_t* out = s.rows[r];
     const uint32_t row = ((vv >> 16) & 1023u) << 10;
@@ -357,8 +361,17 @@ void map_DrawTerrain(Surface& s, const Projection& p, const ViewState& v, const 
   }
 }
 
+void map_RebuildDerived(const ViewState& v, Mission& m) {
+  if (v.show_flags & kShowMarkers) mission_RebuildWaypointPaths(m);
+  if (v.show_flags & kShowAreaTriggers) mission_ComputeAreaTriggerExtents(m);
+}
+
 void map_Redraw(Surface& s, const ViewState& v, Mission& m, const TerrainMaps* t, const ToolPreview& preview) {
-  if (v.hold) return;
+  map_RebuildDerived(v, m);
+  map_Draw(s, v, m, t, preview);
+}
+
+void map_Draw(Surface& s, const ViewState& v, const Mission& m, const TerrainMaps* t, const ToolPreview& preview) {
   const Projection p = map_Projection(s, v);
   map_DrawTerrain(s, p, v, m, t);
 
@@ -383,7 +396,6 @@ void map_Redraw(Surface& s, const ViewState& v, Mission& m, const TerrainMaps* t
   }
 
   if (v.show_flags & kShowMarkers) {
-    mission_RebuildWaypointPaths(m);
     for (const WaypointPath& path : m.paths) {
       if (path.member_count <= 1 || !map_ItemShown(m, path.members[0], v.show_flags)) continue;
       const uint32_t colour = map_ColourOfIndex(path.color);
@@ -406,7 +418,6 @@ void map_Redraw(Surface& s, const ViewState& v, Mission& m, const TerrainMaps* t
   map_DrawSelectionOverlay(s, p, v, m, 0, 0);
 
   if (v.show_flags & kShowAreaTriggers) {
-    mission_ComputeAreaTriggerExtents(m);
     for (const AreaTrigger& a : m.area_triggers) {
       if (a.number == 0 || !map_ItemShown(m, a.westmost_marker, v.show_flags)) continue;
       const uint32_t colour = map_ColourOfIndex(a.color);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "editor/mission/mission.h"
 #include "editor/shell/view_state.h"
@@ -22,6 +23,7 @@ struct Surface {
   int pitch = 0;  // bytes per row
   uint32_t* pixels = nullptr;
   uint32_t* rows[kMaxSurfaceRows] = {};
+  std::vector<uint32_t> scratch;  // the terrain pass's row buffers
 };
 
 // Sets up the row table over a buffer of width × height pixels (height at most 1024).
@@ -59,7 +61,13 @@ void map_DrawSelectionOverlay(Surface& s, const Projection& p, const ViewState& 
 void map_DrawTerrain(Surface& s, const Projection& p, const ViewState& v, const Mission& m,
                      const TerrainMaps* t);
 
-// The whole redraw of a page; rebuilds the mission's paths and area-trigger extents.
+// Rebuilds the derived data the map shows: the waypoint paths when markers are
+// shown, the area-trigger extents when area triggers are.
+void map_RebuildDerived(const ViewState& v, Mission& m);
+// Draws a page as it stands; the derived data must be current.
+void map_Draw(Surface& s, const ViewState& v, const Mission& m, const TerrainMaps* t,
+              const ToolPreview& preview = ToolPreview());
+// The whole redraw of a page: the rebuild, then the drawing.
 void map_Redraw(Surface& s, const ViewState& v, Mission& m, const TerrainMaps* t,
                 const ToolPreview& preview = ToolPreview());
 

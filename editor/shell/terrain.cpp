@@ -8,9 +8,9 @@
 #include "editor/data/file_layer.h"
 #include "editor/data/utilities.h"
 #include "editor/mission/mission.h"
-#include "editor/mission/tokenizer.h"
-#include "editor/shell/image_readers.h"
-#include "editor/shell/jpeg_decoder.h"
+#include "editor/data/tokenizer.h"
+#include "editor/image/image_readers.h"
+#include "editor/image/jpeg_decoder.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -121,11 +121,6 @@ uint32_t w257(uint32_t x) { return (x * 257u) >> 1; }
 
 }  // namespace
 
-TerrainDef& terrain_Def() {
-  static TerrainDef def;
-  return def;
-}
-
 void terrain_DefDefaults(TerrainDef& d) {
   std::memset(&d, 0, sizeof d);
   d.sky_height = 1236;
@@ -173,9 +168,10 @@ bool terrain_Load(TerrainMaps& m, const char* terrain_name, bool false_colour_r1
   std::memset(m.strip, 0, sizeof m.strip);
   std::memset(m.character_map, 0, sizeof m.character_map);
   m.detail_present = true;
+  terrain_DefDefaults(m.def);
   if (!terrain_name || !*terrain_name) return true;
 
-  TerrainDef& def = terrain_Def();
+  TerrainDef& def = m.def;
   const int r = terrain_ReadDef(terrain_name, def);
   if (r != kParseOk && r != kParseCannotOpen) return false;
 

@@ -30,24 +30,6 @@ struct StripBitmapHeader {
   uint32_t clr_important;
 };
 
-// One page's terrain images (row 0 is the northern edge; they repeat every 1024 m).
-struct TerrainMaps {
-  uint32_t colour[kTerrainTexels];
-  uint32_t elevation[kTerrainTexels];  // height in the second byte
-  uint32_t outline[kTerrainTexels];
-  uint8_t character_map[kTerrainTexels];
-  uint8_t character_palette[768];
-  uint32_t tiles[kTileCount * kTilePixels];      // prepared for blending
-  uint32_t raw_tiles[kTileCount * kTilePixels];  // as read
-  uint32_t strip[kStripWidth * kStripHeight];
-  StripBitmapHeader strip_header;
-  bool detail_present;
-  bool character_map_changed;
-  int32_t water_level;
-  char character_map_file[16];
-  void* strip_window;
-};
-
 struct SurfaceType {
   uint8_t r, g, b, kind;
 };
@@ -85,14 +67,30 @@ struct TerrainDef {
   int32_t fog_level;
 };
 
-// The definition of the terrain loaded last, by either page.
-TerrainDef& terrain_Def();
+// One page's terrain images (row 0 is the northern edge; they repeat every 1024 m).
+struct TerrainMaps {
+  uint32_t colour[kTerrainTexels];
+  uint32_t elevation[kTerrainTexels];  // height in the second byte
+  uint32_t outline[kTerrainTexels];
+  uint8_t character_map[kTerrainTexels];
+  uint8_t character_palette[768];
+  uint32_t tiles[kTileCount * kTilePixels];      // prepared for blending
+  uint32_t raw_tiles[kTileCount * kTilePixels];  // as read
+  uint32_t strip[kStripWidth * kStripHeight];
+  StripBitmapHeader strip_header;
+  bool detail_present;
+  bool character_map_changed;
+  int32_t water_level;
+  char character_map_file[16];
+  TerrainDef def;  // the definition of the terrain these images were loaded from
+};
+
 void terrain_DefDefaults(TerrainDef& def);
 // Reads "<name>.trn" into def (defaults when it is found nowhere); the reader's result code.
 int terrain_ReadDef(const char* terrain_name, TerrainDef& def);
 
 std::unique_ptr<TerrainMaps> terrain_NewMaps();
-// Loads the named terrain into maps; false when its definition cannot be read.
+// Loads the named terrain and its definition into maps; false when its definition cannot be read.
 // false_colour_r16 is the editor's "/16" option.
 bool terrain_Load(TerrainMaps& maps, const char* terrain_name, bool false_colour_r16 = false);
 // Writes the character map as a 1024 × 1024 PCX to its file name; clears the changed flag.

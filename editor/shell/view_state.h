@@ -1,4 +1,4 @@
-// The editor's one view and tool record, read by every map part.
+// What the map shows and where (the view), and the state of the mouse tools.
 #pragma once
 
 #include <cstdint>
@@ -30,12 +30,16 @@ struct ViewState {
   int32_t centre_x = 0;
   int32_t centre_y = 0;
   int32_t view_mode = kViewColour;
-  int32_t insert_mode = 0;
-  int32_t paint_mode = 0;
   int32_t view_by = 0;  // 0 by type, 1 by side
   int32_t grid_visible = 1;
   int32_t snap_to_grid = 0;
   int32_t grid_size = 131072;  // 512 m
+};
+
+// What the mouse tools do and which page they act on.
+struct ToolState {
+  int32_t insert_mode = 0;  // left clicks insert items
+  int32_t paint_mode = 0;   // set while a strip viewer is open: left clicks paint the character map
   int32_t current_page = 0;
-  int32_t hold = 0;
+  int32_t hold = 0;  // while set, the map is not redrawn
 };

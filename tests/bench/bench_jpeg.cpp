@@ -13,7 +13,7 @@
 
 #include <jpeglib.h>
 
-#include "editor/shell/jpeg_decoder.h"
+#include "editor/image/jpeg_decoder.h"
 #include "tools/common/stb_write.h"
 
 namespace {

@@ -10,8 +10,8 @@
 
 #include "editor/data/model_cache.h"
 #include "editor/data/text_table.h"
-#include "editor/shell/image_readers.h"
-#include "editor/shell/jpeg_decoder.h"
+#include "editor/image/image_readers.h"
+#include "editor/image/jpeg_decoder.h"
 #include "fixer/bms_fix.h"
 #include "viewer/model3di.h"
 

@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "editor/mission/mission.h"
-#include "editor/mission/scramble.h"
+#include "editor/data/scramble.h"
 #include "tools/common/game_writers.h"
 
 

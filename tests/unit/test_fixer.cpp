@@ -6,7 +6,7 @@
 #include "editor/mission/mission.h"
 #include "editor/mission/mission_export.h"
 #include "editor/mission/mission_ops.h"
-#include "editor/shell/sunsets.h"
+#include "editor/data/sunsets.h"
 #include "fixer/bms_fix.h"
 #include "tests/unit/builders.h"
 

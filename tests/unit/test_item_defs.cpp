@@ -6,7 +6,7 @@
 #include "editor/data/item_defs.h"
 #include "editor/data/text_table.h"
 #include "editor/data/ui_message.h"
-#include "editor/mission/scramble.h"
+#include "editor/data/scramble.h"
 #include "tests/unit/builders.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "editor/mission/mission_export.h"
 #include "editor/mission/mission_lists.h"
 #include "editor/mission/mission_ops.h"
-#include "editor/shell/sunsets.h"
+#include "editor/data/sunsets.h"
 #include "tests/unit/builders.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "editor/data/ui_message.h"
 #include "editor/mission/mission.h"
 #include "editor/mission/mission_reader.h"
-#include "editor/mission/tokenizer.h"
+#include "editor/data/tokenizer.h"
 #include "tests/unit/builders.h"
 
 namespace {

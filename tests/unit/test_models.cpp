@@ -7,6 +7,7 @@
 #include "editor/data/file_layer.h"
 #include "editor/data/item_defs.h"
 #include "editor/data/model_cache.h"
+#include "editor/mission/mission_models.h"
 #include "editor/mission/mission.h"
 #include "tests/unit/builders.h"
 #include "tools/common/model_writer.h"

@@ -8,9 +8,9 @@
 #include "editor/data/file_layer.h"
 #include "editor/data/ui_message.h"
 #include "editor/data/utilities.h"
-#include "editor/shell/image_readers.h"
-#include "editor/shell/jpeg_decoder.h"
-#include "editor/shell/jpeg_kernels.h"
+#include "editor/image/image_readers.h"
+#include "editor/image/jpeg_decoder.h"
+#include "editor/image/jpeg_kernels.h"
 #include "editor/shell/terrain.h"
 #include "tests/unit/builders.h"
 

@@ -6,8 +6,8 @@
 
 #include "editor/data/file_layer.h"
 #include "editor/data/ui_message.h"
-#include "editor/mission/scramble.h"
-#include "editor/mission/tokenizer.h"
+#include "editor/data/scramble.h"
+#include "editor/data/tokenizer.h"
 #include "tests/unit/builders.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "editor/data/text_table.h"
 #include "editor/data/ui_message.h"
 #include "editor/data/utilities.h"
-#include "editor/shell/sunsets.h"
+#include "editor/data/sunsets.h"
 #include "tests/unit/builders.h"
 
 namespace {

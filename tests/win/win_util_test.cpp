@@ -1,5 +1,5 @@
 // The editor's Windows helpers on real controls.
-#include "editor/shell/win32_util.h"
+#include "editor/win/win_toolkit.h"
 #include "tests/win/win_driver.h"
 
 using namespace windriver;
@@ -13,9 +13,9 @@ int main() {
     const LRESULT at = SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("entry"));
     SendMessageA(combo, CB_SETITEMDATA, static_cast<WPARAM>(at), data[i]);
   }
-  combo_SelectByData(combo, 42);
+  win_ComboSelectByValue(combo, 42);
   check(SendMessageA(combo, CB_GETCURSEL, 0, 0) == 1, "the first entry with the value");
-  combo_SelectByData(combo, 99);
+  win_ComboSelectByValue(combo, 99);
   check(SendMessageA(combo, CB_GETCURSEL, 0, 0) == 0, "no entry with the value: entry 0");
   DestroyWindow(combo);
   return g_failures ? 1 : 0;

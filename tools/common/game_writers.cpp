@@ -4,7 +4,7 @@
 #include <cstring>
 #include <sstream>
 
-#include "editor/mission/scramble.h"
+#include "editor/data/scramble.h"
 
 namespace {
 void put32(ByteVec& b, size_t at, uint32_t v) {

@@ -13,9 +13,9 @@
 #include "editor/mission/mission_lists.h"
 #include "editor/mission/mission_ops.h"
 #include "editor/mission/mission_reader.h"
-#include "editor/shell/sunsets.h"
+#include "editor/data/sunsets.h"
 #include "editor/mission/mission_writer.h"
-#include "editor/mission/tokenizer.h"
+#include "editor/data/tokenizer.h"
 #include "tools/kvtool/commands.h"
 #include "tools/kvtool/json_writer.h"
 

@@ -7,10 +7,11 @@
 #include <vector>
 
 #include "editor/data/model_cache.h"
+#include "editor/mission/mission_models.h"
 #include "editor/data/ui_message.h"
 #include "editor/mission/mission.h"
 #include "editor/mission/mission_reader.h"
-#include "editor/mission/tokenizer.h"
+#include "editor/data/tokenizer.h"
 #include "editor/shell/map_render.h"
 #include "editor/shell/terrain.h"
 #include "tools/kvtool/commands.h"

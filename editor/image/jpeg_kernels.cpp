@@ -1,4 +1,4 @@
-#include "editor/shell/jpeg_kernels.h"
+#include "editor/image/jpeg_kernels.h"
 
 using namespace jpeg_kernels;
 

@@ -1,6 +1,6 @@
 // The vector version of the IDCT, with SSE4.1 (32-bit lane multiplies). This
 // file alone is built for SSE4.1; it is called only where the processor has it.
-#include "editor/shell/jpeg_kernels.h"
+#include "editor/image/jpeg_kernels.h"
 
 #if defined(__SSE4_1__)
 #include <smmintrin.h>

@@ -1,4 +1,4 @@
-#include "editor/mission/scramble.h"
+#include "editor/data/scramble.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
-#include "editor/shell/sunsets.h"
+#include "editor/data/sunsets.h"
 
 #include <cstring>
 
 #include "editor/data/text_table.h"
-#include "editor/mission/mission.h"
-#include "editor/mission/tokenizer.h"
+#include "editor/data/strings.h"
+#include "editor/data/tokenizer.h"
 
 namespace {
 constexpr int kSunsetBadLine = 3;

@@ -1,4 +1,4 @@
-#include "editor/shell/image_readers.h"
+#include "editor/image/image_readers.h"
 
 #include <algorithm>
 #include <cstring>

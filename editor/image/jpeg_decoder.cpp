@@ -1,10 +1,10 @@
-#include "editor/shell/jpeg_decoder.h"
+#include "editor/image/jpeg_decoder.h"
 
 #include <cstring>
 #include <memory>
 
 #include "editor/data/byte_reader.h"
-#include "editor/shell/jpeg_kernels.h"
+#include "editor/image/jpeg_kernels.h"
 
 namespace {
 

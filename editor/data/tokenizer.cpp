@@ -1,4 +1,4 @@
-#include "editor/mission/tokenizer.h"
+#include "editor/data/tokenizer.h"
 
 #include <cerrno>
 #include <cmath>
@@ -12,7 +12,7 @@
 #include "editor/data/text_format.h"
 #include "editor/data/text_table.h"
 #include "editor/data/ui_message.h"
-#include "editor/mission/scramble.h"
+#include "editor/data/scramble.h"
 
 namespace {
 char g_split[kSplitBufferSize];

@@ -1,0 +1,55 @@
+// The editor's document model: two pages, each one mission with its terrain
+// and its file, the clipboard and the scratch mission of numeric copy, the
+// view and the tool state. Window handles stay out of it.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "editor/mission/mission.h"
+#include "editor/shell/terrain.h"
+#include "editor/shell/view_state.h"
+
+struct MissionDeleter {
+  void operator()(Mission* m) const { mission_Delete(m); }
+};
+using MissionPtr = std::unique_ptr<Mission, MissionDeleter>;
+
+constexpr int kPageCount = 2;
+
+struct Page {
+  MissionPtr mission;
+  std::unique_ptr<TerrainMaps> terrain;  // the images of the terrain the mission names
+  std::string path;                      // the file it was read from or saved to; empty when new
+  bool modified = false;
+};
+
+// Options of the editor's command line ("/SHOWALL", "/16").
+struct EditorOptions {
+  bool show_all = false;
+  bool false_colour_r16 = false;
+};
+
+struct EditorSession {
+  Page pages[kPageCount];
+  MissionPtr clipboard;  // copied items, positions relative to the reference item
+  MissionPtr scratch;    // numeric copy's working mission
+  ViewState view;
+  ToolState tool;
+  EditorOptions options;
+};
+
+// Allocates both pages (cleared, with empty terrain images), the clipboard and
+// the scratch mission. False when memory runs out.
+bool session_Init(EditorSession& s);
+Page& session_Current(EditorSession& s);
+const Page& session_Current(const EditorSession& s);
+Mission& session_CurrentMission(EditorSession& s);
+
+// Reads the command line options: both are found anywhere in the line, in any case.
+EditorOptions session_ParseOptions(const char* command_line);
+
+// Clears a page: an empty mission, no terrain, no file.
+void session_ClearPage(Page& p);
+// Loads the terrain the page's mission names into its images.
+bool session_LoadTerrain(Page& p, bool false_colour_r16);

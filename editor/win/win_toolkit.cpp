@@ -1,0 +1,153 @@
+#include "editor/win/win_toolkit.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "editor/data/text_table.h"
+#include "editor/data/tokenizer.h"
+#include "editor/data/ui_message.h"
+
+INT_PTR win_RunDialog(HWND owner, const char* template_name, DLGPROC proc, LPARAM param) {
+  HINSTANCE inst = GetModuleHandleA(nullptr);
+  if (!FindResourceA(inst, template_name, MAKEINTRESOURCEA(5) /* RT_DIALOG */)) return -1;
+  return DialogBoxParamA(inst, template_name, owner, proc, param);
+}
+
+void win_SetTexts(HWND dlg, const char* section, const ControlText* rows, size_t count) {
+  for (size_t i = 0; i < count; ++i) SetDlgItemTextA(dlg, rows[i].id, text_Get(section, rows[i].key));
+}
+
+void win_SetText(HWND dlg, int id, const char* text) { SetDlgItemTextA(dlg, id, text ? text : ""); }
+
+std::string win_GetText(HWND dlg, int id) {
+  HWND c = GetDlgItem(dlg, id);
+  if (!c) return std::string();
+  const int n = GetWindowTextLengthA(c);
+  std::string s(static_cast<size_t>(n) + 1, '\0');
+  const int got = GetWindowTextA(c, &s[0], n + 1);
+  s.resize(got > 0 ? static_cast<size_t>(got) : 0);
+  return s;
+}
+
+void win_SetInt(HWND dlg, int id, long value) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%ld", value);
+  SetDlgItemTextA(dlg, id, buf);
+}
+
+int32_t win_GetInt(HWND dlg, int id) { return tok_Int(win_GetText(dlg, id).c_str()); }
+
+void win_SetCheck(HWND dlg, int id, bool checked) {
+  CheckDlgButton(dlg, id, checked ? BST_CHECKED : BST_UNCHECKED);
+}
+
+bool win_GetCheck(HWND dlg, int id) { return IsDlgButtonChecked(dlg, id) == BST_CHECKED; }
+
+void win_Enable(HWND dlg, int id, bool enabled) {
+  if (HWND c = GetDlgItem(dlg, id)) EnableWindow(c, enabled ? TRUE : FALSE);
+}
+
+namespace {
+
+void fill(HWND box, UINT reset, UINT add, UINT set_data, const std::vector<ListEntry>& entries) {
+  SendMessageA(box, reset, 0, 0);
+  for (const ListEntry& e : entries) {
+    const LRESULT at = SendMessageA(box, add, 0, reinterpret_cast<LPARAM>(e.text.c_str()));
+    if (at >= 0) SendMessageA(box, set_data, static_cast<WPARAM>(at), e.value);
+  }
+}
+
+bool selectByValue(HWND box, UINT get_count, UINT get_data, UINT set_sel, LPARAM value, bool first_otherwise) {
+  const LRESULT count = SendMessageA(box, get_count, 0, 0);
+  for (LRESULT i = 0; i < count; ++i) {
+    if (SendMessageA(box, get_data, static_cast<WPARAM>(i), 0) == value) {
+      SendMessageA(box, set_sel, static_cast<WPARAM>(i), 0);
+      return true;
+    }
+  }
+  if (first_otherwise) SendMessageA(box, set_sel, 0, 0);
+  return false;
+}
+
+LPARAM selectedValue(HWND box, UINT get_sel, UINT get_data, LPARAM none) {
+  const LRESULT at = SendMessageA(box, get_sel, 0, 0);
+  if (at < 0) return none;
+  return SendMessageA(box, get_data, static_cast<WPARAM>(at), 0);
+}
+
+}  // namespace
+
+void win_FillCombo(HWND combo, const std::vector<ListEntry>& entries) {
+  fill(combo, CB_RESETCONTENT, CB_ADDSTRING, CB_SETITEMDATA, entries);
+}
+
+void win_FillList(HWND list, const std::vector<ListEntry>& entries) {
+  fill(list, LB_RESETCONTENT, LB_ADDSTRING, LB_SETITEMDATA, entries);
+}
+
+bool win_ComboSelectByValue(HWND combo, LPARAM value) {
+  return selectByValue(combo, CB_GETCOUNT, CB_GETITEMDATA, CB_SETCURSEL, value, true);
+}
+
+bool win_ListSelectByValue(HWND list, LPARAM value) {
+  return selectByValue(list, LB_GETCOUNT, LB_GETITEMDATA, LB_SETCURSEL, value, false);
+}
+
+LPARAM win_ComboSelectedValue(HWND combo, LPARAM none) {
+  return selectedValue(combo, CB_GETCURSEL, CB_GETITEMDATA, none);
+}
+
+LPARAM win_ListSelectedValue(HWND list, LPARAM none) {
+  return selectedValue(list, LB_GETCURSEL, LB_GETITEMDATA, none);
+}
+
+bool win_CreateDibSurface(DibSurface& d, int width, int height) {
+  win_DestroyDibSurface(d);
+  if (width <= 0 || height <= 0 || height > kMaxSurfaceRows) return false;
+  BITMAPINFO bi;
+  std::memset(&bi, 0, sizeof bi);
+  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bi.bmiHeader.biWidth = width;
+  bi.bmiHeader.biHeight = -height;  // top-down
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  bi.bmiHeader.biCompression = BI_RGB;
+  bi.bmiHeader.biXPelsPerMeter = 1000;
+  bi.bmiHeader.biYPelsPerMeter = 1000;
+  void* bits = nullptr;
+  HBITMAP bmp = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (!bmp || !bits) {
+    if (bmp) DeleteObject(bmp);
+    return false;
+  }
+  d.bitmap = bmp;
+  d.pixels = static_cast<uint32_t*>(bits);
+  return surface_Init(d.surface, d.pixels, width, height);
+}
+
+void win_DestroyDibSurface(DibSurface& d) {
+  if (d.bitmap) DeleteObject(d.bitmap);
+  d.bitmap = nullptr;
+  d.pixels = nullptr;
+  d.surface = Surface();
+}
+
+void win_BlitDibSurface(const DibSurface& d, HDC dc, int x, int y) {
+  if (!d.bitmap) return;
+  HDC mem = CreateCompatibleDC(dc);
+  if (!mem) return;
+  {
+    SelectInDc sel(mem, d.bitmap);
+    BitBlt(dc, x, y, d.surface.width, d.surface.height, mem, 0, 0, SRCCOPY);
+  }
+  DeleteDC(mem);
+}
+
+void win_InstallMessageSink(HWND* owner) {
+  ui_SetMessageSink([owner](MessageKind kind, const char* caption, const char* text) {
+    UINT icon = kind == MessageKind::kError ? MB_ICONERROR : kind == MessageKind::kWarning ? MB_ICONWARNING : 0;
+    HWND o = owner ? *owner : nullptr;
+    MessageBoxA(o && IsWindow(o) ? o : nullptr, text ? text : "", caption && *caption ? caption : nullptr,
+                MB_OK | icon);
+  });
+}

@@ -1,0 +1,140 @@
+// The Windows programs' small toolkit: running dialogs, texts from the text
+// table by control identifier, filling combo and list boxes from (text, value)
+// entries, the back-buffer bridge for a drawing surface, RAII for GDI objects
+// and handles, and the message sink that shows boxes owned by a window.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "editor/shell/map_render.h"
+
+// ---- dialogs
+
+// Runs a modal dialog from a named template of the program's resources.
+// Returns the dialog's end code, or -1 at once when the template is missing.
+INT_PTR win_RunDialog(HWND owner, const char* template_name, DLGPROC proc, LPARAM param);
+
+// One control's text from the text table.
+struct ControlText {
+  int id;
+  const char* key;
+};
+// Sets each control's text to text_Get(section, key).
+void win_SetTexts(HWND dlg, const char* section, const ControlText* rows, size_t count);
+template <size_t N>
+inline void win_SetTexts(HWND dlg, const char* section, const ControlText (&rows)[N]) {
+  win_SetTexts(dlg, section, rows, N);
+}
+void win_SetText(HWND dlg, int id, const char* text);
+std::string win_GetText(HWND dlg, int id);
+void win_SetInt(HWND dlg, int id, long value);
+// The control's text read leniently as a number (a word that is not a number reads as 0).
+int32_t win_GetInt(HWND dlg, int id);
+void win_SetCheck(HWND dlg, int id, bool checked);
+bool win_GetCheck(HWND dlg, int id);
+void win_Enable(HWND dlg, int id, bool enabled);
+
+// ---- combo and list boxes
+
+struct ListEntry {
+  std::string text;
+  LPARAM value = 0;
+};
+void win_FillCombo(HWND combo, const std::vector<ListEntry>& entries);
+void win_FillList(HWND list, const std::vector<ListEntry>& entries);
+// Selects the first entry carrying value; when none does, selects the first
+// entry (combo) and returns false.
+bool win_ComboSelectByValue(HWND combo, LPARAM value);
+bool win_ListSelectByValue(HWND list, LPARAM value);
+// The selected entry's value, or none when nothing is selected.
+LPARAM win_ComboSelectedValue(HWND combo, LPARAM none);
+LPARAM win_ListSelectedValue(HWND list, LPARAM none);
+
+// ---- handles and GDI objects
+
+// Owns one handle and closes it with the given function.
+template <typename H, BOOL(WINAPI* Close)(H)>
+class WinHandle {
+ public:
+  WinHandle() = default;
+  explicit WinHandle(H h) : h_(h) {}
+  ~WinHandle() { reset(); }
+  WinHandle(const WinHandle&) = delete;
+  WinHandle& operator=(const WinHandle&) = delete;
+  WinHandle(WinHandle&& o) noexcept : h_(o.release()) {}
+  WinHandle& operator=(WinHandle&& o) noexcept {
+    if (this != &o) reset(o.release());
+    return *this;
+  }
+  H get() const { return h_; }
+  explicit operator bool() const { return h_ != nullptr && h_ != INVALID_HANDLE_VALUE; }
+  H release() {
+    H h = h_;
+    h_ = nullptr;
+    return h;
+  }
+  void reset(H h = nullptr) {
+    if (h_ && h_ != INVALID_HANDLE_VALUE) Close(h_);
+    h_ = h;
+  }
+
+ private:
+  H h_ = nullptr;
+};
+using FileHandle = WinHandle<HANDLE, CloseHandle>;
+using GdiObject = WinHandle<HGDIOBJ, DeleteObject>;
+using MenuHandle = WinHandle<HMENU, DestroyMenu>;
+
+// Selects an object into a device context for one scope.
+class SelectInDc {
+ public:
+  SelectInDc(HDC dc, HGDIOBJ obj) : dc_(dc), old_(SelectObject(dc, obj)) {}
+  ~SelectInDc() { SelectObject(dc_, old_); }
+  SelectInDc(const SelectInDc&) = delete;
+  SelectInDc& operator=(const SelectInDc&) = delete;
+
+ private:
+  HDC dc_;
+  HGDIOBJ old_;
+};
+
+// A window's device context for one scope.
+class WindowDc {
+ public:
+  explicit WindowDc(HWND w) : w_(w), dc_(GetDC(w)) {}
+  ~WindowDc() {
+    if (dc_) ReleaseDC(w_, dc_);
+  }
+  WindowDc(const WindowDc&) = delete;
+  WindowDc& operator=(const WindowDc&) = delete;
+  HDC get() const { return dc_; }
+
+ private:
+  HWND w_;
+  HDC dc_;
+};
+
+// ---- back buffer: a top-down 32-bit DIB section described as a Surface
+
+struct DibSurface {
+  HBITMAP bitmap = nullptr;
+  uint32_t* pixels = nullptr;
+  Surface surface;
+};
+// Creates the DIB section (one plane, 32 bits, no compression, 1000 pixels per
+// metre both ways) and sets up the surface over it. False when it cannot be made.
+bool win_CreateDibSurface(DibSurface& d, int width, int height);
+void win_DestroyDibSurface(DibSurface& d);
+// Copies the surface's pixels to the window's client area at (x, y).
+void win_BlitDibSurface(const DibSurface& d, HDC dc, int x, int y);
+
+// ---- messages
+
+// Installs a message sink that shows each message in a box owned by the
+// window *owner points to when it is shown (null: no owner). Warnings get the
+// warning icon, errors the error icon.
+void win_InstallMessageSink(HWND* owner);
