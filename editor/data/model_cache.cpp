@@ -128,39 +128,44 @@ void prepareDrawing(ModelMesh& mesh, Tables& t) {
   }
 }
 
-// Reads one mesh: header, data block, block starts, bindings. Null when the
-// data do not fit their counts.
-std::unique_ptr<ModelMesh> readMeshData(const uint8_t* header, ByteReader block, const ModelRecord& model,
-                                        Tables& t) {
-  auto mesh = std::make_unique<ModelMesh>();
+// The mesh header: name, flags, data size and the record counts.
+void readMeshHeader(const uint8_t* header, ModelMesh& mesh) {
   ByteReader h(header, kMeshHeaderSizeV8);
-  h.bytes(mesh->name, 16);
-  mesh->name[15] = '\0';
-  mesh->flags = h.u8();
+  h.bytes(mesh.name, 16);
+  mesh.name[15] = '\0';
+  mesh.flags = h.u8();
   h.seek(20);
-  mesh->data_size = h.u32();
+  mesh.data_size = h.u32();
   for (int k = 0; k < kMeshCountKinds; ++k) {
     h.seek(128 + 8 * static_cast<size_t>(k));
-    mesh->counts[k] = h.u32();
+    mesh.counts[k] = h.u32();
   }
-  const uint64_t vc = mesh->counts[kMeshVertices], pc = mesh->counts[kMeshPoints], fc = mesh->counts[kMeshFaces],
-                 gc = mesh->counts[kMeshGroups], tc = mesh->counts[kMeshTriplets], mc = mesh->counts[kMeshMaterials],
-                 ppc = mesh->counts[kMeshPartPoints], partc = mesh->counts[kMeshParts];
-  const uint64_t need = vc * kVertexSize + pc * kPointSize + fc * kFaceSize + gc * kGroupSize +
-                        tc * kTripletSize + ppc * kPointSize + partc * kPartSize + mc * kMaterialSize;
-  if (need > block.size()) return nullptr;
+}
 
-  ByteReader& r = block;
-  mesh->vertices.resize(static_cast<size_t>(vc));
-  for (ModelVertex& v : mesh->vertices) {
+// The bytes that the counts ask of the data block.
+uint64_t blockSizeNeeded(const ModelMesh& mesh) {
+  const uint32_t* c = mesh.counts;
+  return uint64_t{c[kMeshVertices]} * kVertexSize + uint64_t{c[kMeshPoints]} * kPointSize +
+         uint64_t{c[kMeshFaces]} * kFaceSize + uint64_t{c[kMeshGroups]} * kGroupSize +
+         uint64_t{c[kMeshTriplets]} * kTripletSize + uint64_t{c[kMeshPartPoints]} * kPointSize +
+         uint64_t{c[kMeshParts]} * kPartSize + uint64_t{c[kMeshMaterials]} * kMaterialSize;
+}
+
+void readVertices(ByteReader& r, ModelMesh& mesh) {
+  mesh.vertices.resize(mesh.counts[kMeshVertices]);
+  for (ModelVertex& v : mesh.vertices) {
     v.x = static_cast<int16_t>(r.u16());
     v.y = static_cast<int16_t>(r.u16());
     v.z = static_cast<int16_t>(r.u16());
     v.group = r.u16();
   }
-  r.skip(static_cast<size_t>(pc * kPointSize));
-  mesh->faces.resize(static_cast<size_t>(fc));
-  for (ModelFace& f : mesh->faces) {
+}
+
+// Faces; a material number that the mesh does not have becomes -1.
+void readFaces(ByteReader& r, ModelMesh& mesh) {
+  const uint64_t material_count = mesh.counts[kMeshMaterials];
+  mesh.faces.resize(mesh.counts[kMeshFaces]);
+  for (ModelFace& f : mesh.faces) {
     ByteReader fr = r.sub(r.pos(), kFaceSize);
     r.skip(kFaceSize);
     f.flags = fr.u16();
@@ -170,11 +175,16 @@ std::unique_ptr<ModelMesh> readMeshData(const uint8_t* header, ByteReader block,
     for (int k = 0; k < 3; ++k) f.index[k] = static_cast<int16_t>(fr.u16());
     fr.seek(68);
     const int32_t mat = fr.i32();
-    f.material = (mat >= 0 && static_cast<uint64_t>(mat) < mc) ? mat : -1;
+    f.material = (mat >= 0 && static_cast<uint64_t>(mat) < material_count) ? mat : -1;
   }
-  mesh->groups.resize(static_cast<size_t>(gc));
+}
+
+// Groups, each with the start of its runs; false when the groups claim more
+// vertices or faces than the mesh holds.
+bool readGroups(ByteReader& r, ModelMesh& mesh) {
+  mesh.groups.resize(mesh.counts[kMeshGroups]);
   int64_t vsum = 0, fsum = 0, psum = 0, partsum = 0;
-  for (ModelGroup& g : mesh->groups) {
+  for (ModelGroup& g : mesh.groups) {
     ByteReader gr = r.sub(r.pos(), kGroupSize);
     r.skip(kGroupSize);
     gr.seek(4);
@@ -200,10 +210,12 @@ std::unique_ptr<ModelMesh> readMeshData(const uint8_t* header, ByteReader block,
     partsum += g.part_count < 0 ? 0 : g.part_count;
     for (int k = 0; k < 3; ++k) g.relative[k] = g.position[k];
   }
-  if (vsum > static_cast<int64_t>(vc) || fsum > static_cast<int64_t>(fc)) return nullptr;
-  r.skip(static_cast<size_t>(tc * kTripletSize + ppc * kPointSize + partc * kPartSize));
-  mesh->materials.resize(static_cast<size_t>(mc));
-  for (ModelMaterial& m : mesh->materials) {
+  return vsum <= int64_t{mesh.counts[kMeshVertices]} && fsum <= int64_t{mesh.counts[kMeshFaces]};
+}
+
+void readMaterials(ByteReader& r, ModelMesh& mesh) {
+  mesh.materials.resize(mesh.counts[kMeshMaterials]);
+  for (ModelMaterial& m : mesh.materials) {
     ByteReader mr = r.sub(r.pos(), kMaterialSize);
     r.skip(kMaterialSize);
     m = ModelMaterial{};
@@ -219,24 +231,44 @@ std::unique_ptr<ModelMesh> readMeshData(const uint8_t* header, ByteReader block,
     for (int k = 0; k < 3; ++k) m.scheme_slots[k] = mr.u8();
     m.palette_slot = mr.u8();
   }
-  if (!r.ok()) return nullptr;
+}
 
-  bindMaterials(*mesh, model, t);
-  if (mesh->flags & kMeshModelSpace) {
-    // vertices stored in model space become relative to their group
-    for (ModelVertex& v : mesh->vertices) {
-      if (v.group >= mesh->groups.size()) continue;
-      const ModelGroup& g = mesh->groups[v.group];
-      v.x = static_cast<int16_t>(v.x - (g.position[0] >> 8));
-      v.y = static_cast<int16_t>(v.y - (g.position[1] >> 8));
-      v.z = static_cast<int16_t>(v.z - (g.position[2] >> 8));
-    }
-    for (ModelGroup& g : mesh->groups) {
-      const bool has_parent = g.parent >= 0 && static_cast<size_t>(g.parent) < mesh->groups.size();
-      for (int k = 0; k < 3; ++k)
-        g.relative[k] = g.position[k] - (has_parent ? mesh->groups[static_cast<size_t>(g.parent)].position[k] : 0);
-    }
+// Vertices stored in model space become relative to their group, and each
+// group's position relative to its parent's.
+void makeGroupRelative(ModelMesh& mesh) {
+  for (ModelVertex& v : mesh.vertices) {
+    if (v.group >= mesh.groups.size()) continue;
+    const ModelGroup& g = mesh.groups[v.group];
+    v.x = static_cast<int16_t>(v.x - (g.position[0] >> 8));
+    v.y = static_cast<int16_t>(v.y - (g.position[1] >> 8));
+    v.z = static_cast<int16_t>(v.z - (g.position[2] >> 8));
   }
+  for (ModelGroup& g : mesh.groups) {
+    const bool has_parent = g.parent >= 0 && static_cast<size_t>(g.parent) < mesh.groups.size();
+    for (int k = 0; k < 3; ++k)
+      g.relative[k] = g.position[k] - (has_parent ? mesh.groups[static_cast<size_t>(g.parent)].position[k] : 0);
+  }
+}
+
+// Reads one mesh: header, data block, block starts, bindings. Null when the
+// data do not fit their counts.
+std::unique_ptr<ModelMesh> readMeshData(const uint8_t* header, ByteReader block, const ModelRecord& model,
+                                        Tables& t) {
+  auto mesh = std::make_unique<ModelMesh>();
+  readMeshHeader(header, *mesh);
+  if (blockSizeNeeded(*mesh) > block.size()) return nullptr;
+  const uint32_t* c = mesh->counts;
+  ByteReader& r = block;
+  readVertices(r, *mesh);
+  r.skip(size_t{c[kMeshPoints]} * kPointSize);
+  readFaces(r, *mesh);
+  if (!readGroups(r, *mesh)) return nullptr;
+  r.skip(size_t{c[kMeshTriplets]} * kTripletSize + size_t{c[kMeshPartPoints]} * kPointSize +
+         size_t{c[kMeshParts]} * kPartSize);
+  readMaterials(r, *mesh);
+  if (!r.ok()) return nullptr;
+  bindMaterials(*mesh, model, t);
+  if (mesh->flags & kMeshModelSpace) makeGroupRelative(*mesh);
   prepareDrawing(*mesh, t);
   return mesh;
 }
