@@ -29,7 +29,7 @@ void reportParseError(int line_number, const std::string& text) {
   ui_ShowMessage(MessageKind::kError, text_Get("Dialog Message", "ASCII_PARSE"), body.c_str());
 }
 
-// Steps 4 and 5 shared by both readers: split, skip comments, call the handler.
+// One line of either reader: split it, pass over comments, call the handler.
 int handleLine(const std::string& text, int line_number, const LineHandler& handler) {
   const TokenLine& tl = SplitLine(text.c_str());
   if (tl.count < 1 || tl.words[0][0] == '/') return kParseOk;

@@ -104,16 +104,16 @@ std::vector<uint8_t> model_WriteV8(const ModelSpec& s, uint8_t version) {
     for (const ModelMaterialSpec& mat : m.materials) {
       data.zero(16);
       data.u32(mat.flags);
-      data.u32(static_cast<uint32_t>(mat.value20));
+      data.u32(static_cast<uint32_t>(mat.render_value));
       data.zero(4);
-      data.u16(static_cast<uint16_t>(mat.size28));
+      data.u16(static_cast<uint16_t>(mat.size));
       data.zero(22);
       for (uint8_t slot : mat.scheme_slots) data.u8(slot);
       data.u8(mat.palette_slot);
       data.zero(120 - 56);
     }
     o.text(m.name, 16);
-    o.u8(m.flags16);
+    o.u8(m.flags);
     o.zero(3);
     o.u32(static_cast<uint32_t>(data.b.size()));
     o.zero(128 - 24);
