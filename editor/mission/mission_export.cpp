@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "editor/data/byte_writer.h"
 #include "editor/data/file_layer.h"
 #include "editor/data/text_format.h"
 #include "editor/data/text_table.h"
@@ -10,33 +11,6 @@
 #include "editor/data/sunsets.h"
 
 namespace {
-
-class ByteWriter {
- public:
-  void i32(int32_t v) { u32(static_cast<uint32_t>(v)); }
-  void u32(uint32_t v) {
-    for (int i = 0; i < 4; ++i) b_.push_back(static_cast<uint8_t>(v >> (8 * i)));
-  }
-  void i16(int32_t v) {
-    const uint16_t u = static_cast<uint16_t>(v);  // the low 16 bits
-    b_.push_back(static_cast<uint8_t>(u));
-    b_.push_back(static_cast<uint8_t>(u >> 8));
-  }
-  void u8(int32_t v) { b_.push_back(static_cast<uint8_t>(v)); }
-  void zero(size_t n) { b_.insert(b_.end(), n, 0); }
-  // First n characters, NUL-padded; no terminator when the text fills the field.
-  void text(const char* s, size_t n) {
-    size_t len = 0;
-    while (len < n && s[len]) ++len;
-    b_.insert(b_.end(), s, s + len);
-    zero(n - len);
-  }
-  size_t size() const { return b_.size(); }
-  std::vector<uint8_t>& bytes() { return b_; }
-
- private:
-  std::vector<uint8_t> b_;
-};
 
 enum Section { kItems, kDecorations, kMarkers, kOrganics };
 
@@ -254,7 +228,7 @@ std::vector<uint8_t> mission_BuildBinary(Mission& m, const SunsetTable& sunsets)
   for (int e = 0; e < events; ++e)
     for (int a = 0; a < rowCount(m.events[e].action_count); ++a)
       for (int32_t f : m.events[e].actions[a].f) w.i32(f);
-  return std::move(w.bytes());
+  return w.take();
 }
 
 bool mission_ExportBinary(Mission& m, const SunsetTable& sunsets, const char* path) {
