@@ -11,10 +11,7 @@
 constexpr int kLayerNameChars = 79;
 constexpr int kCentreEditChars = 17;
 
-// "%2i - %s" with the layer's number from 1 and its name; a layer without a
-// name is the text of LAYERNAME with its number.
-std::string form_LayerEntry(const Mission& m, int layer);
-std::vector<std::string> form_LayerEntries(const Mission& m);
+// The layers' list entries are the item attributes dialog's (form_LayerEntries).
 
 // The visible layers dialog. Refresh keeps the default layer visible and
 // answers the boxes to check: bit n set = layer n is visible.

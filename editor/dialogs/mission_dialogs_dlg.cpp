@@ -128,8 +128,6 @@ bool dlg_NumericMove(EditorApp& a) {
   if (win_RunDialog(a.main, "NUMERICMC", numericProc, 0) != 1) return false;
   form_NumericMoveApply(form_NumericMoveState(), page, *a.session.scratch);
   session_Current(a.session).modified = true;
-  app_RefreshInfo(a);
-  app_RedrawMap(a);
   return true;
 }
 
