@@ -7,6 +7,7 @@
 #include "editor/data/text_format.h"
 #include "editor/data/text_table.h"
 #include "editor/data/tokenizer.h"
+#include "editor/dialogs/form_common.h"
 #include "editor/dialogs/general_info_form.h"
 #include "editor/mission/mission_ops.h"
 
@@ -17,6 +18,18 @@ bool validLayer(int layer) { return layer >= 0 && layer < kMaxLayers; }
 uint32_t bit(int layer) { return 1u << layer; }
 
 }  // namespace
+
+std::string form_LayerEntry(const Mission& m, int layer) {
+  if (!validLayer(layer)) return std::string();
+  if (m.layers[layer][0]) return form_RecordEntry(layer + 1, m.layers[layer]);
+  return text_Format(text_Get("Dialog Message", "LAYERNAME"), {layer + 1});
+}
+
+std::vector<std::string> form_LayerEntries(const Mission& m) {
+  std::vector<std::string> out;
+  for (int l = 0; l < kMaxLayers; ++l) out.push_back(form_LayerEntry(m, l));
+  return out;
+}
 
 uint32_t form_LayersRefresh(GeneralInfo& g) {
   uint32_t hidden = static_cast<uint32_t>(g.hidden_layers);

@@ -7,7 +7,6 @@
 #include "editor/data/text_format.h"
 #include "editor/dialogs/dialog_helpers_win.h"
 #include "editor/dialogs/dialogs.h"
-#include "editor/dialogs/item_forms.h"
 #include "editor/dialogs/layer_forms.h"
 #include "editor/resources/resource.h"
 
@@ -133,7 +132,7 @@ void namesCommand(HWND dlg, LayerNamesState& s, int id, int code) {
       if (code != EN_CHANGE || s.first || s.showing) return;
       namesStore(dlg, s);
       dlgh_ReplaceListEntry(GetDlgItem(dlg, IDC_LAYERNAMES_LIST), s.current,
-                            form_LayerEntries(dlgh_Mission(*s.app))[static_cast<size_t>(s.current)]);
+                            form_LayerEntry(dlgh_Mission(*s.app), s.current));
       return;
     case IDOK:
       namesStore(dlg, s);

@@ -9,7 +9,6 @@
 
 #include "editor/data/text_table.h"
 #include "editor/dialogs/general_info_form.h"
-#include "editor/dialogs/item_forms.h"
 #include "editor/dialogs/layer_forms.h"
 #include "editor/dialogs/mission_forms.h"
 #include "editor/dialogs/record_forms.h"

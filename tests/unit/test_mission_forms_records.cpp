@@ -6,7 +6,6 @@
 #include <string>
 
 #include "editor/data/text_table.h"
-#include "editor/dialogs/item_forms.h"
 #include "editor/dialogs/layer_forms.h"
 #include "editor/dialogs/record_forms.h"
 #include "editor/mission/mission.h"
@@ -212,7 +211,7 @@ TEST_F(RecordForms, LayerEntriesAndNames) {
   form_LayerNameStore(*m_, 2, "Hill");
   form_LayerNameStore(*m_, 9, std::string(100, 'x'));
   EXPECT_EQ(form_LayerEntries(*m_)[0], "Layer 1");
-  EXPECT_EQ(form_LayerEntries(*m_)[2], " 3 - Hill");
+  EXPECT_EQ(form_LayerEntry(*m_, 2), " 3 - Hill");
   EXPECT_EQ(std::string(m_->layers[9]), std::string(79, 'x'));
   EXPECT_EQ(form_LayerEntries(*m_).size(), 16u);
   EXPECT_EQ(form_LayerEntries(*m_)[15], "Layer 16");
