@@ -2,6 +2,9 @@
 // this process from the editor's own templates and procedures, on a demo
 // mission with the demo folder's texts, driven by a second thread through its
 // control identifiers; the mission is then saved and the file's fields checked.
+// "editor": the real editor opens a demo mission, each dialog is opened through
+// its command identifier and driven likewise, a list is printed through the
+// real save dialog, and the mission saved through it is checked.
 #include <windows.h>
 
 #include <algorithm>
@@ -555,6 +558,258 @@ int runDialogs() {
   return g_failures ? 1 : 0;
 }
 
+
+// ---- the real editor: each dialog through its command identifier
+
+struct Editor {
+  PROCESS_INFORMATION process = {};
+  HWND main = nullptr;
+  std::string dir;
+};
+
+void command(const Editor& e, int id) { PostMessageA(e.main, WM_COMMAND, MAKEWPARAM(id, 0), 0); }
+
+// Sends the command and waits for the dialog it opens.
+HWND open(const Editor& e, int id, const char* what) {
+  command(e, id);
+  HWND dlg = waitOwnedDialog(e.main);
+  check(dlg != nullptr, std::string(what) + " opens through its command");
+  if (dlg && g_pause) Sleep(4000);
+  return dlg;
+}
+
+void closeWith(HWND dlg, int button) {
+  if (!dlg) return;
+  pressButton(dlg, button);
+  waitFor([&] { return !IsWindow(dlg); }, 10000);
+}
+
+std::string saveAs(const Editor& e, const std::string& name) {
+  const std::string path = e.dir + "\\" + name;
+  DeleteFileA(path.c_str());
+  command(e, CMD_SAVE);
+  check(answerFileDialog(e.main, path) != nullptr, "the save dialog of " + name);
+  std::string text;
+  waitFor([&] { return readText(path, text) && text.find("end general_information") != std::string::npos; });
+  waitFor([&] { return !dialogOfThread(GetWindowThreadProcessId(e.main, nullptr), e.main); }, 5000);
+  Sleep(300);
+  readText(path, text);
+  return text;
+}
+
+void editorGeneralInfo(const Editor& e) {
+  HWND dlg = open(e, CMD_GENERAL_INFO, "GENERALINFO");
+  if (!dlg) return;
+  checkTexts(dlg, "GENERALINFO in the editor");
+  check(text(dlg, IDC_GI_NAME) == "Operation Ashfall", "GENERALINFO shows the opened mission");
+  setEdit(dlg, IDC_GI_NAME, "Ridge Run");
+  setEdit(dlg, IDC_GI_WIND_SPEED, "50");
+  setEdit(dlg, IDC_GI_ARTY, " 4 fire missions");
+  setCheck(dlg, IDC_GI_FLAGBALL, true);
+  setCheck(dlg, IDC_GI_CAMP_VAR_1, true);
+  setCheck(dlg, IDC_GI_CAMP_VAR_1 + 29, true);
+  selectComboText(dlg, IDC_GI_SIDEARM, text_Get("Weapons", "H&K_P11"));
+  closeWith(dlg, IDOK);
+}
+
+void editorSmallRecords(const Editor& e) {
+  if (HWND dlg = open(e, CMD_BRIEFING, "EDITBRIEFING")) {
+    setEdit(dlg, IDC_BRIEFING_TEXT, "Hold the ford.\r\nWait for dusk.");
+    closeWith(dlg, IDOK);
+  }
+  if (HWND dlg = open(e, CMD_WAYPOINT_NAMES, "WAYPOINTNAMES")) {
+    setEdit(dlg, IDC_WPNAMES_BLUE_1 + 2, "7");
+    closeWith(dlg, IDOK);
+  }
+  if (HWND dlg = open(e, CMD_WIND, "WIND")) {
+    checkTexts(dlg, "WIND in the editor");
+    pressButton(dlg, IDC_WIND_ADD);
+    setEdit(dlg, IDC_WIND_NAME, "Valley draft");
+    setEdit(dlg, IDC_WIND_START, "10");
+    setEdit(dlg, IDC_WIND_STOP, "90");
+    setEdit(dlg, IDC_WIND_HEADING, "180");
+    setEdit(dlg, IDC_WIND_SPEED, "25");
+    closeWith(dlg, IDOK);
+  }
+  if (HWND dlg = open(e, CMD_WAYPOINTS, "EDITWAYPOINTS")) {
+    checkTexts(dlg, "EDITWAYPOINTS in the editor");
+    selectListIndex(dlg, IDC_WAYPOINT_LIST, 4);
+    setEdit(dlg, IDC_WAYPOINT_DESCRIPTION, "Ridge");
+    selectComboIndex(dlg, IDC_WAYPOINT_COLOR, 14);
+    setCheck(dlg, IDC_WAYPOINT_NOLOOP, true);
+    closeWith(dlg, IDOK);
+  }
+  if (HWND dlg = open(e, CMD_AREA_TRIGGERS, "EDITAREATRIGGERS")) {
+    selectListIndex(dlg, IDC_AREATRIG_LIST, 2);
+    setEdit(dlg, IDC_AREATRIG_DESCRIPTION, "Ford");
+    selectComboIndex(dlg, IDC_AREATRIG_COLOR, 16);
+    closeWith(dlg, IDOK);
+  }
+  if (HWND dlg = open(e, CMD_WAV_LISTS, "WAVLISTS")) {
+    selectListIndex(dlg, IDC_WAV_LIST, 3);
+    setEdit(dlg, IDC_WAV_DESCRIPTION, "Radio chatter");
+    setEdit(dlg, IDC_WAV_FILE_NAME, "radio_chatter_long.lst");
+    closeWith(dlg, IDOK);
+  }
+  if (HWND dlg = open(e, CMD_LAYER_NAMES, "LAYERNAMES")) {
+    selectListIndex(dlg, IDC_LAYERNAMES_LIST, 9);
+    setEdit(dlg, IDC_LAYERNAMES_NAME, "Snipers");
+    closeWith(dlg, IDOK);
+  }
+  if (HWND dlg = open(e, CMD_VISIBLE_LAYERS, "VISIBLELAYERS")) {
+    pressButton(dlg, IDC_LAYERS_HIDE_ALL);
+    check(IsDlgButtonChecked(dlg, IDC_LAYER_BOX_0) == BST_CHECKED &&
+              IsDlgButtonChecked(dlg, IDC_LAYER_BOX_0 + 1) == BST_UNCHECKED,
+          "HIDE_ALL in the editor keeps the default layer");
+    pressButton(dlg, IDC_LAYERS_SHOW_ALL);
+    closeWith(dlg, IDOK);
+  }
+  if (HWND dlg = open(e, CMD_GET_CENTER, "GETCENTER")) {
+    setEdit(dlg, IDC_CENTER_X, "100");
+    setEdit(dlg, IDC_CENTER_Y, "-200");
+    closeWith(dlg, IDOK);
+  }
+  if (HWND dlg = open(e, CMD_GET_CENTER, "GETCENTER again")) {
+    check(text(dlg, IDC_CENTER_X) == "100" && text(dlg, IDC_CENTER_Y) == "-200", "the view centre was set");
+    closeWith(dlg, IDCANCEL);
+  }
+  if (HWND dlg = open(e, CMD_ABOUT, "ABOUT_KVMED")) {
+    checkTexts(dlg, "ABOUT_KVMED in the editor");
+    closeWith(dlg, IDOK);
+  }
+}
+
+// Selects the items the integrity check lists, then moves them 10 m east.
+int editorIntegrityAndMove(const Editor& e) {
+  int listed = 0;
+  if (HWND dlg = open(e, CMD_INTEGRITY_CHECK, "INTEGRITYCHECK")) {
+    listed = listCount(dlg, IDC_INTEGRITY_LIST);
+    closeWith(dlg, IDC_INTEGRITY_SELECT_ALL);
+  }
+  if (listed == 0) return 0;
+  if (HWND dlg = open(e, CMD_NUMERIC_MOVE, "NUMERICMC")) {
+    SendDlgItemMessageA(dlg, IDC_NUMERIC_MOVE, BM_CLICK, 0, 0);
+    setEdit(dlg, IDC_NUMERIC_METRES_X, "10");
+    closeWith(dlg, IDOK);
+  }
+  return listed;
+}
+
+// Prints the group list through the real save dialog; then tries a file that
+// cannot be written, which is reported.
+void editorPrint(const Editor& e) {
+  const std::string list = e.dir + "\\groups.txt";
+  if (HWND dlg = open(e, CMD_GROUPS, "EDITGROUPS")) {
+    checkTexts(dlg, "EDITGROUPS in the editor");
+    selectListIndex(dlg, IDC_GROUP_LIST, 2);
+    setEdit(dlg, IDC_GROUP_DESCRIPTION, "Bridge guards");
+    postButton(dlg, IDC_GROUP_PRINT_LIST);
+    check(answerFileDialog(dlg, list) != nullptr, "PRINT_LIST shows the save dialog");
+    std::string text;
+    check(waitFor([&] { return readText(list, text) && text.find("Bridge guards") != std::string::npos; }),
+          "the group list is written");
+    check(text.find(" 1 - " + std::string(text_Get("Players", "BLUEPLAYERS")) + "\r\n") != std::string::npos &&
+              text.find(" 3 - Bridge guards\r\n") != std::string::npos,
+          "its lines");
+    check(text.rfind(text_Format(text_Get("File I/O", "GROUP_LIST_HEADER"), {e.dir + "\\ashfall.mis", 0, 0, 0, 0, 0})
+                         .substr(0, 10),
+                     0) == 0,
+          "its header");
+
+    // a read-only list file cannot be replaced: the user is told
+    SetFileAttributesA(list.c_str(), FILE_ATTRIBUTE_READONLY);
+    postButton(dlg, IDC_GROUP_PRINT_LIST);
+    HWND file = answerFileDialog(dlg, list);
+    if (file) answerBox(file, IDYES, 5000);  // replace it?
+    const std::string said = answerBox(dlg, IDOK);
+    check(!said.empty(), "a list file that cannot be written is reported: " + said);
+    SetFileAttributesA(list.c_str(), FILE_ATTRIBUTE_NORMAL);
+    waitFor([&] { return dialogOfThread(GetWindowThreadProcessId(dlg, nullptr), dlg) == nullptr; }, 5000);
+    closeWith(dlg, IDOK);
+  }
+}
+
+int runEditor(const std::string& exe) {
+  Editor e;
+  e.dir = tempDir("kv mission dialogs editor");
+  std::string error;
+  if (!demo_Build(e.dir, &error)) {
+    check(false, "demo folder: " + error);
+    return 1;
+  }
+  SetCurrentDirectoryA(e.dir.c_str());
+  std::string warning;
+  check(gamedata_Load(gamedata_Global(), &warning) == GameDataResult::kOk, "the demo folder's texts");
+  e.process = start(exe, "\"kv1med.exe\"", e.dir);
+  check(e.process.hProcess != nullptr, "the editor starts");
+  e.main = waitWindow("ZODoridiv", nullptr, 60000);
+  check(e.main != nullptr, "the editor's main window");
+  if (!e.main) {
+    finish(e.process, 1000);
+    return 1;
+  }
+  waitFor([&] { return IsWindowVisible(e.main) != FALSE; });
+  Sleep(500);
+
+  command(e, CMD_OPEN);
+  check(answerFileDialog(e.main, e.dir + "\\ashfall.mis") != nullptr, "the open dialog");
+  check(waitFor([&] {
+          char title[512] = {};
+          GetWindowTextA(e.main, title, sizeof title);
+          return std::strstr(title, "ashfall") != nullptr;
+        }),
+        "the demo mission is open");
+  Sleep(500);
+
+  editorGeneralInfo(e);
+  editorSmallRecords(e);
+  const int moved = editorIntegrityAndMove(e);
+  editorPrint(e);
+
+  const std::string file = saveAs(e, "edited.mis");
+  check(has(file, "  name \"Ridge Run\"") && has(file, "  wind 45 270") && has(file, "  arty 4"),
+        "saved: name, wind 50 as 45, a leniently read number");
+  check(has(file, "  attrib 150994944") && has(file, "  visible_if 1073741826"), "saved: flagball and campaign boxes");
+  check(file.find("  default_equipment ") != std::string::npos && file.find(" 28\r\n  wind") != std::string::npos,
+        "saved: the sidearm H&K P11");
+  check(has(file, "  brief \"Hold the ford.|Wait for dusk.\""), "saved: the briefing");
+  check(has(file, "  wp_names_blue 1 0 7 0 0 0 0 0"), "saved: a waypoint name identifier");
+  check(file.find("begin wind 1\r\n  name \"Valley draft\"\r\n  start 10\r\n  stop 90\r\n  heading 180\r\n  speed 25\r\n"
+                  "end wind\r\n") != std::string::npos,
+        "saved: the wind zone");
+  check(file.find("begin waypoint 5\r\n  description \"Ridge\"\r\n  color 14\r\n  attrib 1\r\n") != std::string::npos,
+        "saved: path 5");
+  check(file.find("begin areatrig 3\r\n  description \"Ford\"\r\n  color 16\r\n") != std::string::npos,
+        "saved: area trigger 3");
+  check(file.find("begin group 3\r\n  description \"Bridge guards\"\r\n") != std::string::npos, "saved: group 3");
+  check(file.find("begin wav_list 3\r\n  description \"Radio chatter\"\r\n  file_name \"radio_chatter_l\"\r\n") !=
+            std::string::npos,
+        "saved: wav list 3 with its file name cut to 15");
+  check(file.find("begin layer 9\r\n  description \"Snipers\"\r\n") != std::string::npos, "saved: layer 10's name");
+
+  // the moved items: read both files and compare positions
+  MissionPtr before(mission_New()), after(mission_New());
+  mission_LoadText(*before, (e.dir + "\\ashfall.mis").c_str());
+  mission_LoadText(*after, (e.dir + "\\edited.mis").c_str());
+  int shifted = 0;
+  for (int i = 0; i < before->item_count && i < after->item_count; ++i)
+    shifted += after->items[i].x == before->items[i].x + 2560 && after->items[i].y == before->items[i].y;
+  check(moved > 0 && shifted == moved, "NUMERICMC moved the integrity check's selection 10 m east");
+
+  if (g_pause) {
+    HWND dlg = open(e, CMD_GENERAL_INFO, "GENERALINFO for a picture");
+    closeWith(dlg, IDCANCEL);
+    dlg = open(e, CMD_WAYPOINTS, "EDITWAYPOINTS for a picture");
+    closeWith(dlg, IDOK);
+  }
+
+  PostMessageA(e.main, WM_CLOSE, 0, 0);
+  answerBox(e.main, IDNO);  // save page 1?
+  check(finish(e.process, 20000) == 0, "the editor ends");
+  std::printf("%d failure(s)\n", g_failures);
+  return g_failures ? 1 : 0;
+}
+
 }  // namespace
 
 // The dialogs reach the editor through these; this process has no editor window.
@@ -573,6 +828,7 @@ int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
   for (int i = 2; i < argc; ++i) g_pause |= std::string(argv[i]) == "--pause";
   if (mode == "dialogs") return runDialogs();
-  std::printf("usage: editor_dialogs_test dialogs [--pause]\n");
+  if (mode == "editor" && argc > 2) return runEditor(fullPath(argv[2]));
+  std::printf("usage: editor_dialogs_test dialogs|editor KV1MED.EXE [--pause]\n");
   return 2;
 }

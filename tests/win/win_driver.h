@@ -243,20 +243,34 @@ inline std::vector<std::string> textsContaining(HWND dlg, const char* needle) {
 }
 
 // Answers a common file dialog that owner opened: types the name into its
-// file name edit (0x47C) and presses its OK button.
-inline bool answerFileDialog(HWND owner, const std::string& path, DWORD timeout_ms = 15000) {
+// file name edit (0x47C) and presses its OK button. Returns the file dialog
+// (null when none opened), which may still ask before overwriting.
+inline HWND answerFileDialog(HWND owner, const std::string& path, DWORD timeout_ms = 15000) {
   HWND box = waitOwnedDialog(owner, timeout_ms);
-  if (!box) return false;
+  if (!box) return nullptr;
   HWND edit = nullptr;
   waitFor([&] { return (edit = GetDlgItem(box, 0x47C)) != nullptr; }, 5000);
-  if (!edit) {  // the combo box form keeps its edit inside
-    HWND combo = GetDlgItem(box, 0x47C);
-    edit = combo ? FindWindowExA(combo, nullptr, "Edit", nullptr) : nullptr;
+  if (edit) {
+    char cls[32] = {};
+    GetClassNameA(edit, cls, sizeof cls);
+    // the combo box form keeps its edit inside
+    if (lstrcmpiA(cls, "ComboBox") == 0 || lstrcmpiA(cls, "ComboBoxEx32") == 0)
+      edit = FindWindowExA(edit, nullptr, nullptr, nullptr);
   }
-  if (!edit) return false;
+  if (!edit) return nullptr;
   SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
   PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)));
-  return true;
+  return box;
+}
+
+// Answers a message box (or any dialog) that owner opens with the button id;
+// returns the box's text, or an empty text when none opened.
+inline std::string answerBox(HWND owner, int button, DWORD timeout_ms = 10000) {
+  HWND box = waitOwnedDialog(owner, timeout_ms);
+  if (!box) return std::string();
+  const std::string said = messageText(box);
+  PostMessageA(box, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, button)));
+  return said;
 }
 
 }  // namespace windriver
