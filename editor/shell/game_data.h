@@ -20,4 +20,10 @@ enum class GameDataResult { kOk, kNoTextTable, kNoWeaponTable, kNoItemDefs };
 // required table the warning text is in *warning ("Warning: Unable to load
 // file text.bin"), and nothing after it is loaded.
 GameDataResult gamedata_Load(GameData& data, std::string* warning);
+// The same in the editor's two stages, with its windows made in between:
+// memory, archives and text tables first (kOk, kNoTextTable or kNoWeaponTable);
+// then, with the text tables loaded, the item definitions with their names and
+// the sunsets (kOk or kNoItemDefs, which only an allocation failure gives).
+GameDataResult gamedata_LoadTexts(GameData& data, std::string* warning);
+GameDataResult gamedata_LoadItems(GameData& data, std::string* warning);
 GameData& gamedata_Global();
