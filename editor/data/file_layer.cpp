@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <filesystem>
 #include <system_error>
 
@@ -22,6 +23,7 @@ struct PffArchive {
   bool open;
   int32_t last_size;
   bool failed;
+  int64_t file_size;  // what the archive file holds
 };
 
 namespace {
@@ -133,6 +135,13 @@ bool namesEqual(const char* entry_name, const char* name) {
   return str_EqualNoCase(cut, name);
 }
 
+// The bytes of an entry that the archive really holds.
+int64_t entryPresent(const PffArchive* a, const PffEntry& e) {
+  const int64_t after = a->file_size - static_cast<int64_t>(e.data_offset);
+  if (after <= 0) return 0;
+  return after < static_cast<int64_t>(e.data_size) ? after : static_cast<int64_t>(e.data_size);
+}
+
 bool archiveSeek(PffArchive* a, int64_t target) {
   if (target < 0) return false;
   return std::fseek(a->handle, static_cast<long>(target), SEEK_SET) == 0;
@@ -181,6 +190,7 @@ PffArchive* pffmgr_Open(const char* path) {
   // The directory must lie inside the file; the editor always steps by 32 bytes.
   std::fseek(a->handle, 0, SEEK_END);
   const int64_t file_size = std::ftell(a->handle);
+  a->file_size = file_size;
   const uint64_t dir_bytes = static_cast<uint64_t>(a->header.entry_count) * kPffEntrySize;
   if (static_cast<uint64_t>(a->header.directory_offset) + dir_bytes > static_cast<uint64_t>(file_size)) return fail();
   std::vector<uint8_t> dir(static_cast<size_t>(dir_bytes));
@@ -390,14 +400,31 @@ int32_t file_FileSizeEx(const char* name) {
 }
 
 bool file_ReadWholeLoose(const char* path, std::vector<uint8_t>& out) {
+  out.clear();
+  std::error_code ec;
+  if (!path || std::filesystem::is_directory(path, ec)) return false;  // a directory reads as nothing
   std::FILE* f = std::fopen(path, "rb");
   if (!f) return false;
-  out.clear();
-  uint8_t buf[65536];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.insert(out.end(), buf, buf + n);
+  bool ok = true;
+  try {
+    uint8_t buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.insert(out.end(), buf, buf + n);
+    ok = !std::ferror(f);
+  } catch (const std::bad_alloc&) {
+    ok = false;
+  }
   std::fclose(f);
-  return true;
+  if (!ok) out.clear();
+  return ok;
+}
+
+int64_t file_PresentSizeEx(const char* name) {
+  const int where = locate(name);
+  if (where == kFoundNowhere) return -1;
+  if (where == kFoundLoose) return looseSize(name);
+  const PffEntry* e = pffmgr_FindEntry(name, layer().slots[where]);
+  return entryPresent(layer().slots[where], *e);
 }
 
 namespace {
@@ -427,6 +454,8 @@ uint8_t* loadWhole(const char* name, Alloc alloc) {
   a->last_size = static_cast<int32_t>(e->data_size);
   L.source = Source::kPacked;
   L.slot = where;
+  // an entry that runs past the end of the archive is refused before anything is allocated
+  if (entryPresent(a, *e) < e->data_size) return nullptr;
   uint8_t* buf = alloc(e->data_size, "PFF LOADED FILE");
   if (!buf) return nullptr;
   size_t got = 0;
@@ -452,8 +481,12 @@ void* file_LoadFileEx(const char* name) {
 
 bool file_LoadFileEx(const char* name, std::vector<uint8_t>& out) {
   static uint8_t empty;
-  return loadWhole(name, [&](uint32_t size, const char*) {
-           out.assign(size, 0);
+  return loadWhole(name, [&](uint32_t size, const char*) -> uint8_t* {
+           try {
+             out.assign(size, 0);
+           } catch (const std::bad_alloc&) {
+             return nullptr;
+           }
            return size ? out.data() : &empty;
          }) != nullptr;
 }
@@ -497,7 +530,7 @@ ReplacingFile::~ReplacingFile() { discard(); }
 bool ReplacingFile::open(const char* path) {
   discard();
   if (!path || !*path) return false;
-  path_ = path;
+  path_ = loosePath(path);
   temp_ = path_ + ".kvtmp";
   file_ = std::fopen(temp_.c_str(), "wb");
   ok_ = file_ != nullptr;

@@ -53,6 +53,10 @@ int32_t file_Read(void* buffer, int32_t count);
 int32_t file_Seek(int32_t offset, int origin);
 int file_Close();
 int32_t file_FileSizeEx(const char* name);
+// The bytes of the file that are really there: its size, or less when a packed
+// entry runs past the end of its archive; -1 when found nowhere. Readers check
+// a size against it before they allocate.
+int64_t file_PresentSizeEx(const char* name);
 // Loads the whole file (descrambling a flagged packed entry) into a block of
 // exactly its size from the memory manager, tagged "LOADED FILE" or "PFF
 // LOADED FILE"; null when found nowhere or out of memory. The caller frees it
@@ -86,6 +90,7 @@ class ReplacingFile {
 bool file_ReplaceWith(const char* path, const void* data, size_t size);
 
 // Reads a loose file whole, outside the layer's search (mission text files).
+// False, with out empty, when it cannot be opened or read (a directory too).
 bool file_ReadWholeLoose(const char* path, std::vector<uint8_t>& out);
 
 // ---- archive manager ----

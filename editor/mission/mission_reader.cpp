@@ -191,12 +191,23 @@ class MissionHandler {
 
 }  // namespace
 
-int mission_LoadTextEx(Mission& m, const char* path, ParseStatus* status) {
+namespace {
+template <typename Parse>
+int load(Mission& m, ParseStatus* status, Parse parse) {
   mission_Clear(m);
   MissionHandler handler(m);
-  const ParseStatus read = ParseTextFile(path, [&](const TokenLine* tl, int n) { return handler.line(tl, n); });
+  const ParseStatus read = parse([&](const TokenLine* tl, int n) { return handler.line(tl, n); });
   if (status) *status = read;
   if (!read.ok()) return read.code;
   mission_FixUpAfterLoad(m);
   return kParseOk;
+}
+}  // namespace
+
+int mission_LoadTextEx(Mission& m, const char* path, ParseStatus* status) {
+  return load(m, status, [&](const LineHandler& h) { return ParseTextFile(path, h); });
+}
+
+int mission_ReadText(Mission& m, const char* data, size_t size, ParseStatus* status) {
+  return load(m, status, [&](const LineHandler& h) { return ParseTextBuffer(data, size, h); });
 }

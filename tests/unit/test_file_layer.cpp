@@ -4,6 +4,8 @@
 #include <string>
 
 #include "editor/data/file_layer.h"
+#include "editor/data/memory.h"
+#include "editor/data/tokenizer.h"
 #include "editor/data/text_table.h"
 #include "tests/unit/builders.h"
 
@@ -242,6 +244,54 @@ TEST(FileLayerRoot, AGivenFolderBecomesTheRoot) {
   EXPECT_EQ(pffmgr_RegisteredCount(), 1);
   EXPECT_EQ(file_ExistsEx("hill.trn"), 1);
   file_Reset();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FileLayerSizes, AnEntryLargerThanItsArchiveIsRefusedBeforeAllocating) {
+  TempDir dir(true);
+  file_Reset();
+  Bytes archive = PffBuilder().add("big.bin", bytesOf("0123456789")).add("def.txt", bytesOf("a 1\r\nb 2")).build();
+  const size_t dir_at = archive.size() - 2 * kPffEntrySize;
+  for (uint32_t huge : {0xFFFFFFF0u, 0x7FFFFFF0u}) {
+    for (int i = 0; i < 4; ++i) archive[dir_at + 8 + static_cast<size_t>(i)] = static_cast<uint8_t>(huge >> (8 * i));
+    dir.write("da2.pff", archive);
+    pffmgr_SetArchives("da2.pff", nullptr, nullptr);
+    Bytes out;
+    EXPECT_FALSE(file_LoadFileEx("big.bin", out));
+    EXPECT_TRUE(out.empty());
+    const int blocks = mem_BlockCount(kArenaMain);
+    EXPECT_EQ(file_LoadFileEx("big.bin"), nullptr);
+    EXPECT_EQ(mem_BlockCount(kArenaMain), blocks);  // nothing allocated, nothing left behind
+    EXPECT_EQ(file_FileSizeEx("big.bin"), static_cast<int32_t>(huge));  // the size as stored
+    EXPECT_EQ(file_PresentSizeEx("big.bin"), static_cast<int64_t>(archive.size()) - 20);  // to the archive's end
+  }
+  // a definition file reads what is there: its bytes and those that follow
+  std::vector<std::string> words;
+  const ParseStatus s = ParseDefFile("big.bin", [&](const TokenLine* tl, int) {
+    if (tl) words.push_back(tok_Word(*tl, 0));
+    return kParseOk;
+  }, 0);
+  EXPECT_EQ(s.code, kParseOk);
+  ASSERT_GE(words.size(), 2u);
+  EXPECT_EQ(words[0], "0123456789a");
+  EXPECT_EQ(words[1], "b");
+  EXPECT_EQ(file_PresentSizeEx("def.txt"), 8);
+  file_Reset();
+}
+
+TEST(FileLayerSizes, ADirectoryOrAnUnreadableFileIsNotAnEmptyFile) {
+  TempDir dir;
+  Bytes out = bytesOf("old");
+  EXPECT_FALSE(file_ReadWholeLoose(dir.path().string().c_str(), out));
+  EXPECT_TRUE(out.empty());
+  EXPECT_FALSE(file_ReadWholeLoose(dir.file("absent").c_str(), out));
+  dir.write("empty", "");
+  EXPECT_TRUE(file_ReadWholeLoose(dir.file("empty").c_str(), out));
+  EXPECT_EQ(ParseTextFile(dir.path().string().c_str(), [](const TokenLine*, int) { return kParseOk; }).code,
+            kParseCannotOpen);
 }
 
 }  // namespace
