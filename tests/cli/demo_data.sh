@@ -21,6 +21,10 @@ for m in ashfall coastal; do
   head -c 8 "$work/$m.png" | od -An -c | grep -q 'P   N   G' || { echo "FAILED: $m.png is not a PNG"; fail=1; }
   check "$m export" "$kvtool" mission export "$work/game/$m.mis" "$work/$m.bms" --data "$work/game"
   cmp -s "$work/$m.bms" "$work/game/$m.bms" || { echo "FAILED: $m export differs from the generated one"; fail=1; }
+  # the round trip: read and saved again, the file is the same but for its header's time
+  check "$m save" "$kvtool" mission save "$work/game/$m.mis" "$work/$m.again.mis"
+  cmp -s <(tail -n +2 "$work/game/$m.mis") <(tail -n +2 "$work/$m.again.mis") ||
+    { echo "FAILED: $m.mis does not save back to the same text"; fail=1; }
   check "$m lists" "$kvtool" mission lists "$work/game/$m.mis" --data "$work/game" --groups "$work/g.txt" \
     --waypoints "$work/w.txt" --areatriggers "$work/a.txt" --events "$work/e.txt"
 done

@@ -116,6 +116,12 @@ TEST(ImageReaders, PcxIndexedAndHeight) {
   zero[66] = zero[67] = 0;
   ASSERT_EQ(pcx_DecodeIndexed(zero.data(), zero.size(), ii), kImageOk);
   EXPECT_EQ(ii.pixels, std::vector<uint8_t>(18, 0));
+  // 4000 rows need at least 4000 × 2 bytes of runs
+  Bytes tall = file;
+  tall[10] = 0x9F;
+  tall[11] = 0x0F;
+  EXPECT_EQ(pcx_DecodeIndexed(tall.data(), tall.size(), ii), kImageBadFile);
+  EXPECT_TRUE(ii.pixels.empty());
 }
 
 TEST(ImageReaders, R16PlainAndFalseColour) {
@@ -133,6 +139,9 @@ TEST(ImageReaders, R16PlainAndFalseColour) {
   bad[3] = 'b';
   EXPECT_EQ(r16_Decode(bad.data(), bad.size(), img, false), kImageBadFile);
   EXPECT_EQ(r16_Decode(f.data(), f.size() - 1, img, false), kImageBadFile);
+  Bytes claims = r16(4000, 4000, {1, 2, 3});  // a size its data cannot hold: bad before allocating
+  EXPECT_EQ(r16_Decode(claims.data(), claims.size(), img, false), kImageBadFile);
+  EXPECT_TRUE(img.pixels.empty());
 }
 
 TEST(Jpeg, MalformedStreamsFailCleanly) {
