@@ -37,12 +37,12 @@ int cmdShow(const Args& args) {
   j.beginObject();
   j.value("signature", textAt(b, 0, 3));
   j.value("version", info.version);
-  j.value("name", textAt(b, 4, 32));
+  j.value("name", textAt(b, kBmsOffsetMapName, kBmsMapNameSize));
   j.value("designer", textAt(b, 36, 32));
   j.value("terrain", textAt(b, 68, 16));
   j.value("cnv_file", textAt(b, 84, 16));
   j.value("tt_file", textAt(b, 100, 16));
-  j.value("terrain_color", i32(116));
+  j.value("terrain_color", i32(kBmsOffsetTerrainColor));
   j.value("attrib", i32(120));
   j.value("visible_if", i32(124));
   j.value("notvisible_if", i32(128));
