@@ -12,7 +12,16 @@ check() {  # check DESCRIPTION COMMAND...
   if "$@" >"$work/out.txt" 2>"$work/err.txt"; then echo "ok: $what"; else
     echo "FAILED: $what"; cat "$work/err.txt"; fail=1; fi
 }
-check "demo-data" "$kvtool" demo-data "$work/game"
+# the Windows programs that exist in the stand-ins folder go where they belong
+mkdir -p "$work/bin"
+for f in pack.exe KV1MED.DLL kv1med.exe KV1ZazEda.exe HXGUI.exe; do echo "$f" > "$work/bin/$f"; done
+check "demo-data" "$kvtool" demo-data "$work/game" --stand-ins "$work/bin"
+for f in pack.exe KV1MED.DLL kv1med.exe KV1ZazEda.exe halvard/HXGUI.exe; do
+  [ "$(cat "$work/game/$f" 2>/dev/null)" = "$(basename "$f")" ] || { echo "FAILED: $f not placed"; fail=1; }
+done
+for f in KVMedLoader.exe modelview.exe HXGUI.exe; do
+  [ ! -e "$work/game/$f" ] || { echo "FAILED: $f placed"; fail=1; }
+done
 for m in ashfall coastal; do
   check "$m check" "$kvtool" mission check "$work/game/$m.mis" --data "$work/game"
   check "$m dump" "$kvtool" mission dump "$work/game/$m.mis" --data "$work/game"

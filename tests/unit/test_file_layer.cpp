@@ -129,8 +129,10 @@ TEST_F(FileLayer, DamagedArchivesNeverReadOutside) {
     dir_.write("cut.pff", Bytes(good.begin(), good.begin() + static_cast<long>(n)));
     file_Reset();
     pffmgr_SetArchives("cut.pff", nullptr, nullptr);
+    // a packed file cut short is not found, never handed out in part
     Bytes out;
-    file_LoadFileEx("a.txt", out);
+    const bool found = file_LoadFileEx("a.txt", out);
+    EXPECT_TRUE(!found || std::string(out.begin(), out.end()) == "0123456789") << n;
   }
   Bytes lying = good;
   lying[8] = 0xFF;  // entry count far beyond the file

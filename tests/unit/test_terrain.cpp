@@ -110,7 +110,13 @@ TEST(ImageReaders, PcxIndexedAndHeight) {
   Bytes bad = file;
   bad[3] = 4;
   EXPECT_EQ(pcx_DecodeIndexed(bad.data(), bad.size(), ii), kImageBadFile);
-  for (size_t n = 0; n < file.size(); n += 7) pcx_DecodeIndexed(file.data(), n, ii);  // never reads outside
+  for (size_t n = 0; n < file.size(); n += 7) {
+    // never reads outside; a file cut within its 128-byte header is rejected
+    const int r = pcx_DecodeIndexed(file.data(), n, ii);
+    if (n < 128) {
+      EXPECT_EQ(r, kImageBadFile) << n;
+    }
+  }
   // a zero bytes-per-line gives no pixels
   Bytes zero = file;
   zero[66] = zero[67] = 0;
@@ -261,6 +267,7 @@ TEST(TerrainBlend, PreparationAndBlendRules) {
 }
 
 TEST(TerrainBlend, SimdEqualsScalar) {
+  if (!terrain_HasSimdBlend()) GTEST_SKIP() << "no vector blend on this processor";
   std::mt19937 rng(11);
   std::vector<uint32_t> tile(4099), colour(4099), a(4099), b(4099);
   for (size_t i = 0; i < tile.size(); ++i) {
@@ -270,7 +277,7 @@ TEST(TerrainBlend, SimdEqualsScalar) {
   terrain_BlendRowScalar(tile.data(), colour.data(), a.data(), static_cast<int>(tile.size()));
   terrain_BlendRowSimd(tile.data(), colour.data(), b.data(), static_cast<int>(tile.size()));
   EXPECT_EQ(a, b);
-  EXPECT_TRUE(terrain_BlendRow() != nullptr);
+  EXPECT_EQ(terrain_BlendRow(), &terrain_BlendRowSimd);
 }
 
 }  // namespace
@@ -278,6 +285,8 @@ TEST(TerrainBlend, SimdEqualsScalar) {
 namespace {
 
 TEST(JpegIdct, VectorEqualsScalar) {
+  // without SSE4.1 the vector path is the scalar one: nothing to compare
+  if (!jpeg_IdctHasVector()) GTEST_SKIP() << "the processor has no SSE4.1";
   std::mt19937 rng(3);
   const int limits[] = {4, 64, 2047, 8192, 32767};  // the last ones take the 64-bit path
   for (int limit : limits) {
@@ -295,7 +304,7 @@ TEST(JpegIdct, VectorEqualsScalar) {
       ASSERT_EQ(0, std::memcmp(a, b, sizeof a)) << "limit " << limit << " block " << n;
     }
   }
-  EXPECT_TRUE(jpeg_Idct() != nullptr);
+  EXPECT_EQ(jpeg_Idct(), &jpeg_IdctVector);  // chosen where the processor has it
 }
 
 }  // namespace
@@ -303,6 +312,7 @@ TEST(JpegIdct, VectorEqualsScalar) {
 namespace {
 
 TEST(JpegColour, VectorEqualsScalar) {
+  if (!jpeg_IdctHasVector()) GTEST_SKIP() << "the processor has no SSE4.1";
   std::mt19937 rng(5);
   std::vector<uint8_t> y(64), cb(32), cr(32);
   for (auto* v : {&y, &cb, &cr})
@@ -318,6 +328,7 @@ TEST(JpegColour, VectorEqualsScalar) {
   jpeg_ColourRowScalar(y.data(), cb.data(), cr.data(), ycol.data(), ccol.data(), ccol.data(), a.data(), 61);
   jpeg_ColourRowVector(y.data(), cb.data(), cr.data(), ycol.data(), ccol.data(), ccol.data(), b.data(), 61);
   EXPECT_EQ(a, b);
+  EXPECT_EQ(jpeg_ColourRow(), &jpeg_ColourRowVector);
 }
 
 }  // namespace

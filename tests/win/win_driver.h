@@ -123,6 +123,13 @@ inline std::string text(HWND parent, int id) {
   return buf;
 }
 
+// A window's own text (a dialog's or message box's caption).
+inline std::string windowText(HWND w) {
+  char buf[512] = {};
+  GetWindowTextA(w, buf, sizeof buf);
+  return buf;
+}
+
 // The static text of a message box.
 inline std::string messageText(HWND box) { return text(box, 0xFFFF); }
 
