@@ -103,7 +103,7 @@ Load3diResult model5_Read(const uint8_t* data, size_t size, ColourScheme scheme,
     fr.seek(68);
     const int32_t material = fr.i32();
     for (int k = 0; k < 3; ++k)
-      if (idx[k] < 0 || static_cast<uint64_t>(idx[k]) >= vc) return Load3diResult::kError;
+      if (idx[k] < 0 || static_cast<uint64_t>(idx[k]) >= vc) return Load3diResult::kBadIndex;
     for (int pass = 0; pass < 2; ++pass) {
       for (int k = 0; k < 3; ++k) {
         Model5Record c{};
