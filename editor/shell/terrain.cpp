@@ -1,5 +1,6 @@
 #include "editor/shell/terrain.h"
 
+#include <atomic>
 #include <cstring>
 #include <new>
 #include <string>
@@ -143,8 +144,16 @@ int terrain_ReadDef(const char* terrain_name, TerrainDef& def) {
 
 std::unique_ptr<TerrainMaps> terrain_NewMaps() {
   std::unique_ptr<TerrainMaps> maps(new (std::nothrow) TerrainMaps);
-  if (maps) std::memset(static_cast<void*>(maps.get()), 0, sizeof(TerrainMaps));
+  if (maps) {
+    std::memset(static_cast<void*>(maps.get()), 0, sizeof(TerrainMaps));
+    terrain_Touch(*maps);
+  }
   return maps;
+}
+
+void terrain_Touch(TerrainMaps& maps) {
+  static std::atomic<uint32_t> last{0};
+  maps.revision = ++last;
 }
 
 void terrain_BuildOutline(const uint32_t* e, uint32_t* outline) {
@@ -167,6 +176,7 @@ bool terrain_Load(TerrainMaps& m, const char* terrain_name, bool false_colour_r1
   std::memset(m.raw_tiles, 0, sizeof m.raw_tiles);
   std::memset(m.strip, 0, sizeof m.strip);
   std::memset(m.character_map, 0, sizeof m.character_map);
+  terrain_Touch(m);  // the images change from here on
   m.detail_present = true;
   terrain_DefDefaults(m.def);
   if (!terrain_name || !*terrain_name) return true;

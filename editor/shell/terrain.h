@@ -68,6 +68,8 @@ struct TerrainDef {
 };
 
 // One page's terrain images (row 0 is the northern edge; they repeat every 1024 m).
+// The map view keeps pictures made from the colour, elevation and outline
+// images; whoever changes those images afterwards calls terrain_Touch.
 struct TerrainMaps {
   uint32_t colour[kTerrainTexels];
   uint32_t elevation[kTerrainTexels];  // height in the second byte
@@ -81,6 +83,7 @@ struct TerrainMaps {
   bool detail_present;
   bool character_map_changed;
   int32_t water_level;
+  uint32_t revision;  // new for every load and every terrain_Touch
   char character_map_file[16];
   TerrainDef def;  // the definition of the terrain these images were loaded from
 };
@@ -90,6 +93,8 @@ void terrain_DefDefaults(TerrainDef& def);
 int terrain_ReadDef(const char* terrain_name, TerrainDef& def);
 
 std::unique_ptr<TerrainMaps> terrain_NewMaps();
+// Marks the colour, elevation and outline images as changed.
+void terrain_Touch(TerrainMaps& maps);
 // Loads the named terrain and its definition into maps; false when its definition cannot be read.
 // false_colour_r16 is the editor's "/16" option.
 bool terrain_Load(TerrainMaps& maps, const char* terrain_name, bool false_colour_r16 = false);
