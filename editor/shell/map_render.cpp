@@ -85,19 +85,16 @@ constexpr int kTrigRange = 1080;
 struct CosSin {
   double c, s;
 };
-const CosSin* trigTable() {
-  static const std::vector<CosSin> table = [] {
-    std::vector<CosSin> t(2 * kTrigRange + 1);
-    for (int a = -kTrigRange; a <= kTrigRange; ++a) {
-      const double r = a * kDegToRad;
-      t[static_cast<size_t>(a + kTrigRange)] = {std::cos(r), std::sin(r)};
-    }
-    return t;
-  }();
-  return table.data() + kTrigRange;
-}
+const std::vector<CosSin> g_trig = [] {
+  std::vector<CosSin> t(2 * kTrigRange + 1);
+  for (int a = -kTrigRange; a <= kTrigRange; ++a) {
+    const double r = a * kDegToRad;
+    t[static_cast<size_t>(a + kTrigRange)] = {std::cos(r), std::sin(r)};
+  }
+  return t;
+}();
 CosSin cosSinDegrees(int64_t degrees) {
-  if (degrees >= -kTrigRange && degrees <= kTrigRange) return trigTable()[degrees];
+  if (degrees >= -kTrigRange && degrees <= kTrigRange) return g_trig[static_cast<size_t>(degrees + kTrigRange)];
   const double r = static_cast<double>(degrees) * kDegToRad;
   return {std::cos(r), std::sin(r)};
 }
@@ -266,26 +263,37 @@ uint32_t map_ItemColour(const MissionItem& it, bool preview, int32_t view_by) {
 }
 
 void map_DrawScreenLine(Surface& s, int sx0, int sy0, int sx1, int sy1, uint32_t colour) {
-  int64_t x0 = sx0, y0 = sy0, x1 = sx1, y1 = sy1;
-  if (!clip(s, x0, y0, x1, y1)) return;
-  // both ends are on the surface now, and so is every point between them
-  const int64_t dx = x1 - x0, dy = y1 - y0;
-  const int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+  const auto on = [&s](int x, int y) {
+    return static_cast<unsigned>(x) < static_cast<unsigned>(s.width) &&
+           static_cast<unsigned>(y) < static_cast<unsigned>(s.height);
+  };
+  if (!on(sx0, sy0) || !on(sx1, sy1)) {
+    int64_t x0 = sx0, y0 = sy0, x1 = sx1, y1 = sy1;
+    if (!clip(s, x0, y0, x1, y1)) return;
+    sx0 = static_cast<int>(x0);
+    sy0 = static_cast<int>(y0);
+    sx1 = static_cast<int>(x1);
+    sy1 = static_cast<int>(y1);
+  }
+  // Both ends are on the surface now, and so is every point between them.
+  // The other coordinate runs in 16.16 from half a pixel in; with at most
+  // 1024 rows the slopes fit in 32 bits.
+  const int dx = sx1 - sx0, dy = sy1 - sy0;
+  const int adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
   if (adx >= ady) {
     if (adx == 0) {
-      s.rows[y0][x0] = colour;
+      s.rows[sy0][sx0] = colour;
       return;
     }
-    // y in 16.16, starting half a pixel in
-    const int64_t dir = dx < 0 ? -1 : 1;
-    const int64_t slope = (dy * 65536) / adx;
-    int64_t y = (y0 << 16) + 0x8000;
-    for (int64_t i = 0, x = x0; i <= adx; ++i, x += dir, y += slope) s.rows[y >> 16][x] = colour;
+    const int dir = dx < 0 ? -1 : 1;
+    const int slope = dy * 65536 / adx;
+    int y = (sy0 << 16) + 0x8000;
+    for (int i = 0, x = sx0; i <= adx; ++i, x += dir, y += slope) s.rows[y >> 16][x] = colour;
   } else {
-    const int64_t dir = dy < 0 ? -1 : 1;
-    const int64_t slope = (dx * 65536) / ady;
-    int64_t x = (x0 << 16) + 0x8000;
-    for (int64_t i = 0, y = y0; i <= ady; ++i, y += dir, x += slope) s.rows[y][x >> 16] = colour;
+    const int dir = dy < 0 ? -1 : 1;
+    const int slope = dx * 65536 / ady;
+    int64_t x = (static_cast<int64_t>(sx0) << 16) + 0x8000;
+    for (int i = 0, y = sy0; i <= ady; ++i, y += dir, x += slope) s.rows[y][x >> 16] = colour;
   }
 }
 
@@ -384,12 +392,11 @@ void map_DrawTerrain(Surface& s, const Projection& p, const ViewState& v, const 
   const size_t w = static_cast<size_t>(width);
   // the column tables and row buffers, kept with the surface between redraws
   if (s.scratch.size() < w * 6) s.scratch.resize(w * 6);
-  uint32_t* column = s.scratch.data();    // texel column of each pixel column
-  uint32_t* tile_column = column + w;     // column inside the character tile
-  uint32_t* tile_row = tile_column + w;   // the row's tile pixels
-  uint32_t* colour_row = tile_row + w;    // the texel row's colours
-  uint32_t* tile_base = colour_row + w;   // the texel row's tile offsets
-  uint32_t* water_row = tile_base + w;    // the texel row's water masks
+  uint32_t* column = s.scratch.data();     // texel column of each pixel column
+  uint32_t* tile_column = column + w;      // column inside the character tile
+  uint32_t* colour_row = tile_column + w;  // the texel row's colours, widened: two words a pixel
+  uint32_t* tile_base = colour_row + 2 * w;  // the texel row's tile offsets
+  uint32_t* water_row = tile_base + w;     // the texel row's water masks
   {
     uint32_t u = u0;
     for (size_t c = 0; c < w; ++c, u += step) {
@@ -415,7 +422,8 @@ void map_DrawTerrain(Surface& s, const Projection& p, const ViewState& v, const 
     }
     return;
   }
-  const BlendRowFn blend = terrain_BlendRow();
+  const TileRowKernels kernels = terrain_TileRowKernels();
+  uint16_t* wide = reinterpret_cast<uint16_t*>(colour_row);  // four lanes a pixel: two of its words
   uint32_t texel_row = 0xFFFFFFFFu;
   for (int r = 0; r < s.height; ++r, vv += step) {
     uint32_t* out = s.rows[r];
@@ -432,19 +440,14 @@ void map_DrawTerrain(Surface& s, const Projection& p, const ViewState& v, const 
       const uint8_t* characters = t->character_map + row;
       const uint32_t* elevation = t->elevation + row;
       for (size_t c = 0; c < w; ++c) {
-        colour_row[c] = colour[column[c]];
+        water_row[c] = colour[column[c]];  // the colours, widened below
         tile_base[c] = static_cast<uint32_t>(characters[column[c]]) << 12 | tile_column[c];
       }
+      kernels.widen(water_row, wide, width);
       if (level)
         for (size_t c = 0; c < w; ++c) water_row[c] = ((elevation[column[c]] >> 8) & 0xFF) <= level ? ~0u : 0u;
     }
-    for (size_t c = 0; c < w; ++c) tile_row[c] = t->tiles[tile_base[c] | sub_row];
-    blend(tile_row, colour_row, out, width);
-    if (level)
-      for (size_t c = 0; c < w; ++c) {
-        const uint32_t tinted = ((out[c] >> 1) & 0x7F7F7F7Fu) + kWaterTint;
-        out[c] = (tinted & water_row[c]) | (out[c] & ~water_row[c]);
-      }
+    kernels.blend(t->tiles, tile_base, sub_row, wide, level ? water_row : nullptr, kWaterTint, out, width);
     previous = out;
     previous_key = key;
   }

@@ -113,3 +113,22 @@ using BlendRowFn = void (*)(const uint32_t* tile, const uint32_t* colour, uint32
 BlendRowFn terrain_BlendRow();
 bool terrain_HasSimdBlend();
 void terrain_BlendRowSimd(const uint32_t* tile, const uint32_t* colour, uint32_t* out, int n);
+// The map view's character-tile rows. The colours of a texel row are widened
+// once (four 16-bit lanes a pixel); each screen row then blends its tile
+// pixels tiles[tile_index[i] | sub_row] over them, and where water[i] is set
+// (all bits; water may be null) halves the result and adds the tint. The same
+// pixels as terrain_BlendPixel.
+using WidenColoursFn = void (*)(const uint32_t* colour, uint16_t* wide, int n);
+using BlendTileRowFn = void (*)(const uint32_t* tiles, const uint32_t* tile_index, uint32_t sub_row,
+                                const uint16_t* wide, const uint32_t* water, uint32_t tint, uint32_t* out, int n);
+struct TileRowKernels {
+  WidenColoursFn widen;
+  BlendTileRowFn blend;
+};
+TileRowKernels terrain_TileRowKernels();  // the fastest pair the processor offers
+void terrain_WidenColoursScalar(const uint32_t* colour, uint16_t* wide, int n);
+void terrain_WidenColoursSimd(const uint32_t* colour, uint16_t* wide, int n);
+void terrain_BlendTileRowScalar(const uint32_t* tiles, const uint32_t* tile_index, uint32_t sub_row,
+                                const uint16_t* wide, const uint32_t* water, uint32_t tint, uint32_t* out, int n);
+void terrain_BlendTileRowSimd(const uint32_t* tiles, const uint32_t* tile_index, uint32_t sub_row,
+                              const uint16_t* wide, const uint32_t* water, uint32_t tint, uint32_t* out, int n);
