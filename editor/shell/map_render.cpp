@@ -112,8 +112,41 @@ ScreenPoint project(const Projection& p, double x, double y) {
   return {map_ProjectX(p, worldTrunc(x)), map_ProjectY(p, worldTrunc(y))};
 }
 
-void screenLine(Surface& s, ScreenPoint a, ScreenPoint b, uint32_t colour) {
-  map_DrawScreenLine(s, a.x, a.y, b.x, b.y, colour);
+// A line between two screen points, both ends included, clipped to the surface.
+inline void screenLine(Surface& s, ScreenPoint a, ScreenPoint b, uint32_t colour) {
+  int sx0 = a.x, sy0 = a.y, sx1 = b.x, sy1 = b.y;
+  const auto on = [&s](int x, int y) {
+    return static_cast<unsigned>(x) < static_cast<unsigned>(s.width) &&
+           static_cast<unsigned>(y) < static_cast<unsigned>(s.height);
+  };
+  if (!on(sx0, sy0) || !on(sx1, sy1)) {
+    int64_t x0 = sx0, y0 = sy0, x1 = sx1, y1 = sy1;
+    if (!clip(s, x0, y0, x1, y1)) return;
+    sx0 = static_cast<int>(x0);
+    sy0 = static_cast<int>(y0);
+    sx1 = static_cast<int>(x1);
+    sy1 = static_cast<int>(y1);
+  }
+  // Both ends are on the surface now, and so is every point between them.
+  // The other coordinate runs in 16.16 from half a pixel in; with at most
+  // 1024 rows the slopes fit in 32 bits.
+  const int dx = sx1 - sx0, dy = sy1 - sy0;
+  const int adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+  if (adx >= ady) {
+    if (adx == 0) {
+      s.rows[sy0][sx0] = colour;
+      return;
+    }
+    const int dir = dx < 0 ? -1 : 1;
+    const int slope = dy * 65536 / adx;
+    int y = (sy0 << 16) + 0x8000;
+    for (int i = 0, x = sx0; i <= adx; ++i, x += dir, y += slope) s.rows[y >> 16][x] = colour;
+  } else {
+    const int dir = dy < 0 ? -1 : 1;
+    const int slope = dx * 65536 / ady;
+    int64_t x = (static_cast<int64_t>(sx0) << 16) + 0x8000;
+    for (int i = 0, y = sy0; i <= ady; ++i, y += dir, x += slope) s.rows[y][x >> 16] = colour;
+  }
 }
 
 void lineF(Surface& s, const Projection& p, double x0, double y0, double x1, double y1, uint32_t colour) {
@@ -143,17 +176,27 @@ void drawCone(Surface& s, const Projection& p, double x, double y, int32_t headi
   const int32_t start = wrapSub(wrapSub(90, half), heading);
   const int32_t end = wrapAdd(wrapSub(half, heading), 90);
   const ScreenPoint centre = project(p, x, y);
-  ScreenPoint previous = centre;
-  auto point = [&](int32_t t) {
+  // the arc's points are projected a batch at a time, then joined; the first
+  // line runs from the centre
+  constexpr int kBatch = 40;
+  ScreenPoint q[kBatch + 1];
+  q[0] = centre;
+  int n = 1;
+  const auto join = [&] {
+    for (int i = 1; i < n; ++i) screenLine(s, q[i - 1], q[i], colour);
+    q[0] = q[n - 1];
+    n = 1;
+  };
+  const auto point = [&](int32_t t) {
     const CosSin a = cosSinDegrees(t);
-    const ScreenPoint q = project(p, x + radius * a.c, y + radius * a.s);
-    screenLine(s, previous, q, colour);  // the first runs from the centre
-    previous = q;
+    q[n++] = project(p, x + radius * a.c, y + radius * a.s);
+    if (n == kBatch + 1) join();
   };
   int guard = 0;
   for (int32_t t = start; t < end && guard < 4000; t = wrapAdd(t, 10), ++guard) point(t);
   point(end);
-  screenLine(s, centre, previous, colour);
+  join();
+  screenLine(s, centre, q[0], colour);
 }
 
 const ModelMesh* chooseMesh(const ModelRecord& m, double screen_radius) {
@@ -263,38 +306,7 @@ uint32_t map_ItemColour(const MissionItem& it, bool preview, int32_t view_by) {
 }
 
 void map_DrawScreenLine(Surface& s, int sx0, int sy0, int sx1, int sy1, uint32_t colour) {
-  const auto on = [&s](int x, int y) {
-    return static_cast<unsigned>(x) < static_cast<unsigned>(s.width) &&
-           static_cast<unsigned>(y) < static_cast<unsigned>(s.height);
-  };
-  if (!on(sx0, sy0) || !on(sx1, sy1)) {
-    int64_t x0 = sx0, y0 = sy0, x1 = sx1, y1 = sy1;
-    if (!clip(s, x0, y0, x1, y1)) return;
-    sx0 = static_cast<int>(x0);
-    sy0 = static_cast<int>(y0);
-    sx1 = static_cast<int>(x1);
-    sy1 = static_cast<int>(y1);
-  }
-  // Both ends are on the surface now, and so is every point between them.
-  // The other coordinate runs in 16.16 from half a pixel in; with at most
-  // 1024 rows the slopes fit in 32 bits.
-  const int dx = sx1 - sx0, dy = sy1 - sy0;
-  const int adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
-  if (adx >= ady) {
-    if (adx == 0) {
-      s.rows[sy0][sx0] = colour;
-      return;
-    }
-    const int dir = dx < 0 ? -1 : 1;
-    const int slope = dy * 65536 / adx;
-    int y = (sy0 << 16) + 0x8000;
-    for (int i = 0, x = sx0; i <= adx; ++i, x += dir, y += slope) s.rows[y >> 16][x] = colour;
-  } else {
-    const int dir = dy < 0 ? -1 : 1;
-    const int slope = dx * 65536 / ady;
-    int64_t x = (static_cast<int64_t>(sx0) << 16) + 0x8000;
-    for (int i = 0, y = sy0; i <= ady; ++i, y += dir, x += slope) s.rows[y][x >> 16] = colour;
-  }
+  screenLine(s, {sx0, sy0}, {sx1, sy1}, colour);
 }
 
 void map_DrawLine(Surface& s, const Projection& p, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
