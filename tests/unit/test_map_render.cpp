@@ -78,6 +78,32 @@ TEST_F(Render, WaterThreshold) {
   EXPECT_EQ(at(0, 0), (0x600u >> 1) + 0x40353F4Du);
 }
 
+TEST_F(Render, TerrainPictureFollowsTouchModeAndLevel) {
+  // the water-tinted picture kept with the surface is made again for a
+  // changed image (after terrain_Touch), view mode or water level
+  for (int i = 0; i < kTerrainTexels; ++i) {
+    maps_->colour[i] = 0x808080;
+    maps_->elevation[i] = 6u << 8;
+  }
+  maps_->water_level = 6;
+  const uint32_t tinted = ((0x808080u >> 1) & 0x7F7F7F7Fu) + 0x40353F4Du;
+  redraw();
+  EXPECT_EQ(at(1, 1), tinted);
+  for (int i = 0; i < kTerrainTexels; ++i) maps_->colour[i] = 0x404040;
+  terrain_Touch(*maps_);
+  redraw();
+  EXPECT_EQ(at(1, 1), ((0x404040u >> 1) & 0x7F7F7F7Fu) + 0x40353F4Du);
+  v_.view_mode = kViewDepth;
+  redraw();
+  EXPECT_EQ(at(1, 1), (0x600u >> 1) + 0x40353F4Du);
+  maps_->water_level = 5;
+  redraw();
+  EXPECT_EQ(at(1, 1), 0x600u);
+  v_.view_mode = kViewColour;
+  redraw();
+  EXPECT_EQ(at(1, 1), 0x404040u);
+}
+
 TEST_F(Render, ViewModeNoneKeepsThePicture) {
   v_.view_mode = kViewNone;
   redraw();
