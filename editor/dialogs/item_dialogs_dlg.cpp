@@ -10,6 +10,7 @@
 #include "editor/dialogs/dialogs.h"
 #include "editor/dialogs/item_dialogs.h"
 #include "editor/dialogs/item_forms.h"
+#include "editor/dialogs/layer_forms.h"
 #include "editor/mission/mission_ops.h"
 #include "editor/resources/resource.h"
 #include "editor/shell/game_data.h"
