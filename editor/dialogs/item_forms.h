@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/dialogs/layer_forms.h"
 #include "editor/mission/mission.h"
 
 struct TextTable;
