@@ -344,9 +344,7 @@ bool dlg_ItemAttributes(EditorApp& a) {
   const int ref = mission_ReferenceItem(page);
   if (ref < 0 || ref >= page.item_count) return false;
   AttrDialog d{&a, &page, page.items[ref]};
-  if (win_RunDialog(a.main, "ITEMATTRIBUTES", attrProc, reinterpret_cast<LPARAM>(&d)) != 1) return false;
-  session_Current(a.session).modified = true;
-  return true;
+  return win_RunDialog(a.main, "ITEMATTRIBUTES", attrProc, reinterpret_cast<LPARAM>(&d)) == 1;
 }
 
 InsertItemState& dlg_InsertState() {

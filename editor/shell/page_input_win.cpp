@@ -75,7 +75,6 @@ void insertAt(EditorApp& a, MousePoint pt) {
   if (st.cancelled) return;
   Mission& m = page(a);
   if (form_InsertItem(m, st, x, y, 0, static_cast<uint32_t>(std::rand())) < 0) return;
-  session_Current(a.session).modified = true;
   app_LoadModels(a, m);
   app_RedrawMap(a);
 }
@@ -113,14 +112,12 @@ void onLeftDown(EditorApp& a, HWND w, WPARAM wp, LPARAM lp) {
     }
     case LeftDownAction::kApplyMove:
       ia_ApplyMove(ia, page(a));
-      session_Current(a.session).modified = true;
-      app_RedrawMap(a);
+          app_RedrawMap(a);
       app_RefreshInfo(a);
       break;
     case LeftDownAction::kApplyPaste:
       ia_ApplyPaste(ia, surface(a), a.session.view, page(a), *a.session.clipboard, pt);
-      session_Current(a.session).modified = true;
-      app_RedrawMap(a);
+          app_RedrawMap(a);
       app_RefreshInfo(a);
       break;
     case LeftDownAction::kNothing:
