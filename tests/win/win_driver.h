@@ -133,4 +133,13 @@ inline std::string windowText(HWND w) {
 // The static text of a message box.
 inline std::string messageText(HWND box) { return text(box, 0xFFFF); }
 
+// Answers an open or save dialog with a file name (its edit 1148, or the combo
+// 1152 of older dialogs) and OK; true when the dialog closed.
+inline bool chooseFile(HWND dlg, const std::string& name) {
+  Sleep(300);
+  if (!SetDlgItemTextA(dlg, 1148, name.c_str())) SetDlgItemTextA(dlg, 1152, name.c_str());
+  PostMessageA(dlg, WM_COMMAND, IDOK, 0);
+  return waitFor([&] { return !IsWindow(dlg); });
+}
+
 }  // namespace windriver
