@@ -1,4 +1,4 @@
-// CRIZazirazDlg: the installer's one dialog (template 102).
+// CRIZazirazDlg: the installer's one dialog.
 #pragma once
 
 #include <windows.h>

@@ -55,21 +55,20 @@ int pcxHeader(ByteReader& r, PcxHeader& h) {
 }
 
 template <typename Emit>
-int pcxDecodeRows(const uint8_t* data, size_t size, const PcxHeader& h, Emit emit) {
+int pcxDecodeRows(ByteReader r, const PcxHeader& h, Emit emit) {
   const size_t total = static_cast<size_t>(h.width) * static_cast<size_t>(h.height);
-  size_t at = kPcxHeaderSize;
+  if (!r.seek(kPcxHeaderSize)) return kImageBadFile;
   for (int y = 0; y < h.height && h.bytes_per_line > 0; ++y) {
     const size_t row = static_cast<size_t>(y) * static_cast<size_t>(h.width);
     int produced = 0;
     while (produced < h.bytes_per_line) {
-      if (at >= size) return kImageBadFile;
-      uint8_t b = data[at++];
+      uint8_t b = r.u8();
       int count = 1;
-      if ((b & 0xC0) == 0xC0) {
+      if ((b & 0xC0) == 0xC0) {  // a run: the count in the low six bits, then the value
         count = b & 0x3F;
-        if (at >= size) return kImageBadFile;
-        b = data[at++];
+        b = r.u8();
       }
+      if (!r.ok()) return kImageBadFile;
       for (int k = 0; k < count && produced < h.bytes_per_line; ++k, ++produced) {
         const size_t pos = row + static_cast<size_t>(produced);
         if (pos < total) emit(b, pos);  // bytes past the image are dropped
@@ -161,8 +160,9 @@ int pcx_DecodeIndexed(const uint8_t* data, size_t size, IndexedImage& out) {
   out.width = static_cast<uint16_t>(h.width);
   out.height = static_cast<uint16_t>(h.height);
   if (!allocate(out.pixels, static_cast<size_t>(h.width) * h.height)) return kImageNoMemory;
-  std::memcpy(out.palette, data + size - kPcxPaletteSize, kPcxPaletteSize);
-  const int e = pcxDecodeRows(data, size, h, [&](uint8_t v, size_t pos) { out.pixels[pos] = v; });
+  // the palette is the file's last 768 bytes
+  std::memcpy(out.palette, r.span(size - kPcxPaletteSize, kPcxPaletteSize), kPcxPaletteSize);
+  const int e = pcxDecodeRows(r, h, [&](uint8_t v, size_t pos) { out.pixels[pos] = v; });
   if (e) out.pixels.clear();
   return e;
 }

@@ -135,7 +135,7 @@ class MissionHandler {
   explicit MissionHandler(Mission& m) : m_(m) {}
 
   int line(const TokenLine* tl, int) {
-    if (!tl) return block_ == Block::kNone ? kParseOk : kMissionOpenBlock;
+    if (!tl) return block_ == Block::kNone ? kParseOk : kParseOpenBlock;
     const char* kw = tok_Word(*tl, 0);
     switch (block_) {
       case Block::kNone: return beginBlock(*tl);
@@ -161,18 +161,18 @@ class MissionHandler {
 
  private:
   int beginBlock(const TokenLine& tl) {
-    if (!is(tok_Word(tl, 0), "begin")) return kMissionBadLine;
+    if (!is(tok_Word(tl, 0), "begin")) return kParseBadLine;
     const char* name = tok_Word(tl, 1);
     for (const BlockName& b : kBlocks) {
       if (!is(name, b.name)) continue;
       const int32_t n = tok_Int(tok_Word(tl, 2));
-      if (b.limit && (n < 0 || n >= b.limit)) return kMissionBadLine;
+      if (b.limit && (n < 0 || n >= b.limit)) return kParseBadLine;
       number_ = n;
       block_ = b.block;
       if (b.block == Block::kWind) startWindZone(n);
       return kParseOk;
     }
-    return kMissionBadLine;
+    return kParseBadLine;
   }
 
   void startWindZone(int32_t n) {
@@ -191,7 +191,7 @@ class MissionHandler {
       case Block::kLayer: return layerLine(tl);
       case Block::kAreaTrig: return areaLine(tl);
       case Block::kWind: return windLine(tl);
-      default: return kMissionBadLine;
+      default: return kParseBadLine;
     }
   }
 
@@ -208,13 +208,13 @@ class MissionHandler {
       if (is(kw, f.keyword)) return g.*f.field = arg(1), kParseOk;
     if (is(kw, "num_items")) {
       const int32_t n = arg(1);
-      if (n < 0 || n > kMaxItems) return kMissionBadLine;
+      if (n < 0 || n > kMaxItems) return kParseBadLine;
       m_.item_count = n;
       return kParseOk;
     }
     if (is(kw, "num_events")) {
       const int32_t n = arg(1);
-      if (n < 0 || n > kMaxEvents) return kMissionBadLine;
+      if (n < 0 || n > kMaxEvents) return kParseBadLine;
       m_.event_count = n;
       return kParseOk;
     }
@@ -248,7 +248,7 @@ class MissionHandler {
     if (is(kw, "tank_loadout")) return m_.tank_loadout = arg(1), kParseOk;
     for (const char* ignored : kGeneralIgnored)
       if (is(kw, ignored)) return kParseOk;
-    return kMissionBadLine;
+    return kParseBadLine;
   }
 
   int itemLine(const TokenLine& tl) {
@@ -291,7 +291,7 @@ class MissionHandler {
     if (is(kw, "bumper")) return copyFour(it.bumper, tok_Word(tl, 1)), kParseOk;
     if (is(kw, "name_override")) return copyFour(it.name_override, tok_Word(tl, 1)), kParseOk;
     if (is(kw, "ai_name") || is(kw, "value")) return kParseOk;
-    return kMissionBadLine;
+    return kParseBadLine;
   }
 
   int waypointLine(const TokenLine& tl) {
@@ -301,7 +301,7 @@ class MissionHandler {
     if (is(kw, "color")) return p.color = tok_Int(tok_Word(tl, 1)), kParseOk;
     if (is(kw, "attrib") || is(kw, "noloop")) return p.attrib = tok_Int(tok_Word(tl, 1)), kParseOk;
     if (is(kw, "speed")) return kParseOk;
-    return kMissionBadLine;
+    return kParseBadLine;
   }
 
   int groupLine(const TokenLine& tl) {
@@ -311,7 +311,7 @@ class MissionHandler {
     if (is(kw, "attrib")) return g.attrib = tok_Int(tok_Word(tl, 1)), kParseOk;
     if (is(kw, "color")) return g.color = tok_Int(tok_Word(tl, 1)), kParseOk;
     if (is(kw, "commander")) return g.commander = tok_Int(tok_Word(tl, 1)), kParseOk;
-    return kMissionBadLine;
+    return kParseBadLine;
   }
 
   int wavLine(const TokenLine& tl) {
@@ -319,13 +319,13 @@ class MissionHandler {
     const char* kw = tok_Word(tl, 0);
     if (is(kw, "description")) return str_Copy(w.description, tok_Word(tl, 1)), kParseOk;
     if (is(kw, "file_name")) return str_Copy(w.file_name, tok_Word(tl, 1)), kParseOk;
-    return kMissionBadLine;
+    return kParseBadLine;
   }
 
   int layerLine(const TokenLine& tl) {
     if (is(tok_Word(tl, 0), "description"))
       return str_Copy(m_.layers[number_], kLayerNameSize, tok_Word(tl, 1)), kParseOk;
-    return kMissionBadLine;
+    return kParseBadLine;
   }
 
   int areaLine(const TokenLine& tl) {
@@ -334,7 +334,7 @@ class MissionHandler {
     if (is(kw, "description")) return str_Copy(a.description, tok_Word(tl, 1)), kParseOk;
     if (is(kw, "color")) return a.color = tok_Int(tok_Word(tl, 1)), kParseOk;
     if (is(kw, "attrib")) return a.attrib = tok_Int(tok_Word(tl, 1)), kParseOk;
-    return kMissionBadLine;
+    return kParseBadLine;
   }
 
   int windLine(const TokenLine& tl) {
@@ -360,7 +360,7 @@ class MissionHandler {
     if (is(kw, "begin")) {
       const char* which = tok_Word(tl, 1);
       const int32_t count = tok_Int(tok_Word(tl, 2));
-      if (count < 0 || count > kMaxEventRows) return kMissionBadLine;
+      if (count < 0 || count > kMaxEventRows) return kParseBadLine;
       if (is(which, "triggers")) {
         e.trigger_count = count;
         block_ = Block::kTriggerRows;
@@ -368,16 +368,16 @@ class MissionHandler {
         e.action_count = count;
         block_ = Block::kActionRows;
       } else {
-        return kMissionBadLine;
+        return kParseBadLine;
       }
       row_ = 0;
       return kParseOk;
     }
-    return kMissionBadLine;
+    return kParseBadLine;
   }
 
   int eventRow(const TokenLine& tl) {
-    if (row_ >= kMaxEventRows) return kMissionBadLine;
+    if (row_ >= kMaxEventRows) return kParseBadLine;
     MissionEvent& e = m_.events[number_];
     auto w = [&](int i) { return tok_Int(tok_Word(tl, i)); };
     if (block_ == Block::kTriggerRows) {
@@ -423,11 +423,12 @@ class MissionHandler {
 
 }  // namespace
 
-int mission_LoadTextEx(Mission& m, const char* path) {
+int mission_LoadTextEx(Mission& m, const char* path, ParseStatus* status) {
   mission_Clear(m);
   MissionHandler handler(m);
-  const int r = ParseTextFile(path, [&](const TokenLine* tl, int n) { return handler.line(tl, n); });
-  if (r != kParseOk) return r;
+  const ParseStatus read = ParseTextFile(path, [&](const TokenLine* tl, int n) { return handler.line(tl, n); });
+  if (status) *status = read;
+  if (!read.ok()) return read.code;
   mission_FixUpAfterLoad(m);
   return kParseOk;
 }

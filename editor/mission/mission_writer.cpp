@@ -133,6 +133,21 @@ void writeRecords(TextOut& o, Mission& m) {
   }
 }
 
+// The wind zones follow the layers as blocks numbered from 1; the reader
+// starts a new list at zone 1 and appends every other number in file order.
+void writeWindZones(TextOut& o, const Mission& m) {
+  int number = 1;
+  for (const WindZone* z = m.wind_zones; z; z = z->next, ++number) {
+    o.put("begin wind %i\n", number);
+    o.put("  name \"%.*s\"\n", static_cast<int>(strnlen(z->name, sizeof z->name)), z->name);
+    o.put("  start %i\n", z->start);
+    o.put("  stop %i\n", z->stop);
+    o.put("  heading %i\n", z->heading);
+    o.put("  speed %i\n", z->speed);
+    o.put("end wind\n\n");
+  }
+}
+
 void writeEvents(TextOut& o, const Mission& m) {
   for (int e = 0; e < m.event_count && e < kMaxEvents; ++e) {
     const MissionEvent& ev = m.events[e];
@@ -226,6 +241,7 @@ std::string mission_FormatText(Mission& m, const std::tm& t) {
   writeGeneral(o, m);
   writeBriefing(o, m);
   writeRecords(o, m);
+  writeWindZones(o, m);
   writeEvents(o, m);
   writeItems(o, m);
   return std::move(o.text());

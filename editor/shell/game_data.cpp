@@ -5,6 +5,7 @@
 #include "editor/data/memory.h"
 #include "editor/data/scramble.h"
 #include "editor/data/sunsets.h"
+#include "editor/data/tokenizer.h"
 
 GameData& gamedata_Global() {
   static GameData data;
@@ -26,12 +27,15 @@ GameDataResult gamedata_Load(GameData& data, std::string* warning) {
     return GameDataResult::kNoWeaponTable;
   }
   data.item_table = text_Load("da2items.bin");
-  if (!items_Load("items.def", kItemsDefScrambleKey)) {
+  ParseStatus read;
+  if (!items_Load("items.def", kItemsDefScrambleKey, &read)) {
     if (warning) *warning = text_Get("Dialog Message", "CANT_LOAD_ITEMS_DEF");
     return GameDataResult::kNoItemDefs;
   }
+  tok_ReportParseError(read);  // a bad line: what was read before it is kept
   items_ApplyNames(data.item_table.get());
-  sunsets_Load(sunsets_Table(), "sunsets.def");
+  sunsets_Load(sunsets_Table(), "sunsets.def", &read);
+  tok_ReportParseError(read);
   sunsets_ApplyNames(sunsets_Table(), data.item_table.get());
   return GameDataResult::kOk;
 }

@@ -132,13 +132,15 @@ void terrain_DefDefaults(TerrainDef& d) {
   d.fog_color = 0xC0C0C0C0u;
 }
 
-int terrain_ReadDef(const char* terrain_name, TerrainDef& def) {
+int terrain_ReadDef(const char* terrain_name, TerrainDef& def, ParseStatus* status) {
   terrain_DefDefaults(def);
   char name[kShortNameSize + 8];
   str_Copy(name, terrain_name);
   SetExtension(name, sizeof name, "trn");
-  return ParseDefFile(name, [&](const TokenLine* tl, int) { return tl ? defLine(def, *tl) : kParseOk; },
-                      0);
+  const ParseStatus read =
+      ParseDefFile(name, [&](const TokenLine* tl, int) { return tl ? defLine(def, *tl) : kParseOk; }, 0);
+  if (status) *status = read;
+  return read.code;
 }
 
 std::unique_ptr<TerrainMaps> terrain_NewMaps() {
@@ -159,7 +161,7 @@ void terrain_BuildOutline(const uint32_t* e, uint32_t* outline) {
   }
 }
 
-bool terrain_Load(TerrainMaps& m, const char* terrain_name, bool false_colour_r16) {
+bool terrain_Load(TerrainMaps& m, const char* terrain_name, bool false_colour_r16, ParseStatus* status) {
   std::memset(m.colour, 0, sizeof m.colour);
   std::memset(m.elevation, 0, sizeof m.elevation);
   std::memset(m.outline, 0, sizeof m.outline);
@@ -169,10 +171,11 @@ bool terrain_Load(TerrainMaps& m, const char* terrain_name, bool false_colour_r1
   std::memset(m.character_map, 0, sizeof m.character_map);
   m.detail_present = true;
   terrain_DefDefaults(m.def);
+  if (status) *status = ParseStatus();
   if (!terrain_name || !*terrain_name) return true;
 
   TerrainDef& def = m.def;
-  const int r = terrain_ReadDef(terrain_name, def);
+  const int r = terrain_ReadDef(terrain_name, def, status);
   if (r != kParseOk && r != kParseCannotOpen) return false;
 
   // colour map: a 1024 × 1024 JPEG of the same name first, then by extension

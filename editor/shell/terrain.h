@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "editor/data/tokenizer.h"
+
 constexpr int kTerrainSize = 1024;  // texels per side, one per metre
 constexpr int kTerrainTexels = kTerrainSize * kTerrainSize;
 constexpr int kTileSize = 64;
@@ -86,13 +88,17 @@ struct TerrainMaps {
 };
 
 void terrain_DefDefaults(TerrainDef& def);
-// Reads "<name>.trn" into def (defaults when it is found nowhere); the reader's result code.
-int terrain_ReadDef(const char* terrain_name, TerrainDef& def);
+// Reads "<name>.trn" into def (defaults when it is found nowhere); the reader's
+// result code, and in *status the line it stopped at.
+int terrain_ReadDef(const char* terrain_name, TerrainDef& def, ParseStatus* status = nullptr);
 
 std::unique_ptr<TerrainMaps> terrain_NewMaps();
-// Loads the named terrain and its definition into maps; false when its definition cannot be read.
+// Loads the named terrain and its definition into maps; false when its
+// definition cannot be read (the caller reports *status). A terrain without a
+// definition file loads with the defaults (status code kParseCannotOpen).
 // false_colour_r16 is the editor's "/16" option.
-bool terrain_Load(TerrainMaps& maps, const char* terrain_name, bool false_colour_r16 = false);
+bool terrain_Load(TerrainMaps& maps, const char* terrain_name, bool false_colour_r16 = false,
+                  ParseStatus* status = nullptr);
 // Writes the character map as a 1024 × 1024 PCX to its file name; clears the changed flag.
 bool terrain_WriteCharacterMap(TerrainMaps& maps);
 bool terrain_WriteCharacterMapTo(TerrainMaps& maps, const char* path);

@@ -41,7 +41,7 @@ ModelSpec cube(const std::string& name, int lods = 1) {
     m.faces.push_back(f);
     ModelMaterialSpec mat;
     mat.flags = kMatTextured | kMatScaleSize;
-    mat.size28 = 100;
+    mat.size = 100;
     mat.scheme_slots[0] = 3;
     mat.scheme_slots[1] = 200;
     mat.scheme_slots[2] = 255;
@@ -128,8 +128,8 @@ TEST_F(ModelCache, LoadsBindsAndShares) {
   EXPECT_EQ(a->end_texture - a->first_texture, 1);
   const ModelMaterial& mat = a->meshes[0]->materials[0];
   EXPECT_TRUE(mat.flags & kMatTextured);
-  EXPECT_TRUE(mat.flags & kMatTextureBit5);
-  EXPECT_EQ(mat.size28, 62);
+  EXPECT_TRUE(mat.flags & kMatMarkedTexture);
+  EXPECT_EQ(mat.size, 62);
   EXPECT_EQ(mat.width_exp, 6);
   EXPECT_EQ(mat.height_exp, 5);
   EXPECT_EQ(mat.width_mask, 63);
@@ -155,7 +155,7 @@ TEST_F(ModelCache, TexturesNotForSchemeZeroAndUnmatchedSlots) {
 
 TEST_F(ModelCache, GroupRelativeVertices) {
   ModelSpec s = cube("hut");
-  s.meshes[0].flags16 = 1;
+  s.meshes[0].flags = 1;
   s.meshes[0].vertices = {{1000, 0, 0, 1}, {5, 5, 5, 0}, {0, 0, 0, 1}};
   ModelGroupSpec g0, g1;
   g0.vertex_count = 1;

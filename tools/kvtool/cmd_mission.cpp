@@ -38,20 +38,18 @@ struct MissionHolder {
 
 // Reads the mission quietly; on failure prints the reason and returns the exit code.
 int args_LoadMission(const std::string& path, Mission& m) {
-  MessageSink old = ui_SetMessageSink([](MessageKind, const char*, const char*) {});
-  const int r = mission_LoadTextEx(m, path.c_str());
-  ui_SetMessageSink(old);
-  if (r == kParseOk) return kExitOk;
-  if (r == kParseCannotOpen) {
+  ParseStatus status;
+  mission_LoadTextEx(m, path.c_str(), &status);
+  if (status.ok()) return kExitOk;
+  if (status.code == kParseCannotOpen) {
     std::fprintf(stderr, "kvtool: cannot open '%s'\n", path.c_str());
     return kExitCannotOpen;
   }
-  if (r == kMissionOpenBlock) {
+  if (status.code == kParseOpenBlock) {
     std::fprintf(stderr, "%s: a block is still open at the end of the file\n", path.c_str());
     return kExitFailed;
   }
-  const ParseErrorInfo& e = tok_LastParseError();
-  std::fprintf(stderr, "%s:%d: %s\n", path.c_str(), e.line_number, e.text.c_str());
+  std::fprintf(stderr, "%s:%d: %s\n", path.c_str(), status.line, status.text.c_str());
   return kExitFailed;
 }
 
@@ -356,7 +354,10 @@ int cmdExport(const Args& in) {
   MissionHolder h;
   const int r = args_LoadMission(args[0], *h.m);
   if (r != kExitOk) return r;
-  if (!mission_ExportBinary(*h.m, sunsets_Table(), args[1].c_str())) {
+  ExportStatus status;
+  const bool written = mission_ExportBinary(*h.m, sunsets_Table(), args[1].c_str(), &status);
+  mission_ReportExport(status);  // the warnings of sections cut to their limits, on stderr
+  if (!written) {
     std::fprintf(stderr, "kvtool: cannot write '%s'\n", args[1].c_str());
     return kExitFailed;
   }
