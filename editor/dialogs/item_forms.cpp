@@ -290,15 +290,6 @@ std::vector<SubtypeEntry> form_SubtypeEntries(int32_t item_class, bool show_all)
   return out;
 }
 
-std::vector<std::string> form_LayerEntries(const Mission& m) {
-  std::vector<std::string> out;
-  for (int k = 1; k <= kMaxLayers; ++k) {
-    const char* name = m.layers[k - 1];
-    out.push_back(name[0] ? form_RecordEntry(k, name) : text_Format(text_Get("Dialog Message", "LAYERNAME"), {k}));
-  }
-  return out;
-}
-
 std::vector<std::string> form_MapSymbolEntries() {
   return withNone(keysOf("Map Symbols",
                          {"CIRCLE", "FILLEDCIRCLE", "DIAMOND", "CROSS", "PERSON", "BOX", "CIRCLEX", "TRIANGLE"}));

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/dialogs/layer_forms.h"
 #include "editor/mission/mission.h"
 
 struct TextTable;
@@ -114,7 +115,7 @@ struct SubtypeEntry {
 // The definitions of the class (all of them with "/SHOWALL"), in definition
 // order; the list box sorts them.
 std::vector<SubtypeEntry> form_SubtypeEntries(int32_t item_class, bool show_all);
-std::vector<std::string> form_LayerEntries(const Mission& m);
+// The layer list: form_LayerEntries (layer_forms.h).
 std::vector<std::string> form_MapSymbolEntries();
 std::vector<std::string> form_GroupEntries(const Mission& m);
 std::vector<std::string> form_TeamEntries();
