@@ -4,7 +4,9 @@
 // and one event through the save dialog, saves the mission, and checks both
 // files against kvtool's event list and mission dump.
 //
-//   editor_events_test inproc KVTOOL.EXE   the dialogs run in this process
+//   editor_events_test inproc KVTOOL.EXE          the dialogs run in this process
+//   editor_events_test editor KVTOOL.EXE KV1MED.EXE  the real editor, through its
+//       menu commands Open (135), Events (224) and Save (136) and the real file dialogs
 //
 // EVENTS_PAUSE_MS in the environment holds each dialog open that long, for a
 // screenshot.
@@ -248,17 +250,46 @@ int inProcess(Paths& p) {
   return 0;
 }
 
+// The real editor, started in the demo folder.
+int inEditor(Paths& p, const std::string& editor) {
+  PROCESS_INFORMATION pi = start(editor, "kv1med", p.demo);
+  check(pi.hProcess != nullptr, "kv1med starts");
+  HWND main = waitWindow("ZODoridiv", nullptr);
+  check(main != nullptr, "the main window is up");
+  if (!main) {
+    finish(pi, 1000);
+    return 1;
+  }
+  PostMessageA(main, WM_COMMAND, CMD_OPEN, 0);
+  check(chooseFile(main, p.demo + "\\ashfall.mis"), "Open through the open dialog");
+  // The open command ends once its models are loaded; the events come after it.
+  Sleep(1000);
+  PostMessageA(main, WM_COMMAND, CMD_EVENTS, 0);
+  driveEvents(main, p);
+  check(waitFor([&] { return waitOwnedDialog(main, "Events", 0) == nullptr; }), "EDITEVENTS closed");
+  PostMessageA(main, WM_COMMAND, CMD_SAVE, 0);
+  check(chooseFile(main, p.saved()), "Save through the save dialog");
+  // Save reports its success in a box.
+  if (HWND box = waitOwnedDialog(main, nullptr, 5000)) answer(box, IDOK);
+  checkFiles(p);
+  PostMessageA(main, WM_CLOSE, 0, 0);
+  if (HWND box = waitOwnedDialog(main, nullptr, 5000)) answer(box, IDNO);
+  check(finish(pi) == 0, "the editor ends");
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::printf("usage: editor_events_test inproc KVTOOL.EXE\n");
+    std::printf("usage: editor_events_test inproc|editor KVTOOL.EXE [KV1MED.EXE]\n");
     return 2;
   }
   Paths p;
   p.kvtool = fullPath(argv[2]);
   check(makeDemo(p), "demo game folder made");
   if (std::string(argv[1]) == "inproc") inProcess(p);
+  if (std::string(argv[1]) == "editor" && argc > 3) inEditor(p, fullPath(argv[3]));
   std::printf("%d failed\n", g_failures);
   return g_failures ? 1 : 0;
 }

@@ -215,12 +215,33 @@ inline bool comboSelectValue(HWND dlg, int id, LPARAM value) {
 inline void click(HWND dlg, int id) { SendMessageA(GetDlgItem(dlg, id), BM_CLICK, 0, 0); }
 inline bool enabled(HWND dlg, int id) { return IsWindowEnabled(GetDlgItem(dlg, id)) != FALSE; }
 
+// The first visible dialog owned by owner that has a control with the given identifier.
+inline HWND ownedDialogWith(HWND owner, int control_id) {
+  struct Search {
+    HWND owner, found;
+    int id;
+  } s = {owner, nullptr, control_id};
+  EnumWindows(
+      [](HWND w, LPARAM p) -> BOOL {
+        auto* s2 = reinterpret_cast<Search*>(p);
+        char cls[64];
+        GetClassNameA(w, cls, sizeof cls);
+        if (std::string(cls) == "#32770" && GetWindow(w, GW_OWNER) == s2->owner && IsWindowVisible(w) &&
+            GetDlgItem(w, s2->id)) {
+          s2->found = w;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&s));
+  return s.found;
+}
+
 // Answers the common open or save dialog owned by owner with a full path:
 // the name goes into its file name box (0x47C), then OK.
-inline bool chooseFile(HWND owner, const std::string& path) {
-  HWND fd = waitOwnedDialog(owner);
-  if (!fd) return false;
-  waitFor([&] { return GetDlgItem(fd, 0x47C) != nullptr; }, 5000);
+inline bool chooseFile(HWND owner, const std::string& path, DWORD timeout_ms = 20000) {
+  HWND fd = nullptr;
+  if (!waitFor([&] { return (fd = ownedDialogWith(owner, 0x47C)) != nullptr; }, timeout_ms)) return false;
   SetDlgItemTextA(fd, 0x47C, path.c_str());
   return answer(fd, IDOK);
 }
