@@ -13,6 +13,7 @@
 #include "editor/events/event_rows_dlg.h"
 #include "editor/events/event_table.h"
 #include "editor/resources/resource.h"
+#include "editor/shell/file_dialogs.h"
 #include "editor/shell/game_data.h"
 #include "editor/win/win_toolkit.h"
 
@@ -124,34 +125,14 @@ bool askYesNo(HWND dlg, const char* key) {
   return MessageBoxA(dlg, dm(key), dm("EVENTS"), MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
-// The text file to print to, chosen with the save dialog; false when the user cancels.
-bool choosePrintFile(HWND dlg, std::string& path) {
-  const std::string des = text_Get("File I/O", "TEXT_FILE_FILTER_DES");
-  const std::string ext = text_Get("File I/O", "TEXT_FILE_FILTER_EXT");
-  const std::string def = text_Get("File I/O", "DEF_EXT");
-  std::string filter = des + '\0' + ext + '\0' + '\0';
-  char file[MAX_PATH] = {};
-  OPENFILENAMEA ofn = {};
-  ofn.lStructSize = sizeof ofn;
-  ofn.hwndOwner = dlg;
-  ofn.lpstrFilter = filter.c_str();
-  ofn.lpstrFile = file;
-  ofn.nMaxFile = sizeof file;
-  ofn.lpstrDefExt = def.c_str();
-  ofn.Flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_NOCHANGEDIR;
-  if (!GetSaveFileNameA(&ofn)) return false;
-  path = file;
-  return true;
-}
-
 void print(HWND dlg, EventsDialog& d, bool all) {
   storeShown(dlg, d);
   const int selected = selectedEntry(dlg, IDC_EVENT_LIST);
   if (!all && !evedit_IsEvent(*d.m, selected)) return;
   std::string path;
-  if (!choosePrintFile(dlg, path)) return;
+  if (!filedlg_Choose(dlg, FileDialogKind::kTextFile, path)) return;
   const bool written = all ? event_PrintAll(*d.m, path.c_str()) : event_Print(*d.m, selected, path.c_str());
-  if (!written) MessageBoxA(dlg, path.c_str(), dm("EVENTS"), MB_OK | MB_ICONERROR);
+  if (!written) filedlg_ReportWriteFailure(dlg, path);
 }
 
 // ---- the event list and its buttons
