@@ -17,8 +17,6 @@
 #include "editor/shell/game_data.h"
 #include "editor/win/win_toolkit.h"
 
-#include <commdlg.h>
-
 namespace {
 
 const char* dm(const char* key) { return text_Get("Dialog Message", key); }

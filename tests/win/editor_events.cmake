@@ -4,6 +4,7 @@ add_executable(editor_events_test
   ${CMAKE_CURRENT_SOURCE_DIR}/editor_events_test.cpp
   ${CMAKE_SOURCE_DIR}/editor/events/event_editor_dlg.cpp
   ${CMAKE_SOURCE_DIR}/editor/events/event_rows_dlg.cpp
+  ${CMAKE_SOURCE_DIR}/editor/shell/file_dialogs_win.cpp
   ${CMAKE_SOURCE_DIR}/editor/resources/kv1med.rc)
 target_compile_options(editor_events_test PRIVATE ${KV_WARNINGS})
 target_include_directories(editor_events_test PRIVATE ${CMAKE_SOURCE_DIR})

@@ -116,6 +116,30 @@ bool buildAction(HWND events) {
   return answer(a, IDOK);
 }
 
+// Printing over a read-only file: the overwrite question is answered Yes, and
+// the file that cannot be written is reported in a box naming it.
+void checkLockedPrintFile(HWND ev, const Paths& p) {
+  const std::string locked = p.work + "\\locked.txt";
+  SetFileAttributesA(locked.c_str(), FILE_ATTRIBUTE_NORMAL);
+  writeBytes(locked, {'x'});
+  SetFileAttributesA(locked.c_str(), FILE_ATTRIBUTE_READONLY);
+  postCommand(ev, IDC_EVENT_PRINT_ALL);
+  HWND fd = nullptr;
+  waitFor([&] { return (fd = ownedDialogWith(ev, 0x47C)) != nullptr; });
+  if (!fd) return check(false, "the save dialog for the locked file");
+  SetDlgItemTextA(fd, 0x47C, locked.c_str());
+  postCommand(fd, IDOK);
+  if (HWND replace = waitOwnedDialog(fd, nullptr, 5000)) answer(replace, IDYES);
+  waitClosed(fd);
+  HWND box = waitOwnedDialog(ev, nullptr, 5000);
+  check(box && messageText(box).find("locked.txt") != std::string::npos,
+        "a print file that cannot be written is reported: " + (box ? messageText(box) : std::string("no box")));
+  if (box) answer(box, IDOK);
+  std::string kept;
+  check(readText(locked, kept) && kept == "x", "the locked file is left as it was");
+  SetFileAttributesA(locked.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
 // The whole session in the event editor; returns when the dialog is closed with OK.
 void driveEvents(HWND owner, const Paths& p) {
   HWND ev = waitOwnedDialog(owner, "Events");
@@ -175,6 +199,7 @@ void driveEvents(HWND owner, const Paths& p) {
   listSelect(ev, IDC_EVENT_LIST, 0);
   postCommand(ev, IDC_EVENT_PRINT);
   check(chooseFile(ev, p.one()), "Print Event through the save dialog");
+  checkLockedPrintFile(ev, p);
   answer(ev, IDOK);
 }
 
