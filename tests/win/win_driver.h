@@ -289,4 +289,147 @@ inline std::string answerBox(HWND owner, int button, DWORD timeout_ms = 10000) {
   return said;
 }
 
+// ---- the event driver's helpers
+
+// ---- dialogs driven by control identifier
+
+// A WM_COMMAND from the control, as its notification would come. Posted, so
+// that a handler opening a modal box does not block the driver.
+inline void postCommand(HWND dlg, int id, int code = BN_CLICKED) {
+  PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(GetDlgItem(dlg, id)));
+}
+
+inline void sendCommand(HWND dlg, int id, int code = BN_CLICKED) {
+  SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(GetDlgItem(dlg, id)));
+}
+
+// Waits for a visible dialog owned by owner; with a title, only that one.
+inline HWND waitDialogTitled(HWND owner, const char* title = nullptr, DWORD timeout_ms = 15000) {
+  HWND found = nullptr;
+  waitFor(
+      [&] {
+        found = ownedDialog(owner);
+        if (found && title) {
+          char buf[256] = {};
+          GetWindowTextA(found, buf, sizeof buf);
+          if (std::string(buf) != title) found = nullptr;
+        }
+        return found != nullptr;
+      },
+      timeout_ms);
+  return found;
+}
+
+inline bool waitClosed(HWND w, DWORD timeout_ms = 15000) {
+  return waitFor([&] { return !IsWindow(w) || !IsWindowVisible(w); }, timeout_ms);
+}
+
+// Answers a dialog (a message box's IDYES, a dialog's IDOK) and waits until it is gone.
+inline bool answer(HWND dlg, int id) {
+  postCommand(dlg, id);
+  return waitClosed(dlg);
+}
+
+inline std::vector<std::string> listTexts(HWND dlg, int id) {
+  HWND list = GetDlgItem(dlg, id);
+  std::vector<std::string> out;
+  const LRESULT n = SendMessageA(list, LB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < n; ++i) {
+    char buf[512] = {};
+    SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buf));
+    out.push_back(buf);
+  }
+  return out;
+}
+
+// Selects a list entry as the user would: the selection, then its notification.
+inline void listSelect(HWND dlg, int id, int index) {
+  SendDlgItemMessageA(dlg, id, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
+  sendCommand(dlg, id, LBN_SELCHANGE);
+}
+
+// A double click on a list entry (posted: it usually opens a dialog).
+inline void listDoubleClick(HWND dlg, int id, int index) {
+  SendDlgItemMessageA(dlg, id, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
+  postCommand(dlg, id, LBN_DBLCLK);
+}
+
+inline std::string comboText(HWND dlg, int id) {
+  HWND combo = GetDlgItem(dlg, id);
+  const LRESULT at = SendMessageA(combo, CB_GETCURSEL, 0, 0);
+  if (at < 0) return std::string();
+  char buf[512] = {};
+  SendMessageA(combo, CB_GETLBTEXT, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(buf));
+  return buf;
+}
+
+// Selects the combo entry whose item data is value and notifies the dialog.
+inline bool comboSelectValue(HWND dlg, int id, LPARAM value) {
+  HWND combo = GetDlgItem(dlg, id);
+  const LRESULT n = SendMessageA(combo, CB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < n; ++i) {
+    if (SendMessageA(combo, CB_GETITEMDATA, static_cast<WPARAM>(i), 0) != value) continue;
+    SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
+    sendCommand(dlg, id, CBN_SELCHANGE);
+    return true;
+  }
+  return false;
+}
+
+inline void click(HWND dlg, int id) { SendMessageA(GetDlgItem(dlg, id), BM_CLICK, 0, 0); }
+
+inline bool enabled(HWND dlg, int id) { return IsWindowEnabled(GetDlgItem(dlg, id)) != FALSE; }
+
+// The first visible dialog owned by owner that has a control with the given identifier.
+inline HWND ownedDialogWith(HWND owner, int control_id) {
+  struct Search {
+    HWND owner, found;
+    int id;
+  } s = {owner, nullptr, control_id};
+  EnumWindows(
+      [](HWND w, LPARAM p) -> BOOL {
+        auto* s2 = reinterpret_cast<Search*>(p);
+        char cls[64];
+        GetClassNameA(w, cls, sizeof cls);
+        if (std::string(cls) == "#32770" && GetWindow(w, GW_OWNER) == s2->owner && IsWindowVisible(w) &&
+            GetDlgItem(w, s2->id)) {
+          s2->found = w;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&s));
+  return s.found;
+}
+
+// Answers the common open or save dialog owned by owner with a full path:
+// the name goes into its file name box (0x47C), then OK.
+inline bool answerSaveDialog(HWND owner, const std::string& path, DWORD timeout_ms = 20000) {
+  HWND fd = nullptr;
+  if (!waitFor([&] { return (fd = ownedDialogWith(owner, 0x47C)) != nullptr; }, timeout_ms)) return false;
+  SetDlgItemTextA(fd, 0x47C, path.c_str());
+  return answer(fd, IDOK);
+}
+
+// Runs a program to its end with its standard output in a file; the exit code.
+inline DWORD runToFile(const std::string& program, const std::string& cmdline, const std::string& cwd,
+                       const std::string& out_path, DWORD timeout_ms = 60000) {
+  SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
+  HANDLE out = CreateFileA(out_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &sa, CREATE_ALWAYS, 0, nullptr);
+  if (out == INVALID_HANDLE_VALUE) return 0xFFFFFFFF;
+  STARTUPINFOA si = {};
+  si.cb = sizeof si;
+  si.dwFlags = STARTF_USESTDHANDLES;
+  si.hStdOutput = out;
+  si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+  si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  PROCESS_INFORMATION pi = {};
+  std::vector<char> line(cmdline.begin(), cmdline.end());
+  line.push_back('\0');
+  const BOOL ok = CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, cwd.c_str(), &si, &pi);
+  CloseHandle(out);
+  if (!ok) return 0xFFFFFFFF;
+  return finish(pi, timeout_ms);
+}
+
 }  // namespace windriver
