@@ -5,6 +5,8 @@
 #pragma once
 
 #include <windows.h>
+// the common file dialogs, which the programs open beside their own windows
+#include <commdlg.h>
 
 #include <cstdint>
 #include <string>
