@@ -44,6 +44,26 @@ LRESULT onPaintCenterInfo(EditorApp& a, HWND w) {
   return 0;
 }
 
+// The window's text is what it shows, one line per row, so that tools that
+// read window texts (screen readers, test drivers) see it.
+std::string itemInfoText(EditorApp& a) {
+  std::string text;
+  for (const InfoLine& line : shell_SelectionInfo(session_CurrentMission(a.session), a.cw, a.ch)) {
+    if (!text.empty()) text += '\n';
+    text += line.text;
+  }
+  return text;
+}
+
+LRESULT copyText(const std::string& text, WPARAM capacity, LPARAM buffer) {
+  char* out = reinterpret_cast<char*>(buffer);
+  if (!out || capacity == 0) return 0;
+  const size_t n = text.size() < capacity - 1 ? text.size() : capacity - 1;
+  text.copy(out, n);
+  out[n] = '\0';
+  return static_cast<LRESULT>(n);
+}
+
 // A click opens the window's dialog, unless a mouse tool or a drag is under way.
 LRESULT onClick(EditorApp& a, int command) {
   if (!page_ToolActive(a)) app_Command(a, command);
@@ -54,6 +74,8 @@ LRESULT CALLBACK itemInfoProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   EditorApp& a = app_Get();
   switch (msg) {
     case WM_PAINT: return onPaintItemInfo(a, w);
+    case WM_GETTEXTLENGTH: return static_cast<LRESULT>(itemInfoText(a).size());
+    case WM_GETTEXT: return copyText(itemInfoText(a), wp, lp);
     case WM_LBUTTONDOWN: return onClick(a, CMD_ITEM_ATTRIBUTES);
     case WM_LBUTTONUP:
     case WM_LBUTTONDBLCLK:
@@ -68,6 +90,8 @@ LRESULT CALLBACK centerInfoProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   EditorApp& a = app_Get();
   switch (msg) {
     case WM_PAINT: return onPaintCenterInfo(a, w);
+    case WM_GETTEXTLENGTH: return static_cast<LRESULT>(shell_CenterInfoText(a.session.view).size());
+    case WM_GETTEXT: return copyText(shell_CenterInfoText(a.session.view), wp, lp);
     case WM_LBUTTONDOWN: return onClick(a, CMD_GET_CENTER);
     default: return DefWindowProcA(w, msg, wp, lp);
   }

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -430,6 +431,141 @@ inline DWORD runToFile(const std::string& program, const std::string& cmdline, c
   CloseHandle(out);
   if (!ok) return 0xFFFFFFFF;
   return finish(pi, timeout_ms);
+}
+
+// ---- the editor driver's helpers
+
+// ---- dialogs of the program under test
+
+inline std::string className(HWND w) {
+  char cls[64] = {};
+  GetClassNameA(w, cls, sizeof cls);
+  return cls;
+}
+
+// A visible dialog (class #32770) of the process, owned or not.
+inline HWND processDialog(DWORD pid) {
+  struct Search {
+    DWORD pid;
+    HWND found;
+  } s = {pid, nullptr};
+  EnumWindows(
+      [](HWND w, LPARAM p) -> BOOL {
+        auto* s2 = reinterpret_cast<Search*>(p);
+        DWORD owner_pid = 0;
+        GetWindowThreadProcessId(w, &owner_pid);
+        if (owner_pid == s2->pid && className(w) == "#32770" && IsWindowVisible(w)) {
+          s2->found = w;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&s));
+  return s.found;
+}
+
+// A descendant of parent with the class and control id (the file dialog nests its controls).
+inline HWND findDescendant(HWND parent, const char* cls, int id) {
+  struct Search {
+    const char* cls;
+    int id;
+    HWND found;
+  } s = {cls, id, nullptr};
+  EnumChildWindows(
+      parent,
+      [](HWND w, LPARAM p) -> BOOL {
+        auto* s2 = reinterpret_cast<Search*>(p);
+        if (GetDlgCtrlID(w) == s2->id && className(w) == s2->cls) {
+          s2->found = w;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&s));
+  return s.found;
+}
+
+// Waits for a dialog owned by owner, keeps its message text (message boxes)
+// and answers it with the control id; true when it appeared and went away.
+inline bool answerDialog(HWND owner, int id, std::string* message = nullptr, DWORD timeout_ms = 60000) {
+  HWND d = waitOwnedDialog(owner, timeout_ms);
+  if (!d) return false;
+  if (message) *message = messageText(d);
+  postButton(d, id);
+  return waitFor([&] { return !IsWindow(d) || !IsWindowVisible(d); }, timeout_ms);
+}
+
+// Fills the common open or save dialog owned by owner: types the path into
+// its file name box (control 1148, 0x47C) and presses OK.
+// With wait_closed false it returns at once (the dialog may ask about overwriting first).
+inline bool fillFileDialog(HWND owner, const std::string& path, DWORD timeout_ms = 60000, bool wait_closed = true) {
+  HWND d = waitOwnedDialog(owner, timeout_ms);
+  if (!d) return false;
+  HWND edit = nullptr;
+  waitFor([&] { return (edit = findDescendant(d, "Edit", 0x47C)) != nullptr || (edit = GetDlgItem(d, 0x47C)) != nullptr; },
+          timeout_ms);
+  if (!edit) return false;
+  Sleep(300);  // the dialog fills its lists after it shows
+  SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
+  postButton(d, IDOK);
+  if (!wait_closed) return true;
+  return waitFor([&] { return !IsWindow(d) || !IsWindowVisible(d); }, timeout_ms);
+}
+
+// ---- pictures on the screen
+
+struct Capture {
+  int width = 0, height = 0;
+  std::vector<unsigned> pixels;  // 0x00RRGGBB, top row first
+  unsigned at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+
+// The screen's pixels in a rectangle of screen coordinates.
+inline Capture captureScreen(const RECT& r) {
+  Capture c;
+  c.width = r.right - r.left;
+  c.height = r.bottom - r.top;
+  if (c.width <= 0 || c.height <= 0) return c;
+  HDC screen = GetDC(nullptr);
+  HDC mem = CreateCompatibleDC(screen);
+  BITMAPINFO bi = {};
+  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bi.bmiHeader.biWidth = c.width;
+  bi.bmiHeader.biHeight = -c.height;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  bi.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP bmp = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (bmp && bits) {
+    HGDIOBJ old = SelectObject(mem, bmp);
+    BitBlt(mem, 0, 0, c.width, c.height, screen, r.left, r.top, SRCCOPY);
+    GdiFlush();
+    const unsigned* p = static_cast<const unsigned*>(bits);
+    c.pixels.assign(p, p + static_cast<size_t>(c.width) * c.height);
+    for (unsigned& v : c.pixels) v &= 0xFFFFFF;
+    SelectObject(mem, old);
+  }
+  if (bmp) DeleteObject(bmp);
+  DeleteDC(mem);
+  ReleaseDC(nullptr, screen);
+  return c;
+}
+
+// A window's client area as it shows on the screen (at most max_w × max_h from its top left).
+inline Capture captureClient(HWND w, int max_w = 100000, int max_h = 100000) {
+  RECT rc;
+  GetClientRect(w, &rc);
+  POINT tl = {0, 0};
+  ClientToScreen(w, &tl);
+  RECT r = {tl.x, tl.y, tl.x + (rc.right < max_w ? rc.right : max_w), tl.y + (rc.bottom < max_h ? rc.bottom : max_h)};
+  return captureScreen(r);
+}
+
+inline size_t distinctColours(const Capture& c) {
+  std::vector<unsigned> v = c.pixels;
+  std::sort(v.begin(), v.end());
+  return static_cast<size_t>(std::unique(v.begin(), v.end()) - v.begin());
 }
 
 }  // namespace windriver
