@@ -57,7 +57,7 @@ void expectList(HWND dlg, int id, const Strings& want, const std::string& what) 
 // point 2, False, logic OR.
 bool buildGroupTrigger(HWND events) {
   listDoubleClick(events, IDC_EVENT_TRIGGERS, 0);
-  HWND t = waitOwnedDialog(events, "Event trigger");
+  HWND t = waitDialogTitled(events, "Event trigger");
   check(t != nullptr, "the NEW_TRIGGER entry opens EVENTTRIGGERS");
   if (!t) return false;
   check(!enabled(t, IDC_TRIGGER_CONDITION), "a NULL trigger has no condition to pick");
@@ -80,7 +80,7 @@ bool buildGroupTrigger(HWND events) {
 
 bool buildSquadmatesTrigger(HWND events) {
   listDoubleClick(events, IDC_EVENT_TRIGGERS, 1);
-  HWND t = waitOwnedDialog(events, "Event trigger");
+  HWND t = waitDialogTitled(events, "Event trigger");
   if (!t) return false;
   comboSelectValue(t, IDC_TRIGGER_TYPE, 1);
   comboSelectValue(t, IDC_TRIGGER_CONDITION, 1);
@@ -95,7 +95,7 @@ bool buildSquadmatesTrigger(HWND events) {
 
 bool cancelNewTrigger(HWND events) {
   listDoubleClick(events, IDC_EVENT_TRIGGERS, 2);
-  HWND t = waitOwnedDialog(events, "Event trigger");
+  HWND t = waitDialogTitled(events, "Event trigger");
   if (!t) return false;
   comboSelectValue(t, IDC_TRIGGER_TYPE, 4);
   return answer(t, IDCANCEL);
@@ -104,7 +104,7 @@ bool cancelNewTrigger(HWND events) {
 // CHANGE_GROUP_AI of group 3, GUARDER on.
 bool buildAction(HWND events) {
   listDoubleClick(events, IDC_EVENT_ACTIONS, 0);
-  HWND a = waitOwnedDialog(events, "Event action");
+  HWND a = waitDialogTitled(events, "Event action");
   check(a != nullptr, "the NEW_ACTION entry opens EVENTACTIONS");
   if (!a) return false;
   check(comboSelectValue(a, IDC_ACTION_TYPE, 3), "action type CHANGE_GROUP_AI picked");
@@ -137,7 +137,7 @@ void checkLockedPrintFile(HWND ev, const Paths& p) {
   check(replace != nullptr, "the save dialog asks before replacing the file");
   if (replace) answer(replace, IDYES);
   waitClosed(fd);
-  HWND box = waitOwnedDialog(ev, nullptr, 5000);
+  HWND box = waitDialogTitled(ev, nullptr, 5000);
   check(box && messageText(box).find("locked.txt") != std::string::npos,
         "a print file that cannot be written is reported: " + (box ? messageText(box) : std::string("no box")));
   if (box) answer(box, IDOK);
@@ -148,7 +148,7 @@ void checkLockedPrintFile(HWND ev, const Paths& p) {
 
 // The whole session in the event editor; returns when the dialog is closed with OK.
 void driveEvents(HWND owner, const Paths& p) {
-  HWND ev = waitOwnedDialog(owner, "Events");
+  HWND ev = waitDialogTitled(owner, "Events");
   check(ev != nullptr, "EDITEVENTS is open");
   if (!ev) return;
   expectList(ev, IDC_EVENT_LIST,
@@ -191,7 +191,7 @@ void driveEvents(HWND owner, const Paths& p) {
 
   listSelect(ev, IDC_EVENT_LIST, 1);
   postCommand(ev, IDC_EVENT_DELETE);
-  HWND box = waitOwnedDialog(ev);
+  HWND box = waitDialogTitled(ev);
   check(box && messageText(box) == "Delete this event?", "Delete Event asks");
   if (!box || !answer(box, IDYES)) return;
   expectList(ev, IDC_EVENT_LIST,
@@ -201,10 +201,10 @@ void driveEvents(HWND owner, const Paths& p) {
   expectList(ev, IDC_EVENT_TRIGGERS, {"<new trigger>"}, "the trigger on the deleted event went with it");
 
   postCommand(ev, IDC_EVENT_PRINT_ALL);
-  check(chooseFile(ev, p.all()), "Print All Events through the save dialog");
+  check(answerSaveDialog(ev, p.all()), "Print All Events through the save dialog");
   listSelect(ev, IDC_EVENT_LIST, 0);
   postCommand(ev, IDC_EVENT_PRINT);
-  check(chooseFile(ev, p.one()), "Print Event through the save dialog");
+  check(answerSaveDialog(ev, p.one()), "Print Event through the save dialog");
   checkLockedPrintFile(ev, p);
   answer(ev, IDOK);
 }
@@ -292,19 +292,19 @@ int inEditor(Paths& p, const std::string& editor) {
     return 1;
   }
   PostMessageA(main, WM_COMMAND, CMD_OPEN, 0);
-  check(chooseFile(main, p.demo + "\\ashfall.mis"), "Open through the open dialog");
+  check(answerSaveDialog(main, p.demo + "\\ashfall.mis"), "Open through the open dialog");
   // The open command ends once its models are loaded; the events come after it.
   Sleep(1000);
   PostMessageA(main, WM_COMMAND, CMD_EVENTS, 0);
   driveEvents(main, p);
-  check(waitFor([&] { return waitOwnedDialog(main, "Events", 0) == nullptr; }), "EDITEVENTS closed");
+  check(waitFor([&] { return waitDialogTitled(main, "Events", 0) == nullptr; }), "EDITEVENTS closed");
   PostMessageA(main, WM_COMMAND, CMD_SAVE, 0);
-  check(chooseFile(main, p.saved()), "Save through the save dialog");
+  check(answerSaveDialog(main, p.saved()), "Save through the save dialog");
   // Save reports its success in a box.
-  if (HWND box = waitOwnedDialog(main, nullptr, 5000)) answer(box, IDOK);
+  if (HWND box = waitDialogTitled(main, nullptr, 5000)) answer(box, IDOK);
   checkFiles(p);
   PostMessageA(main, WM_CLOSE, 0, 0);
-  if (HWND box = waitOwnedDialog(main, nullptr, 5000)) answer(box, IDNO);
+  if (HWND box = waitDialogTitled(main, nullptr, 5000)) answer(box, IDNO);
   check(finish(pi) == 0, "the editor ends");
   return 0;
 }
