@@ -431,3 +431,26 @@ TEST(TextureImage, SlotsTheMaterialsName) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TextureImage, ExportWritesEachTextureAsItsBitmap) {
+  TempDir dir;
+  Model5 m;
+  m.textures.push_back(texture(64, 64));
+  Model5Texture odd = texture(3, 2);
+  odd.name = "..\\escape";
+  m.textures.push_back(odd);
+  std::vector<std::string> written;
+  std::string failed;
+  ASSERT_TRUE(texture_ExportBitmaps(m, dir.path().string(), &written, &failed));
+  ASSERT_EQ(written.size(), 2u);
+  EXPECT_EQ(readFile(dir.file("camo.bmp")), bmp_FromTexture(m.textures[0]));
+  EXPECT_EQ(readFile(dir.file(".._escape.bmp")), bmp_FromTexture(odd));
+  EXPECT_FALSE(std::filesystem::exists(dir.path().parent_path() / "escape.bmp"));
+  // a folder that is not there: nothing written, the path named
+  EXPECT_FALSE(texture_ExportBitmaps(m, dir.file("missing"), nullptr, &failed));
+  EXPECT_EQ(failed, dir.file("missing") + "/camo.bmp");
+}
+
+}  // namespace
