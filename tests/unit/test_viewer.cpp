@@ -141,8 +141,12 @@ TEST(ArchiveIndex, EntryNamesAndDamagedDirectories) {
   const Bytes full = withName("sixteen_char.3di");  // 16 letters without NUL: taken whole
   ASSERT_TRUE(archive_ReadHeader(full.data(), full.size(), d));
   archive_AddModels(d, full.data() + d.offset, full.size() - d.offset, "a", index);
-  ASSERT_EQ(index.size(), 1u);
+  const Bytes cut_at_nul = withName(std::string("tree.3di\0old.txt", 16));  // what follows the NUL is not read
+  ASSERT_TRUE(archive_ReadHeader(cut_at_nul.data(), cut_at_nul.size(), d));
+  archive_AddModels(d, cut_at_nul.data() + d.offset, cut_at_nul.size() - d.offset, "b", index);
+  ASSERT_EQ(index.size(), 2u);
   EXPECT_EQ(index[0].name, "sixteen_char.3di");
+  EXPECT_EQ(index[1].name, "tree.3di");
 
   // a directory cut short, and entry counts far beyond the file
   TempDir dir(true);
