@@ -152,18 +152,9 @@ int cmdDemoData(const Args& in) {
     std::fprintf(stderr, "kvtool: %s\n", error.c_str());
     return kExitFailed;
   }
-  // the game's packer and the editor's companion library are not ours: the
-  // Windows build makes stand-ins for them
-  if (!stand_ins.empty()) {
-    for (const char* name : {"pack.exe", "KV1MED.DLL"}) {
-      std::vector<uint8_t> bytes;
-      const std::string from = stand_ins + "/" + name;
-      if (!file_ReadWholeLoose(from.c_str(), bytes) ||
-          !file_ReplaceWith((args[0] + "/" + name).c_str(), bytes.data(), bytes.size())) {
-        std::fprintf(stderr, "kvtool: cannot copy the stand-in '%s'\n", from.c_str());
-        return kExitFailed;
-      }
-    }
+  if (!stand_ins.empty() && !demo_PlaceStandIns(args[0], stand_ins, &error)) {
+    std::fprintf(stderr, "kvtool: %s\n", error.c_str());
+    return kExitFailed;
   }
   std::printf("demo game folder written to %s\n", args[0].c_str());
   return kExitOk;
@@ -176,7 +167,7 @@ const std::vector<Command>& model_Commands() {
       {"model", "textures", "FILE.3di OUTDIR",
        "write each texture of a version 5 model as an 8-bit bitmap file NAME.bmp into OUTDIR", cmdTextures},
       {"demo-data", "", "DIR [--stand-ins WINDOWS_BIN_DIR]",
-       "build the demo game folder in DIR (with the pack.exe and KV1MED.DLL stand-ins of the Windows build)",
+       "build the demo game folder in DIR (with the Windows build's programs and its pack.exe and KV1MED.DLL stand-ins)",
        cmdDemoData},
   };
   return commands;
