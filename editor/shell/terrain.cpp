@@ -393,6 +393,7 @@ BlendRowFn terrain_BlendRow() {
 }
 
 TileRowKernels terrain_TileRowKernels() {
+  if (terrain_HasAvx2()) return {terrain_WidenColoursAvx2, terrain_BlendTileRowAvx2};
   if (terrain_HasSimdBlend()) return {terrain_WidenColoursSimd, terrain_BlendTileRowSimd};
   return {terrain_WidenColoursScalar, terrain_BlendTileRowScalar};
 }

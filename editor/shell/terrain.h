@@ -132,3 +132,8 @@ void terrain_BlendTileRowScalar(const uint32_t* tiles, const uint32_t* tile_inde
                                 const uint16_t* wide, const uint32_t* water, uint32_t tint, uint32_t* out, int n);
 void terrain_BlendTileRowSimd(const uint32_t* tiles, const uint32_t* tile_index, uint32_t sub_row,
                               const uint16_t* wide, const uint32_t* water, uint32_t tint, uint32_t* out, int n);
+void terrain_WidenColoursAvx2(const uint32_t* colour, uint16_t* wide, int n);
+void terrain_BlendTileRowAvx2(const uint32_t* tiles, const uint32_t* tile_index, uint32_t sub_row,
+                              const uint16_t* wide, const uint32_t* water, uint32_t tint, uint32_t* out, int n);
+// The AVX2 versions run only where this says so (never in builds without them).
+bool terrain_HasAvx2();

@@ -277,8 +277,9 @@ TEST(TerrainBlend, TileRowsEqualTheBlendWithWaterTint) {
     water[i] = rng() % 2 ? ~0u : 0u;
   }
   const uint32_t sub_row = 37u << 6, tint = 0x40353F4D;
-  const TileRowKernels kernels[2] = {{terrain_WidenColoursScalar, terrain_BlendTileRowScalar},
-                                     {terrain_WidenColoursSimd, terrain_BlendTileRowSimd}};
+  std::vector<TileRowKernels> kernels = {{terrain_WidenColoursScalar, terrain_BlendTileRowScalar},
+                                         {terrain_WidenColoursSimd, terrain_BlendTileRowSimd}};
+  if (terrain_HasAvx2()) kernels.push_back({terrain_WidenColoursAvx2, terrain_BlendTileRowAvx2});
   for (const TileRowKernels& k : kernels) {
     std::vector<uint16_t> wide(4 * n);
     k.widen(colour.data(), wide.data(), n);
