@@ -343,4 +343,30 @@ TEST(JpegColour, VectorEqualsScalar) {
   EXPECT_EQ(a, b);
 }
 
+TEST(JpegColour, HalfWidthRowsEqualTheGeneralRow) {
+  // two luma rows over one chroma row, both kernels, with an odd width's tail
+  std::mt19937 rng(6);
+  const int w = 45;
+  std::vector<uint8_t> y0(w), y1(w), cb(24), cr(24);
+  for (auto* v : {&y0, &y1, &cb, &cr})
+    for (uint8_t& s : *v) s = static_cast<uint8_t>(rng());
+  y0[3] = 0;
+  cb[1] = cr[1] = 255;  // the extremes clamp
+  std::vector<uint32_t> ycol(w), ccol(w), want0(w), want1(w);
+  for (int x = 0; x < w; ++x) {
+    ycol[x] = static_cast<uint32_t>(x);
+    ccol[x] = static_cast<uint32_t>(x / 2);
+  }
+  jpeg_ColourRowScalar(y0.data(), cb.data(), cr.data(), ycol.data(), ccol.data(), ccol.data(), want0.data(), w);
+  jpeg_ColourRowScalar(y1.data(), cb.data(), cr.data(), ycol.data(), ccol.data(), ccol.data(), want1.data(), w);
+  for (ColourRowsHalfFn fn : {jpeg_ColourRowsHalfScalar, jpeg_ColourRowsHalfVector, jpeg_ColourRowsHalf()}) {
+    std::vector<uint32_t> out0(w), out1(w), single(w);
+    fn(y0.data(), y1.data(), cb.data(), cr.data(), out0.data(), out1.data(), w);
+    EXPECT_EQ(out0, want0);
+    EXPECT_EQ(out1, want1);
+    fn(y1.data(), nullptr, cb.data(), cr.data(), single.data(), nullptr, w);
+    EXPECT_EQ(single, want1);
+  }
+}
+
 }  // namespace
