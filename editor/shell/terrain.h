@@ -3,8 +3,10 @@
 // character-tile preparation and blend, and writing the character map back.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 
 constexpr int kTerrainSize = 1024;  // texels per side, one per metre
 constexpr int kTerrainTexels = kTerrainSize * kTerrainSize;
@@ -86,6 +88,22 @@ struct TerrainMaps {
   uint32_t revision;  // new for every load and every terrain_Touch
   char character_map_file[16];
   TerrainDef def;  // the definition of the terrain these images were loaded from
+
+  // Allocated cleared without touching the memory, so that images never
+  // loaded or drawn cost nothing (terrain_NewMaps).
+  static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p) noexcept;
+};
+
+// What terrain_Load reads. Parts not asked for are left as they were.
+enum TerrainPart : uint32_t {
+  kTerrainColour = 0x1,
+  kTerrainElevation = 0x2,
+  kTerrainOutline = 0x4,     // with the elevation it is made from
+  kTerrainCharacters = 0x8,  // the character map and the prepared tiles
+  kTerrainStrip = 0x10,      // the tiles as read and the strip viewer's image
+  kTerrainAllParts = 0x1F,
 };
 
 void terrain_DefDefaults(TerrainDef& def);
@@ -96,8 +114,10 @@ std::unique_ptr<TerrainMaps> terrain_NewMaps();
 // Marks the colour, elevation and outline images as changed.
 void terrain_Touch(TerrainMaps& maps);
 // Loads the named terrain and its definition into maps; false when its definition cannot be read.
-// false_colour_r16 is the editor's "/16" option.
-bool terrain_Load(TerrainMaps& maps, const char* terrain_name, bool false_colour_r16 = false);
+// false_colour_r16 is the editor's "/16" option. The images asked for are
+// replaced, cleared where nothing was read.
+bool terrain_Load(TerrainMaps& maps, const char* terrain_name, bool false_colour_r16 = false,
+                  uint32_t parts = kTerrainAllParts);
 // Writes the character map as a 1024 × 1024 PCX to its file name; clears the changed flag.
 bool terrain_WriteCharacterMap(TerrainMaps& maps);
 bool terrain_WriteCharacterMapTo(TerrainMaps& maps, const char* path);

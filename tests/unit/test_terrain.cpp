@@ -229,6 +229,39 @@ TEST_F(Terrain, LoadSmallImagesAndOutline) {
   EXPECT_EQ(0, std::memcmp(back.palette, maps_->character_palette, 768));
 }
 
+TEST_F(Terrain, OnlyThePartsAskedForAreLoaded) {
+  dir_.write("hill.trn", "color_map col.tga\r\nelev_map el.pcx\r\ndetail_map chars.pcx\r\n");
+  dir_.write("col.tga", tga(2, 24, 2, 2, {1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4}));
+  std::vector<uint8_t> el(16 * 16, 0);
+  el[5 * 16 + 5] = 10;
+  dir_.write("el.pcx", pcx(el, 16, 16));
+  maps_->colour[9] = 9;
+  maps_->elevation[9] = 9;
+  maps_->outline[9] = 9;
+  maps_->character_map[9] = 9;
+  maps_->raw_tiles[9] = 9;
+  maps_->strip[9] = 9;
+  // the colour view's images: colour (the rest of it cleared), elevation, characters
+  ASSERT_TRUE(terrain_Load(*maps_, "hill", false, kTerrainColour | kTerrainElevation | kTerrainCharacters));
+  EXPECT_EQ(maps_->colour[0], 0x030303u);
+  EXPECT_EQ(maps_->colour[9], 0u);
+  EXPECT_EQ(maps_->elevation[5 * 16 + 5], 20u << 8);
+  EXPECT_EQ(maps_->elevation[9], 0u);
+  EXPECT_EQ(maps_->character_map[9], 0);  // no character map file: cleared
+  EXPECT_EQ(maps_->outline[9], 9u);       // left as they were
+  EXPECT_EQ(maps_->raw_tiles[9], 9u);
+  EXPECT_EQ(maps_->strip[9], 9u);
+  // the outline comes with the elevation it is drawn from
+  maps_->elevation[5 * 16 + 5] = 0;
+  ASSERT_TRUE(terrain_Load(*maps_, "hill", false, kTerrainOutline));
+  EXPECT_EQ(maps_->elevation[5 * 16 + 5], 20u << 8);
+  EXPECT_EQ(maps_->outline[5 * 16 + 4], kOutlineColour);
+  EXPECT_EQ(maps_->outline[9], 0u);
+  ASSERT_TRUE(terrain_Load(*maps_, "hill"));  // everything
+  EXPECT_EQ(maps_->raw_tiles[9], 0u);
+  EXPECT_EQ(maps_->strip[9], 0u);
+}
+
 TEST_F(Terrain, EmptyNameAndBadDefinition) {
   maps_->colour[7] = 5;
   EXPECT_TRUE(terrain_Load(*maps_, ""));

@@ -15,6 +15,7 @@
 #include "editor/shell/map_render.h"
 #include "editor/shell/terrain.h"
 #include "tools/kvtool/commands.h"
+#include "tools/kvtool/image_out.h"
 #include "tools/kvtool/png_write.h"
 
 namespace {
@@ -61,10 +62,7 @@ int cmdRender(const Args& in) {
   Mission* m = owner.get();
   if (const int r = args_LoadMission(args[0], *m)) return r;
   auto maps = terrain_NewMaps();
-  if (with_data) {
-    terrain_Load(*maps, m->general.terrain);
-    models_LoadForMission(*m, nullptr);
-  }
+  if (with_data) models_LoadForMission(*m, nullptr);
 
   ViewState v;
   if (m->item_count > 0) {  // centred on the items' bounding box
@@ -98,11 +96,22 @@ int cmdRender(const Args& in) {
     v.grid_visible = v.grid_size > 0;
   }
 
+  // only the images the view draws: none without a terrain view, never the strip viewer's
+  if (with_data && v.view_mode != kViewNone) {
+    uint32_t parts = kTerrainElevation;  // the water, and the depth view itself
+    if (v.view_mode == kViewColour) parts |= kTerrainColour | kTerrainCharacters;
+    if (v.view_mode == kViewOutline) parts |= kTerrainOutline;
+    terrain_Load(*maps, m->general.terrain, false, parts);
+  }
+
   std::vector<uint32_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
   Surface s;
   surface_Init(s, pixels.data(), static_cast<int>(w), static_cast<int>(h));
   map_Redraw(s, v, *m, maps.get());
-  if (!png_Write(args[1], pixels.data(), static_cast<int>(w), static_cast<int>(h))) {
+  const std::string& out = args[1];
+  const bool ppm = out.size() > 4 && out.compare(out.size() - 4, 4, ".ppm") == 0;
+  if (!(ppm ? image_WritePpm(out, pixels.data(), static_cast<int>(w), static_cast<int>(h))
+            : png_Write(out, pixels.data(), static_cast<int>(w), static_cast<int>(h)))) {
     std::fprintf(stderr, "kvtool: cannot write '%s'\n", args[1].c_str());
     return kExitFailed;
   }
@@ -114,7 +123,7 @@ int cmdRender(const Args& in) {
 const std::vector<Command>& render_Commands() {
   static const std::vector<Command> commands = {
       {"mission", "render",
-       "IN OUT.png [--data DIR] [--size WxH] [--center X,Y] [--zoom Z] [--view color|depth|outline|none] "
+       "IN OUT.png|OUT.ppm [--data DIR] [--size WxH] [--center X,Y] [--zoom Z] [--view color|depth|outline|none] "
        "[--show HEX] [--by-side] [--grid N]",
        "draw what the editor's map would show (centre and grid in 1/256 m, zoom in pixels per 1/256 m)",
        cmdRender},
