@@ -452,8 +452,9 @@ void map_DrawTerrain(Surface& s, const Projection& p, const ViewState& v, const 
       const uint8_t* characters = t->character_map + row;
       const uint32_t* elevation = t->elevation + row;
       for (size_t c = 0; c < w; ++c) {
-        water_row[c] = colour[column[c]];  // the colours, widened below
-        tile_base[c] = static_cast<uint32_t>(characters[column[c]]) << 12 | tile_column[c];
+        const uint32_t k = column[c];
+        water_row[c] = colour[k];  // the colours, widened below
+        tile_base[c] = static_cast<uint32_t>(characters[k]) << 12 | tile_column[c];
       }
       kernels.widen(water_row, wide, width);
       if (level)

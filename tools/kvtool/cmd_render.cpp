@@ -17,6 +17,7 @@
 #include "editor/shell/map_render.h"
 #include "editor/shell/terrain.h"
 #include "tools/kvtool/commands.h"
+#include "tools/kvtool/image_out.h"
 #include "tools/kvtool/png_write.h"
 
 namespace {
@@ -143,20 +144,29 @@ int cmdRender(const Args& in) {
   Mission* m = owner.get();
   if (const int r = args_LoadMission(args[0], *m)) return r;
   auto maps = terrain_NewMaps();
-  if (with_data) {
-    ParseStatus status;
-    terrain_Load(*maps, m->general.terrain, false, &status);
-    tok_ReportParseError(status);  // the map is drawn with what was read
-    models_LoadForMission(*m, nullptr);
-  }
+  if (with_data) models_LoadForMission(*m, nullptr);
   if (!has_centre) centreOnItems(*m, v);
+
+  // only the images the view draws: none without a terrain view, never the strip viewer's
+  if (with_data && v.view_mode != kViewNone) {
+    uint32_t parts = kTerrainElevation;  // the water, and the depth view itself
+    if (v.view_mode == kViewColour) parts |= kTerrainColour | kTerrainCharacters;
+    if (v.view_mode == kViewOutline) parts |= kTerrainOutline;
+    ParseStatus status;
+    terrain_Load(*maps, m->general.terrain, false, &status, parts);
+    tok_ReportParseError(status);  // the map is drawn with what was read
+  }
 
   std::vector<uint32_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
   Surface s;
   surface_Init(s, pixels.data(), static_cast<int>(w), static_cast<int>(h));
   map_Redraw(s, v, *m, maps.get());
-  return png_Write(args[1], pixels.data(), static_cast<int>(w), static_cast<int>(h)) ? kExitOk
-                                                                                     : args_CannotWrite(args[1]);
+  const std::string& out = args[1];
+  const bool ppm = out.size() > 4 && out.compare(out.size() - 4, 4, ".ppm") == 0;
+  if (!(ppm ? image_WritePpm(out, pixels.data(), static_cast<int>(w), static_cast<int>(h))
+            : png_Write(out, pixels.data(), static_cast<int>(w), static_cast<int>(h))))
+    return args_CannotWrite(out);
+  return kExitOk;
 }
 
 }  // namespace
@@ -164,7 +174,7 @@ int cmdRender(const Args& in) {
 const std::vector<Command>& render_Commands() {
   static const std::vector<Command> commands = {
       {"mission", "render",
-       "IN OUT.png [--data DIR] [--size WxH] [--center X,Y] [--zoom Z] [--view color|depth|outline|none] "
+       "IN OUT.png|OUT.ppm [--data DIR] [--size WxH] [--center X,Y] [--zoom Z] [--view color|depth|outline|none] "
        "[--show HEX] [--by-side] [--grid N]",
        "draw what the editor's map would show (centre and grid in 1/256 m, zoom in pixels per 1/256 m)",
        cmdRender},

@@ -7,6 +7,12 @@
 #include <string>
 #include <vector>
 
+#if defined(__linux__) && defined(__GLIBC__)
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 #include "editor/data/file_layer.h"
 #include "editor/data/ui_message.h"
 #include "editor/shell/game_data.h"
@@ -31,6 +37,29 @@ void printHelp() {
 }
 
 bool isHelp(const std::string& a) { return a == "--help" || a == "-h" || a == "help"; }
+
+// Each command takes a few large buffers for a moment: terrain images,
+// pictures, files read whole, the mission record. On Linux they come from one
+// heap laid out in huge pages and kept for reuse, so that they cost a few page
+// faults instead of thousands, which took longer than the work itself.
+void tuneMemory() {
+#if defined(__linux__) && defined(__GLIBC__)
+  constexpr size_t kHugePage = size_t(2) << 20;
+  constexpr size_t kPad = size_t(128) << 20;
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);  // buffers up to 32 MB from the heap
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);   // and back to it when freed
+  mallopt(M_TOP_PAD, static_cast<int>(kPad));
+  void* probe = std::malloc(kHugePage);  // the heap grows by the pad here
+  if (!probe) return;
+  const uintptr_t at = reinterpret_cast<uintptr_t>(probe);
+  const uintptr_t end = reinterpret_cast<uintptr_t>(sbrk(0));
+  const uintptr_t lo = (at + kHugePage - 1) & ~(kHugePage - 1), hi = end & ~(kHugePage - 1);
+  // only the heap just grown; anything else leaves the memory as it is
+  if (at < end && end - at <= kPad + 2 * kHugePage && hi > lo)
+    madvise(reinterpret_cast<void*>(lo), hi - lo, MADV_HUGEPAGE);
+  std::free(probe);
+#endif
+}
 
 }  // namespace
 
@@ -189,6 +218,7 @@ int args_UseGameFolder(Args& args, bool* used) {
 }
 
 int main(int argc, char** argv) {
+  tuneMemory();
   // Messages of the core (parse errors and warnings) go to stderr.
   ui_SetMessageSink([](MessageKind, const char* caption, const char* text) {
     std::fprintf(stderr, "%s: %s\n", caption, text);
