@@ -28,10 +28,7 @@ class TextOut {
     std::string piece(n > 0 ? static_cast<size_t>(n) : 0, '\0');
     if (n > 0) std::vsnprintf(&piece[0], piece.size() + 1, format, ap);
     va_end(ap);
-    for (char c : piece) {
-      if (c == '\n') text_ += '\r';
-      text_ += c;
-    }
+    lines(piece);
   }
   // Appends text as it stands, "\n" becoming CR LF.
   void lines(const std::string& text) {
