@@ -450,6 +450,8 @@ int runEditor(const std::string& kv1med) {
   if (dlg) {
     check(text(dlg, IDC_ITEM_HEADING) == std::to_string(e.expect->items[c].heading),
           "it shows the item clicked last");
+    check(SendDlgItemMessageA(dlg, IDC_ITEM_SUBTYPE, CB_GETCOUNT, 0, 0) == items_Count(),
+          "/SHOWALL on the command line: every definition in the sub-type list");
     HWND combo = GetDlgItem(dlg, IDC_ITEM_TEAM);
     SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(team), 0);
     SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDC_ITEM_TEAM, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
