@@ -98,16 +98,18 @@ void tok_ReportParseError(const ParseStatus& status) {
 ParseStatus ParseTextFile(const char* path, const LineHandler& handler) {
   std::vector<uint8_t> bytes;
   if (!path || !file_ReadWholeLoose(path, bytes)) return failed(kParseCannotOpen);
+  return ParseTextBuffer(reinterpret_cast<const char*>(bytes.data()), bytes.size(), handler);
+}
 
+ParseStatus ParseTextBuffer(const char* bytes, size_t size, const LineHandler& handler) {
   // Text mode: CR LF reads as one line end. Lines come in pieces of at most
   // 699 characters, the way a 700-byte line read delivers them.
   int line_number = 1;
   size_t i = 0;
-  const size_t size = bytes.size();
   while (i < size) {
     std::string piece;
     while (i < size && piece.size() < static_cast<size_t>(kTextLinePiece)) {
-      char c = static_cast<char>(bytes[i]);
+      char c = bytes[i];
       if (c == '\r' && i + 1 < size && bytes[i + 1] == '\n') {
         ++i;
         c = '\n';
@@ -145,15 +147,18 @@ ParseStatus ParseDefBuffer(const char* data, size_t size, const LineHandler& han
 
 ParseStatus ParseDefFile(const char* path, const LineHandler& handler, uint32_t key) {
   if (!path || file_OpenEx(path) < 0) return failed(kParseCannotOpen);
-  const int32_t size = file_FileSizeEx(path);
+  int64_t size = file_FileSizeEx(path);
   file_Close();
+  // a packed entry that claims more than its archive holds gives what is there
+  const int64_t present = file_PresentSizeEx(path);
+  if (present < size) size = present;
   if (size < 0 || file_OpenEx(path) < 0) return failed(kParseCannotOpen);
   uint8_t* buf = static_cast<uint8_t*>(mem_GetMemEx(static_cast<uint32_t>(size ? size : 1), 16, nullptr));
   if (!buf) {
     file_Close();
     return failed(kParseNoMemory);
   }
-  const int32_t got = size ? file_Read(buf, size) : 0;
+  const int32_t got = size ? file_Read(buf, static_cast<int32_t>(size)) : 0;
   file_Close();
   const size_t n = got > 0 ? static_cast<size_t>(got) : 0;
 

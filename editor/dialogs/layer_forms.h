@@ -12,7 +12,8 @@ constexpr int kLayerNameChars = 79;
 constexpr int kCentreEditChars = 17;
 
 // "%2i - %s" with the layer's number from 1 and its name; a layer without a
-// name is the text of LAYERNAME with its number.
+// name is the text of LAYERNAME with its number. The item attributes dialog
+// lists its layers with these too.
 std::string form_LayerEntry(const Mission& m, int layer);
 std::vector<std::string> form_LayerEntries(const Mission& m);
 

@@ -70,6 +70,8 @@ struct TerrainDef {
 };
 
 // One page's terrain images (row 0 is the northern edge; they repeat every 1024 m).
+// The map view keeps pictures made from the colour, elevation and outline
+// images; whoever changes those images afterwards calls terrain_Touch.
 struct TerrainMaps {
   uint32_t colour[kTerrainTexels];
   uint32_t elevation[kTerrainTexels];  // height in the second byte
@@ -83,6 +85,7 @@ struct TerrainMaps {
   bool detail_present;
   bool character_map_changed;
   int32_t water_level;
+  uint32_t revision;  // new for every load and every terrain_Touch
   char character_map_file[16];
   TerrainDef def;  // the definition of the terrain these images were loaded from
 };
@@ -93,6 +96,8 @@ void terrain_DefDefaults(TerrainDef& def);
 int terrain_ReadDef(const char* terrain_name, TerrainDef& def, ParseStatus* status = nullptr);
 
 std::unique_ptr<TerrainMaps> terrain_NewMaps();
+// Marks the colour, elevation and outline images as changed.
+void terrain_Touch(TerrainMaps& maps);
 // Loads the named terrain and its definition into maps; false when its
 // definition cannot be read (the caller reports *status). A terrain without a
 // definition file loads with the defaults (status code kParseCannotOpen).
@@ -114,3 +119,22 @@ using BlendRowFn = void (*)(const uint32_t* tile, const uint32_t* colour, uint32
 BlendRowFn terrain_BlendRow();
 bool terrain_HasSimdBlend();
 void terrain_BlendRowSimd(const uint32_t* tile, const uint32_t* colour, uint32_t* out, int n);
+// The map view's character-tile rows. The colours of a texel row are widened
+// once (four 16-bit lanes a pixel); each screen row then blends its tile
+// pixels tiles[tile_index[i] | sub_row] over them, and where water[i] is set
+// (all bits; water may be null) halves the result and adds the tint. The same
+// pixels as terrain_BlendPixel.
+using WidenColoursFn = void (*)(const uint32_t* colour, uint16_t* wide, int n);
+using BlendTileRowFn = void (*)(const uint32_t* tiles, const uint32_t* tile_index, uint32_t sub_row,
+                                const uint16_t* wide, const uint32_t* water, uint32_t tint, uint32_t* out, int n);
+struct TileRowKernels {
+  WidenColoursFn widen;
+  BlendTileRowFn blend;
+};
+TileRowKernels terrain_TileRowKernels();  // the fastest pair the processor offers
+void terrain_WidenColoursScalar(const uint32_t* colour, uint16_t* wide, int n);
+void terrain_WidenColoursSimd(const uint32_t* colour, uint16_t* wide, int n);
+void terrain_BlendTileRowScalar(const uint32_t* tiles, const uint32_t* tile_index, uint32_t sub_row,
+                                const uint16_t* wide, const uint32_t* water, uint32_t tint, uint32_t* out, int n);
+void terrain_BlendTileRowSimd(const uint32_t* tiles, const uint32_t* tile_index, uint32_t sub_row,
+                              const uint16_t* wide, const uint32_t* water, uint32_t tint, uint32_t* out, int n);

@@ -351,11 +351,11 @@ TEST(DemoTexts, EveryListTextOfTheMissionDialogsIsInTheDemoTables) {
   for (const std::string& t : form_WeatherTexts()) shown.push_back(t);
   for (const std::string& t : form_RecordColourTexts()) shown.push_back(t);
   MissionHolder h;
-  shown.push_back(form_LayerEntry(*h.m, 0));
+  shown.push_back(form_LayerEntries(*h.m)[0]);
   shown.push_back(form_RecordShow(*h.m, RecordKind::kGroups, 1).size);
   shown.push_back(form_UnknownItemsText(0));
   for (const std::string& t : shown) EXPECT_EQ(t.find(kBadTextString), std::string::npos) << t;
-  EXPECT_EQ(form_LayerEntry(*h.m, 0).find('1') != std::string::npos, true);
+  EXPECT_EQ(form_LayerEntries(*h.m)[0].find('1') != std::string::npos, true);
   EXPECT_NE(form_RecordShow(*h.m, RecordKind::kGroups, 1).size.find('0'), std::string::npos);
   EXPECT_FALSE(form_ConditionTexts(conditions.get(), true).empty());
   EXPECT_FALSE(form_ConditionTexts(conditions.get(), false).empty());

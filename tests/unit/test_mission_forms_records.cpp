@@ -210,7 +210,7 @@ TEST_F(RecordForms, LayerBoxesAndANewDefaultLayer) {
 TEST_F(RecordForms, LayerEntriesAndNames) {
   form_LayerNameStore(*m_, 2, "Hill");
   form_LayerNameStore(*m_, 9, std::string(100, 'x'));
-  EXPECT_EQ(form_LayerEntry(*m_, 0), "Layer 1");
+  EXPECT_EQ(form_LayerEntries(*m_)[0], "Layer 1");
   EXPECT_EQ(form_LayerEntry(*m_, 2), " 3 - Hill");
   EXPECT_EQ(std::string(m_->layers[9]), std::string(79, 'x'));
   EXPECT_EQ(form_LayerEntries(*m_).size(), 16u);
