@@ -45,10 +45,10 @@ void drawBand(HWND w, const BandRect& r) {
   if (!dc.get()) return;
   GdiObject pen(CreatePen(PS_SOLID, 1, kRubberBandColour));
   SelectInDc use_pen(dc.get(), pen.get());
-  const int old_mode = SetROP2(dc.get(), R2_XORPEN);
+  SetROP2(dc.get(), R2_XORPEN);
   const POINT corners[5] = {{r.x0, r.y0}, {r.x1, r.y0}, {r.x1, r.y1}, {r.x0, r.y1}, {r.x0, r.y0}};
   Polyline(dc.get(), corners, 5);
-  SetROP2(dc.get(), old_mode ? old_mode : R2_COPYPEN);
+  SetROP2(dc.get(), R2_COPYPEN);
 }
 
 // Draws the items into the back buffer, in the preview colour or in their own.

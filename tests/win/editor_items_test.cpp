@@ -271,8 +271,8 @@ int runDialogs() {
     return 1;
   }
   SetCurrentDirectoryA(dir.c_str());
-  std::string warning;
-  check(gamedata_Load(gamedata_Global(), &warning) == GameDataResult::kOk, "the demo folder loads");
+  // building the folder loaded its texts and definitions into this process
+  check(gamedata_Global().weapon_table && items_Count() > 0, "the demo folder's game data");
   EditorApp& app = app_Get();
   check(session_Init(app.session), "the session");
   itemAttributes(app);
@@ -282,39 +282,17 @@ int runDialogs() {
 
 // ---- the real editor
 
-std::string g_shots;  // --shots DIR: screen pictures at the steps worth looking at
+std::string g_shots;  // --shots DIR: pictures of the steps worth looking at
 
-// The whole screen as a 24-bit BMP.
+// Asks for a screen picture: writes DIR\name.req and waits for DIR\name.done,
+// which a watcher outside Wine writes once it has taken the picture.
 void screenshot(const std::string& name) {
   if (g_shots.empty()) return;
+  const std::string req = g_shots + "\\" + name + ".req", done = g_shots + "\\" + name + ".done";
   Sleep(300);
-  const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
-  HDC screen = GetDC(nullptr);
-  HDC mem = CreateCompatibleDC(screen);
-  HBITMAP bmp = CreateCompatibleBitmap(screen, w, h);
-  HGDIOBJ old = SelectObject(mem, bmp);
-  BitBlt(mem, 0, 0, w, h, screen, 0, 0, SRCCOPY);
-  SelectObject(mem, old);
-  BITMAPINFOHEADER bi = {};
-  bi.biSize = sizeof bi;
-  bi.biWidth = w;
-  bi.biHeight = h;
-  bi.biPlanes = 1;
-  bi.biBitCount = 24;
-  const int stride = (w * 3 + 3) & ~3;
-  std::vector<unsigned char> px(static_cast<size_t>(stride) * static_cast<size_t>(h));
-  GetDIBits(mem, bmp, 0, static_cast<UINT>(h), px.data(), reinterpret_cast<BITMAPINFO*>(&bi), DIB_RGB_COLORS);
-  DeleteObject(bmp);
-  DeleteDC(mem);
-  ReleaseDC(nullptr, screen);
-  BITMAPFILEHEADER fh = {};
-  fh.bfType = 0x4D42;
-  fh.bfOffBits = sizeof fh + sizeof bi;
-  fh.bfSize = fh.bfOffBits + static_cast<DWORD>(px.size());
-  std::vector<unsigned char> file(reinterpret_cast<unsigned char*>(&fh), reinterpret_cast<unsigned char*>(&fh) + sizeof fh);
-  file.insert(file.end(), reinterpret_cast<unsigned char*>(&bi), reinterpret_cast<unsigned char*>(&bi) + sizeof bi);
-  file.insert(file.end(), px.begin(), px.end());
-  writeBytes(g_shots + "\\" + name + ".bmp", file);
+  writeBytes(req, {});
+  waitFor([&] { return GetFileAttributesA(done.c_str()) != INVALID_FILE_ATTRIBUTES; }, 10000);
+  DeleteFileA(done.c_str());
 }
 
 // The editor as the driver sees it, and the page as the driver expects it.
@@ -407,8 +385,8 @@ int runEditor(const std::string& kv1med) {
     return 1;
   }
   SetCurrentDirectoryA(dir.c_str());
-  std::string warning;
-  check(gamedata_Load(gamedata_Global(), &warning) == GameDataResult::kOk, "the demo folder loads");
+  // building the folder loaded its texts and definitions into this process
+  check(gamedata_Global().weapon_table && items_Count() > 0, "the demo folder's game data");
 
   EditorRun e;
   check(mission_LoadText(*e.expect, "ashfall.mis") && e.expect->item_count > 20, "the demo mission reads");
@@ -472,6 +450,8 @@ int runEditor(const std::string& kv1med) {
   if (dlg) {
     check(text(dlg, IDC_ITEM_HEADING) == std::to_string(e.expect->items[c].heading),
           "it shows the item clicked last");
+    check(SendDlgItemMessageA(dlg, IDC_ITEM_SUBTYPE, CB_GETCOUNT, 0, 0) == items_Count(),
+          "/SHOWALL on the command line: every definition in the sub-type list");
     HWND combo = GetDlgItem(dlg, IDC_ITEM_TEAM);
     SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(team), 0);
     SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDC_ITEM_TEAM, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
