@@ -134,13 +134,15 @@ void terrain_DefDefaults(TerrainDef& d) {
   d.fog_color = 0xC0C0C0C0u;
 }
 
-int terrain_ReadDef(const char* terrain_name, TerrainDef& def) {
+int terrain_ReadDef(const char* terrain_name, TerrainDef& def, ParseStatus* status) {
   terrain_DefDefaults(def);
   char name[kShortNameSize + 8];
   str_Copy(name, terrain_name);
   SetExtension(name, sizeof name, "trn");
-  return ParseDefFile(name, [&](const TokenLine* tl, int) { return tl ? defLine(def, *tl) : kParseOk; },
-                      0);
+  const ParseStatus read =
+      ParseDefFile(name, [&](const TokenLine* tl, int) { return tl ? defLine(def, *tl) : kParseOk; }, 0);
+  if (status) *status = read;
+  return read.code;
 }
 
 void* TerrainMaps::operator new(std::size_t size, const std::nothrow_t&) noexcept { return std::calloc(1, size); }
@@ -175,7 +177,8 @@ void terrain_BuildOutline(const uint32_t* e, uint32_t* outline) {
   }
 }
 
-bool terrain_Load(TerrainMaps& m, const char* terrain_name, bool false_colour_r16, uint32_t parts) {
+bool terrain_Load(TerrainMaps& m, const char* terrain_name, bool false_colour_r16, ParseStatus* status,
+                  uint32_t parts) {
   terrain_Touch(m);  // the images change from here on
   if (parts & kTerrainOutline) parts |= kTerrainElevation;  // the outline is drawn from it
   m.detail_present = true;
@@ -184,11 +187,12 @@ bool terrain_Load(TerrainMaps& m, const char* terrain_name, bool false_colour_r1
   std::vector<uint32_t> colour, elevation, detail;
   IndexedImage characters;
   bool have_detail = false;
+  if (status) *status = ParseStatus();
   const bool named = terrain_name && *terrain_name;
   bool ok = true;
   if (named) {
     TerrainDef& def = m.def;
-    const int r = terrain_ReadDef(terrain_name, def);
+    const int r = terrain_ReadDef(terrain_name, def, status);
     ok = r == kParseOk || r == kParseCannotOpen;
     if (ok) {
       // colour map: a 1024 × 1024 JPEG of the same name first, then by extension

@@ -8,6 +8,8 @@
 #include <memory>
 #include <new>
 
+#include "editor/data/tokenizer.h"
+
 constexpr int kTerrainSize = 1024;  // texels per side, one per metre
 constexpr int kTerrainTexels = kTerrainSize * kTerrainSize;
 constexpr int kTileSize = 64;
@@ -107,17 +109,20 @@ enum TerrainPart : uint32_t {
 };
 
 void terrain_DefDefaults(TerrainDef& def);
-// Reads "<name>.trn" into def (defaults when it is found nowhere); the reader's result code.
-int terrain_ReadDef(const char* terrain_name, TerrainDef& def);
+// Reads "<name>.trn" into def (defaults when it is found nowhere); the reader's
+// result code, and in *status the line it stopped at.
+int terrain_ReadDef(const char* terrain_name, TerrainDef& def, ParseStatus* status = nullptr);
 
 std::unique_ptr<TerrainMaps> terrain_NewMaps();
 // Marks the colour, elevation and outline images as changed.
 void terrain_Touch(TerrainMaps& maps);
-// Loads the named terrain and its definition into maps; false when its definition cannot be read.
+// Loads the named terrain and its definition into maps; false when its
+// definition cannot be read (the caller reports *status). A terrain without a
+// definition file loads with the defaults (status code kParseCannotOpen).
 // false_colour_r16 is the editor's "/16" option. The images asked for are
 // replaced, cleared where nothing was read.
 bool terrain_Load(TerrainMaps& maps, const char* terrain_name, bool false_colour_r16 = false,
-                  uint32_t parts = kTerrainAllParts);
+                  ParseStatus* status = nullptr, uint32_t parts = kTerrainAllParts);
 // Writes the character map as a 1024 × 1024 PCX to its file name; clears the changed flag.
 bool terrain_WriteCharacterMap(TerrainMaps& maps);
 bool terrain_WriteCharacterMapTo(TerrainMaps& maps, const char* path);

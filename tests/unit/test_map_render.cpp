@@ -51,7 +51,7 @@ TEST_F(Render, TerrainWrapsEvery1024Metres) {
   redraw();
   EXPECT_EQ(first, pixels_);
   // texel row 0 is the northern edge: the centre pixel shows the texel at (x / 256, -y / 256)
-  EXPECT_EQ(at(kW / 2, kH / 2), maps_->colour[(7000 / 256) * kTerrainSize + 5000 / 256 + 1024 - 1024]);
+  EXPECT_EQ(at(kW / 2, kH / 2), maps_->colour[27 * kTerrainSize + 19]);  // 7000 / 256 = 27, 5000 / 256 = 19
 }
 
 TEST_F(Render, WaterThreshold) {

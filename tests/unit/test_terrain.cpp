@@ -110,12 +110,24 @@ TEST(ImageReaders, PcxIndexedAndHeight) {
   Bytes bad = file;
   bad[3] = 4;
   EXPECT_EQ(pcx_DecodeIndexed(bad.data(), bad.size(), ii), kImageBadFile);
-  for (size_t n = 0; n < file.size(); n += 7) pcx_DecodeIndexed(file.data(), n, ii);  // never reads outside
+  for (size_t n = 0; n < file.size(); n += 7) {
+    // never reads outside; a file cut within its 128-byte header is rejected
+    const int r = pcx_DecodeIndexed(file.data(), n, ii);
+    if (n < 128) {
+      EXPECT_EQ(r, kImageBadFile) << n;
+    }
+  }
   // a zero bytes-per-line gives no pixels
   Bytes zero = file;
   zero[66] = zero[67] = 0;
   ASSERT_EQ(pcx_DecodeIndexed(zero.data(), zero.size(), ii), kImageOk);
   EXPECT_EQ(ii.pixels, std::vector<uint8_t>(18, 0));
+  // 4000 rows need at least 4000 × 2 bytes of runs
+  Bytes tall = file;
+  tall[10] = 0x9F;
+  tall[11] = 0x0F;
+  EXPECT_EQ(pcx_DecodeIndexed(tall.data(), tall.size(), ii), kImageBadFile);
+  EXPECT_TRUE(ii.pixels.empty());
 }
 
 TEST(ImageReaders, R16PlainAndFalseColour) {
@@ -133,6 +145,9 @@ TEST(ImageReaders, R16PlainAndFalseColour) {
   bad[3] = 'b';
   EXPECT_EQ(r16_Decode(bad.data(), bad.size(), img, false), kImageBadFile);
   EXPECT_EQ(r16_Decode(f.data(), f.size() - 1, img, false), kImageBadFile);
+  Bytes claims = r16(4000, 4000, {1, 2, 3});  // a size its data cannot hold: bad before allocating
+  EXPECT_EQ(r16_Decode(claims.data(), claims.size(), img, false), kImageBadFile);
+  EXPECT_TRUE(img.pixels.empty());
 }
 
 TEST(Jpeg, MalformedStreamsFailCleanly) {
@@ -242,7 +257,7 @@ TEST_F(Terrain, OnlyThePartsAskedForAreLoaded) {
   maps_->raw_tiles[9] = 9;
   maps_->strip[9] = 9;
   // the colour view's images: colour (the rest of it cleared), elevation, characters
-  ASSERT_TRUE(terrain_Load(*maps_, "hill", false, kTerrainColour | kTerrainElevation | kTerrainCharacters));
+  ASSERT_TRUE(terrain_Load(*maps_, "hill", false, nullptr, kTerrainColour | kTerrainElevation | kTerrainCharacters));
   EXPECT_EQ(maps_->colour[0], 0x030303u);
   EXPECT_EQ(maps_->colour[9], 0u);
   EXPECT_EQ(maps_->elevation[5 * 16 + 5], 20u << 8);
@@ -253,7 +268,7 @@ TEST_F(Terrain, OnlyThePartsAskedForAreLoaded) {
   EXPECT_EQ(maps_->strip[9], 9u);
   // the outline comes with the elevation it is drawn from
   maps_->elevation[5 * 16 + 5] = 0;
-  ASSERT_TRUE(terrain_Load(*maps_, "hill", false, kTerrainOutline));
+  ASSERT_TRUE(terrain_Load(*maps_, "hill", false, nullptr, kTerrainOutline));
   EXPECT_EQ(maps_->elevation[5 * 16 + 5], 20u << 8);
   EXPECT_EQ(maps_->outline[5 * 16 + 4], kOutlineColour);
   EXPECT_EQ(maps_->outline[9], 0u);
@@ -285,6 +300,7 @@ TEST(TerrainBlend, PreparationAndBlendRules) {
 }
 
 TEST(TerrainBlend, SimdEqualsScalar) {
+  if (!terrain_HasSimdBlend()) GTEST_SKIP() << "no vector blend on this processor";
   std::mt19937 rng(11);
   std::vector<uint32_t> tile(4099), colour(4099), a(4099), b(4099);
   for (size_t i = 0; i < tile.size(); ++i) {
@@ -294,7 +310,7 @@ TEST(TerrainBlend, SimdEqualsScalar) {
   terrain_BlendRowScalar(tile.data(), colour.data(), a.data(), static_cast<int>(tile.size()));
   terrain_BlendRowSimd(tile.data(), colour.data(), b.data(), static_cast<int>(tile.size()));
   EXPECT_EQ(a, b);
-  EXPECT_TRUE(terrain_BlendRow() != nullptr);
+  EXPECT_EQ(terrain_BlendRow(), &terrain_BlendRowSimd);
 }
 
 TEST(TerrainBlend, TileRowsEqualTheBlendWithWaterTint) {
@@ -334,6 +350,8 @@ TEST(TerrainBlend, TileRowsEqualTheBlendWithWaterTint) {
 namespace {
 
 TEST(JpegIdct, VectorEqualsScalar) {
+  // without SSE4.1 the vector path is the scalar one: nothing to compare
+  if (!jpeg_IdctHasVector()) GTEST_SKIP() << "the processor has no SSE4.1";
   std::mt19937 rng(3);
   const int limits[] = {4, 64, 2047, 8192, 32767};  // the last ones take the 64-bit path
   for (int limit : limits) {
@@ -351,7 +369,7 @@ TEST(JpegIdct, VectorEqualsScalar) {
       ASSERT_EQ(0, std::memcmp(a, b, sizeof a)) << "limit " << limit << " block " << n;
     }
   }
-  EXPECT_TRUE(jpeg_Idct() != nullptr);
+  EXPECT_EQ(jpeg_Idct(), &jpeg_IdctVector);  // chosen where the processor has it
 }
 
 }  // namespace
@@ -359,6 +377,7 @@ TEST(JpegIdct, VectorEqualsScalar) {
 namespace {
 
 TEST(JpegColour, VectorEqualsScalar) {
+  if (!jpeg_IdctHasVector()) GTEST_SKIP() << "the processor has no SSE4.1";
   std::mt19937 rng(5);
   std::vector<uint8_t> y(64), cb(32), cr(32);
   for (auto* v : {&y, &cb, &cr})
@@ -374,6 +393,7 @@ TEST(JpegColour, VectorEqualsScalar) {
   jpeg_ColourRowScalar(y.data(), cb.data(), cr.data(), ycol.data(), ccol.data(), ccol.data(), a.data(), 61);
   jpeg_ColourRowVector(y.data(), cb.data(), cr.data(), ycol.data(), ccol.data(), ccol.data(), b.data(), 61);
   EXPECT_EQ(a, b);
+  EXPECT_EQ(jpeg_ColourRow(), &jpeg_ColourRowVector);
 }
 
 TEST(JpegColour, HalfWidthRowsEqualTheGeneralRow) {

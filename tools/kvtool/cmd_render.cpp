@@ -101,7 +101,9 @@ int cmdRender(const Args& in) {
     uint32_t parts = kTerrainElevation;  // the water, and the depth view itself
     if (v.view_mode == kViewColour) parts |= kTerrainColour | kTerrainCharacters;
     if (v.view_mode == kViewOutline) parts |= kTerrainOutline;
-    terrain_Load(*maps, m->general.terrain, false, parts);
+    ParseStatus status;
+    terrain_Load(*maps, m->general.terrain, false, &status, parts);
+    tok_ReportParseError(status);  // the map is drawn with what was read
   }
 
   std::vector<uint32_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h), 0);

@@ -1,0 +1,31 @@
+// The common open and save dialogs as the editor sets them up, and printing a
+// list to a text file chosen with the save dialog.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+// Which file a dialog asks for; each kind has its filter texts in "File I/O".
+enum class FileDialogKind {
+  kMissionOpen,   // open dialog, KV_IN_FILTER_DES / KV_IN_FILTER_EXT
+  kMissionSave,   // save dialog, KV_IN_FILTER_DES / KV_IN_FILTER_EXT
+  kBinaryExport,  // save dialog, KV_OUT_FILTER_DES / KV_OUT_FILTER_EXT
+  kTextFile,      // save dialog, TEXT_FILE_FILTER_DES / TEXT_FILE_FILTER_EXT
+};
+
+// Shows the dialog owned by owner, starting in the current directory (which it
+// leaves unchanged), with one filter entry and the default extension of
+// "File I/O"/DEF_EXT. The save dialogs ask before overwriting. On OK path holds
+// the chosen full path (at most 259 characters) and the result is true; false
+// when the user cancelled.
+bool filedlg_Choose(HWND owner, FileDialogKind kind, std::string& path);
+
+// Asks for a text file with the save dialog and writes text to it (CR LF line
+// ends, replacing an existing file only once the whole text is written). True
+// when written; false when cancelled, or when the file could not be written,
+// which has then been reported in an error box naming the path.
+bool filedlg_PrintText(HWND owner, const std::string& text);
+
+// The error box of a file that could not be written, owned by owner.
+void filedlg_ReportWriteFailure(HWND owner, const std::string& path);
