@@ -188,6 +188,7 @@ bool terrain_Load(TerrainMaps& m, const char* terrain_name, bool false_colour_r1
   std::vector<uint32_t> colour, elevation, detail;
   IndexedImage characters;
   bool have_detail = false;
+  if (status) *status = ParseStatus();
   const bool named = terrain_name && *terrain_name;
   bool ok = true;
   if (named) {
