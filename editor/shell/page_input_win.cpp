@@ -62,7 +62,7 @@ void drawItems(EditorApp& a, const std::vector<int>& items, bool preview) {
 
 void centreOn(EditorApp& a, MousePoint pt) {
   ia_Centre(surface(a), a.session.view, pt);
-  if (a.center_info) InvalidateRect(a.center_info, nullptr, TRUE);
+  app_InvalidateCenterInfo(a);
   app_RedrawMap(a);
 }
 
@@ -79,13 +79,12 @@ void insertAt(EditorApp& a, MousePoint pt) {
   app_RedrawMap(a);
 }
 
-// The character the strip viewer chose for the current page.
-uint8_t currentCharacter(const EditorApp&) { return 0; }
-
 void paintAt(EditorApp& a, HWND w, MousePoint pt) {
   Page& p = session_Current(a.session);
   if (!p.terrain) return;
-  if (ia_Paint(surface(a), a.session.view, *p.terrain, currentCharacter(a), pt)) InvalidateRect(w, nullptr, FALSE);
+  // the character the page's strip viewer chose
+  const uint8_t character = static_cast<uint8_t>(p.strip.current_character);
+  if (ia_Paint(surface(a), a.session.view, *p.terrain, character, pt)) InvalidateRect(w, nullptr, FALSE);
 }
 
 void onLeftDown(EditorApp& a, HWND w, WPARAM wp, LPARAM lp) {
