@@ -426,7 +426,10 @@ int runEditor(const std::string& kv1med) {
   e.view.snap_to_grid = 1;
   for (int k = 0; k < 4; ++k) e.command(CMD_GRID_MINUS);
   e.view.grid_size = 131072 >> 4;
-  e.command(CMD_MOVE);
+  // started as the popup menu starts it: through the map window, which passes
+  // the popup menus' commands on to the main window and ignores the others
+  SendMessageA(e.map, WM_COMMAND, CMD_CLEAR, 0);
+  SendMessageA(e.map, WM_COMMAND, CMD_MOVE, 0);
   check(ia_StartMove(e.ia, *e.expect), "the move tool starts");
   const int ref = mission_ReferenceItem(*e.expect);
   const MousePoint ref_pt = e.pixelOf(ref);
