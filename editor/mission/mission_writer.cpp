@@ -13,6 +13,9 @@ namespace {
 
 class TextOut {
  public:
+  TextOut() = default;
+  // The text goes to the file a block at a time instead of being held whole.
+  explicit TextOut(ReplacingFile* sink) : sink_(sink) {}
   // Appends one formatted line piece; "\n" becomes CR LF as in a text-mode file.
 #if defined(__GNUC__)
   __attribute__((format(printf, 2, 3)))
@@ -38,6 +41,11 @@ class TextOut {
   // Appends text as it stands, "\n" becoming CR LF.
   void lines(const std::string& text) { append(text.data(), text.size()); }
   void reserve(size_t n) { text_.reserve(n); }
+  void flush() {
+    if (!sink_) return;
+    sink_->write(text_.data(), text_.size());
+    text_.clear();
+  }
   std::string& scratch() { return scratch_; }  // a record's lines, reused from block to block
   std::string& text() { return text_; }
 
@@ -52,7 +60,10 @@ class TextOut {
       p += run + 1;
       n -= run + 1;
     }
+    if (sink_ && text_.size() >= kBlock) flush();
   }
+  static constexpr size_t kBlock = 65536;
+  ReplacingFile* sink_ = nullptr;
   std::string text_;
   std::string scratch_;
 };
@@ -184,9 +195,8 @@ void writeItems(TextOut& o, const Mission& m) {
 
 }  // namespace
 
-std::string mission_FormatText(Mission& m, const std::tm& t) {
-  TextOut o;
-  o.reserve(65536 + static_cast<size_t>(m.item_count > 0 ? m.item_count : 0) * 512);
+namespace {
+void format(TextOut& o, Mission& m, const std::tm& t) {
   // the minute is padded with a blank, not a zero
   o.put("// mission metafile, saved on %i/%i/%i, %i:%2i\n", t.tm_mon + 1, t.tm_mday,
         t.tm_year + 1900, t.tm_hour, t.tm_min);
@@ -201,12 +211,26 @@ std::string mission_FormatText(Mission& m, const std::tm& t) {
   writeWindZones(o, m);
   writeEvents(o, m);
   writeItems(o, m);
+}
+}  // namespace
+
+std::string mission_FormatText(Mission& m, const std::tm& t) {
+  TextOut o;
+  o.reserve(65536 + static_cast<size_t>(m.item_count > 0 ? m.item_count : 0) * 512);
+  format(o, m, t);
   return std::move(o.text());
 }
 
 bool mission_WriteTextAt(Mission& m, const char* path, const std::tm& local_time) {
-  const std::string text = mission_FormatText(m, local_time);
-  return file_ReplaceWith(path, text.data(), text.size());
+  // written as it is formatted; the derived data are rebuilt even when the
+  // file cannot be created
+  ReplacingFile file;
+  const bool opened = file.open(path);
+  TextOut o(opened ? &file : nullptr);
+  format(o, m, local_time);
+  if (!opened) return false;
+  o.flush();
+  return file.commit();
 }
 
 bool mission_WriteText(Mission& m, const char* path) {
