@@ -85,16 +85,19 @@ constexpr int kTrigRange = 1080;
 struct CosSin {
   double c, s;
 };
-const std::vector<CosSin> g_trig = [] {
-  std::vector<CosSin> t(2 * kTrigRange + 1);
-  for (int a = -kTrigRange; a <= kTrigRange; ++a) {
-    const double r = a * kDegToRad;
-    t[static_cast<size_t>(a + kTrigRange)] = {std::cos(r), std::sin(r)};
-  }
-  return t;
-}();
+const CosSin* trigTable() {
+  static const std::vector<CosSin> table = [] {
+    std::vector<CosSin> t(2 * kTrigRange + 1);
+    for (int a = -kTrigRange; a <= kTrigRange; ++a) {
+      const double r = a * kDegToRad;
+      t[static_cast<size_t>(a + kTrigRange)] = {std::cos(r), std::sin(r)};
+    }
+    return t;
+  }();
+  return table.data() + kTrigRange;
+}
 CosSin cosSinDegrees(int64_t degrees) {
-  if (degrees >= -kTrigRange && degrees <= kTrigRange) return g_trig[static_cast<size_t>(degrees + kTrigRange)];
+  if (degrees >= -kTrigRange && degrees <= kTrigRange) return trigTable()[degrees];
   const double r = static_cast<double>(degrees) * kDegToRad;
   return {std::cos(r), std::sin(r)};
 }

@@ -1,13 +1,13 @@
 #include "editor/shell/terrain.h"
 
 #include <atomic>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "editor/data/file_layer.h"
+#include "editor/data/os_memory.h"
 #include "editor/data/utilities.h"
 #include "editor/mission/mission.h"
 #include "editor/data/tokenizer.h"
@@ -145,14 +145,14 @@ int terrain_ReadDef(const char* terrain_name, TerrainDef& def, ParseStatus* stat
   return read.code;
 }
 
-void* TerrainMaps::operator new(std::size_t size, const std::nothrow_t&) noexcept { return std::calloc(1, size); }
+void* TerrainMaps::operator new(std::size_t size, const std::nothrow_t&) noexcept { return os_LargeAlloc(size); }
 
 void* TerrainMaps::operator new(std::size_t size) {
-  if (void* p = std::calloc(1, size)) return p;
+  if (void* p = os_LargeAlloc(size)) return p;
   throw std::bad_alloc();
 }
 
-void TerrainMaps::operator delete(void* p) noexcept { std::free(p); }
+void TerrainMaps::operator delete(void* p, std::size_t size) noexcept { os_LargeFree(p, size); }
 
 std::unique_ptr<TerrainMaps> terrain_NewMaps() {
   std::unique_ptr<TerrainMaps> maps(new (std::nothrow) TerrainMaps);  // cleared

@@ -95,7 +95,7 @@ struct TerrainMaps {
   // loaded or drawn cost nothing (terrain_NewMaps).
   static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
   static void* operator new(std::size_t size);
-  static void operator delete(void* p) noexcept;
+  static void operator delete(void* p, std::size_t size) noexcept;
 };
 
 // What terrain_Load reads. Parts not asked for are left as they were.

@@ -44,7 +44,7 @@ bool isHelp(const std::string& a) { return a == "--help" || a == "-h" || a == "h
 // faults instead of thousands, which took longer than the work itself.
 void tuneMemory() {
 #if defined(__linux__) && defined(__GLIBC__)
-  constexpr size_t kHugePage = size_t(2) << 20;
+  constexpr uintptr_t kHugePage = uintptr_t(2) << 20;
   constexpr size_t kPad = size_t(128) << 20;
   mallopt(M_MMAP_THRESHOLD, 32 << 20);  // buffers up to 32 MB from the heap
   mallopt(M_TRIM_THRESHOLD, 1 << 30);   // and back to it when freed
