@@ -92,8 +92,6 @@ int32_t flagFromWord(const char* w) {
   return 0;
 }
 
-constexpr int kParseUnknownKeyword = 3;
-
 // Applies one line of items.def to definition d.
 int applyLine(ItemDef& d, const TokenLine& tl) {
   const char* kw = tok_Word(tl, 0);
@@ -149,14 +147,14 @@ int applyLine(ItemDef& d, const TokenLine& tl) {
   } else if (is("af3type")) {
     d.af3_type = tok_Int(v);
   } else {
-    return kParseUnknownKeyword;
+    return kParseBadLine;
   }
   return kParseOk;
 }
 
 }  // namespace
 
-bool items_Load(const char* file_name, uint32_t key) {
+bool items_Load(const char* file_name, uint32_t key, ParseStatus* status) {
   items_ReleaseTable();
   int count = 0;
   // first pass: count the definitions; it never reports errors
@@ -167,12 +165,13 @@ bool items_Load(const char* file_name, uint32_t key) {
   if (!allocateTable(count)) return false;
   ItemDef* defs = g_defs;
   int k = 0;
-  ParseDefFile(file_name, [&](const TokenLine* tl, int) {
+  const ParseStatus read = ParseDefFile(file_name, [&](const TokenLine* tl, int) {
     if (!tl || k >= count) return kParseOk;  // lines after the last definition are ignored
     const int r = applyLine(defs[k], *tl);
     if (r == kParseOk && str_EqualNoCase(tok_Word(*tl, 0), "end")) ++k;
     return r;
   }, key);
+  if (status) *status = read;
   return true;
 }
 

@@ -69,10 +69,12 @@ void items_Replace(const ItemDef* defs, int count);
 void items_ReleaseTable();
 
 struct TextTable;
+struct ParseStatus;
 
 // Reads items.def (plain, or scrambled with the key) in two passes: count the
-// definitions, then fill them. False only when the table cannot be allocated.
-bool items_Load(const char* file_name, uint32_t key);
+// definitions, then fill them. False only when the table cannot be allocated;
+// how the read ended (a line it stopped at) goes to *status for the caller to report.
+bool items_Load(const char* file_name, uint32_t key, ParseStatus* status = nullptr);
 // Replaces each definition's name by its display name "STR_ITM%04i" of the
 // section "DA2 Item Names", cut to 63 characters.
 void items_ApplyNames(const TextTable* item_table);

@@ -13,8 +13,8 @@
 namespace {
 
 constexpr uint8_t kMagic[3] = {0x33, 0x44, 0x49};  // "3DI", exactly
-constexpr size_t kVertexSize = 8, kRec8Size = 8, kFaceSize = 72, kGroupSize = 112, kRec12Size = 12,
-                 kRec80Size = 80, kMaterialSize = 120;
+constexpr size_t kVertexSize = 8, kPointSize = 8, kFaceSize = 72, kGroupSize = 112, kTripletSize = 12,
+                 kPartSize = 80, kMaterialSize = 120;
 
 struct Tables {
   std::vector<std::unique_ptr<ModelTexture>>& textures;
@@ -41,7 +41,7 @@ void setTextureSize(ModelMaterial& mat, const ModelTexture& tex) {
 bool readTexture(ByteReader& r, Tables& t) {
   ModelTexture rec{};
   r.bytes(rec.name, 12);
-  r.bytes(rec.name2, 16);
+  r.bytes(rec.second_name, 16);
   rec.length = r.u32();
   rec.slot = r.u16();
   rec.flags = r.u8();
@@ -70,7 +70,7 @@ void bindMaterials(ModelMesh& mesh, const ModelRecord& model, Tables& t) {
     return -1;
   };
   for (ModelMaterial& mat : mesh.materials) {
-    if (mat.flags & kMatScaleSize) mat.size28 = static_cast<int16_t>(mat.size28 * 0.62);
+    if (mat.flags & kMatScaleSize) mat.size = static_cast<int16_t>(mat.size * 0.62);
     if (mat.flags & kMatTextured) {
       const int i = find(mat.scheme_slots[0]);
       if (i >= 0) {
@@ -79,7 +79,7 @@ void bindMaterials(ModelMesh& mesh, const ModelRecord& model, Tables& t) {
         mat.pixels = tex.pixels.data();
         mat.palette = tex.palette;
         mat.converted = tex.converted;
-        if (tex.flags & kTexBit5) mat.flags |= kMatTextureBit5;
+        if (tex.flags & kTexMarksMaterial) mat.flags |= kMatMarkedTexture;
         setTextureSize(mat, tex);
       } else {
         mat.flags &= ~kMatTextured;
@@ -102,7 +102,7 @@ void prepareDrawing(ModelMesh& mesh, Tables& t) {
     MaterialDrawing& d = mat.drawing;
     d = MaterialDrawing{};
     d.pixels = mat.pixels;
-    d.value20 = mat.value20;
+    d.render_value = mat.render_value;
     d.width_exp = mat.width_exp;
     d.height_exp = mat.height_exp;
     d.mode = 0;
@@ -128,38 +128,44 @@ void prepareDrawing(ModelMesh& mesh, Tables& t) {
   }
 }
 
-// Reads one mesh: header, data block, block starts, bindings. Null when the
-// data do not fit their counts.
-std::unique_ptr<ModelMesh> readMeshData(const uint8_t* header, ByteReader block, const ModelRecord& model,
-                                        Tables& t) {
-  auto mesh = std::make_unique<ModelMesh>();
+// The mesh header: name, flags, data size and the record counts.
+void readMeshHeader(const uint8_t* header, ModelMesh& mesh) {
   ByteReader h(header, kMeshHeaderSizeV8);
-  h.bytes(mesh->name, 16);
-  mesh->name[15] = '\0';
-  mesh->flags16 = h.u8();
+  h.bytes(mesh.name, 16);
+  mesh.name[15] = '\0';
+  mesh.flags = h.u8();
   h.seek(20);
-  mesh->data_size = h.u32();
-  for (int k = 0; k < 8; ++k) {
+  mesh.data_size = h.u32();
+  for (int k = 0; k < kMeshCountKinds; ++k) {
     h.seek(128 + 8 * static_cast<size_t>(k));
-    mesh->counts[k] = h.u32();
+    mesh.counts[k] = h.u32();
   }
-  const uint64_t vc = mesh->counts[0], c8 = mesh->counts[1], fc = mesh->counts[2], gc = mesh->counts[3],
-                 c12 = mesh->counts[4], mc = mesh->counts[5], c8b = mesh->counts[6], c80 = mesh->counts[7];
-  const uint64_t need = vc * kVertexSize + c8 * kRec8Size + fc * kFaceSize + gc * kGroupSize +
-                        c12 * kRec12Size + c8b * kRec8Size + c80 * kRec80Size + mc * kMaterialSize;
-  if (need > block.size()) return nullptr;
+}
 
-  ByteReader& r = block;
-  mesh->vertices.resize(static_cast<size_t>(vc));
-  for (ModelVertex& v : mesh->vertices) {
+// The bytes that the counts ask of the data block.
+uint64_t blockSizeNeeded(const ModelMesh& mesh) {
+  const uint32_t* c = mesh.counts;
+  return uint64_t{c[kMeshVertices]} * kVertexSize + uint64_t{c[kMeshPoints]} * kPointSize +
+         uint64_t{c[kMeshFaces]} * kFaceSize + uint64_t{c[kMeshGroups]} * kGroupSize +
+         uint64_t{c[kMeshTriplets]} * kTripletSize + uint64_t{c[kMeshPartPoints]} * kPointSize +
+         uint64_t{c[kMeshParts]} * kPartSize + uint64_t{c[kMeshMaterials]} * kMaterialSize;
+}
+
+void readVertices(ByteReader& r, ModelMesh& mesh) {
+  mesh.vertices.resize(mesh.counts[kMeshVertices]);
+  for (ModelVertex& v : mesh.vertices) {
     v.x = static_cast<int16_t>(r.u16());
     v.y = static_cast<int16_t>(r.u16());
     v.z = static_cast<int16_t>(r.u16());
     v.group = r.u16();
   }
-  r.skip(static_cast<size_t>(c8 * kRec8Size));
-  mesh->faces.resize(static_cast<size_t>(fc));
-  for (ModelFace& f : mesh->faces) {
+}
+
+// Faces; a material number that the mesh does not have becomes -1.
+void readFaces(ByteReader& r, ModelMesh& mesh) {
+  const uint64_t material_count = mesh.counts[kMeshMaterials];
+  mesh.faces.resize(mesh.counts[kMeshFaces]);
+  for (ModelFace& f : mesh.faces) {
     ByteReader fr = r.sub(r.pos(), kFaceSize);
     r.skip(kFaceSize);
     f.flags = fr.u16();
@@ -169,11 +175,16 @@ std::unique_ptr<ModelMesh> readMeshData(const uint8_t* header, ByteReader block,
     for (int k = 0; k < 3; ++k) f.index[k] = static_cast<int16_t>(fr.u16());
     fr.seek(68);
     const int32_t mat = fr.i32();
-    f.material = (mat >= 0 && static_cast<uint64_t>(mat) < mc) ? mat : -1;
+    f.material = (mat >= 0 && static_cast<uint64_t>(mat) < material_count) ? mat : -1;
   }
-  mesh->groups.resize(static_cast<size_t>(gc));
-  int64_t vsum = 0, fsum = 0, s8 = 0, s80 = 0;
-  for (ModelGroup& g : mesh->groups) {
+}
+
+// Groups, each with the start of its runs; false when the groups claim more
+// vertices or faces than the mesh holds.
+bool readGroups(ByteReader& r, ModelMesh& mesh) {
+  mesh.groups.resize(mesh.counts[kMeshGroups]);
+  int64_t vsum = 0, fsum = 0, psum = 0, partsum = 0;
+  for (ModelGroup& g : mesh.groups) {
     ByteReader gr = r.sub(r.pos(), kGroupSize);
     r.skip(kGroupSize);
     gr.seek(4);
@@ -181,9 +192,9 @@ std::unique_ptr<ModelMesh> readMeshData(const uint8_t* header, ByteReader block,
     gr.seek(12);
     g.face_count = gr.i32();
     gr.seek(20);
-    g.rec8_count = gr.i32();
+    g.point_count = gr.i32();
     gr.seek(28);
-    g.rec80_count = gr.i32();
+    g.part_count = gr.i32();
     gr.seek(36);
     g.parent = gr.i32();
     gr.seek(52);
@@ -191,51 +202,73 @@ std::unique_ptr<ModelMesh> readMeshData(const uint8_t* header, ByteReader block,
     // each group's records start where the previous groups' ones end
     g.first_vertex = static_cast<int32_t>(vsum);
     g.first_face = static_cast<int32_t>(fsum);
-    g.first_rec8 = static_cast<int32_t>(s8);
-    g.first_rec80 = static_cast<int32_t>(s80);
+    g.first_point = static_cast<int32_t>(psum);
+    g.first_part = static_cast<int32_t>(partsum);
     vsum += g.vertex_count < 0 ? 0 : g.vertex_count;
     fsum += g.face_count < 0 ? 0 : g.face_count;
-    s8 += g.rec8_count < 0 ? 0 : g.rec8_count;
-    s80 += g.rec80_count < 0 ? 0 : g.rec80_count;
+    psum += g.point_count < 0 ? 0 : g.point_count;
+    partsum += g.part_count < 0 ? 0 : g.part_count;
     for (int k = 0; k < 3; ++k) g.relative[k] = g.position[k];
   }
-  if (vsum > static_cast<int64_t>(vc) || fsum > static_cast<int64_t>(fc)) return nullptr;
-  r.skip(static_cast<size_t>(c12 * kRec12Size + c8b * kRec8Size + c80 * kRec80Size));
-  mesh->materials.resize(static_cast<size_t>(mc));
-  for (ModelMaterial& m : mesh->materials) {
+  return vsum <= int64_t{mesh.counts[kMeshVertices]} && fsum <= int64_t{mesh.counts[kMeshFaces]};
+}
+
+void readMaterials(ByteReader& r, ModelMesh& mesh) {
+  mesh.materials.resize(mesh.counts[kMeshMaterials]);
+  for (ModelMaterial& m : mesh.materials) {
     ByteReader mr = r.sub(r.pos(), kMaterialSize);
     r.skip(kMaterialSize);
     m = ModelMaterial{};
     m.texture_index = -1;
     mr.seek(16);
     m.flags = mr.u32();
-    m.value20 = mr.i32();
+    m.render_value = mr.i32();
     mr.seek(28);
-    m.size28 = static_cast<int16_t>(mr.u16());
+    m.size = static_cast<int16_t>(mr.u16());
     m.factor = static_cast<int8_t>(mr.u8());
     m.kind = mr.u8();
     mr.seek(52);
     for (int k = 0; k < 3; ++k) m.scheme_slots[k] = mr.u8();
     m.palette_slot = mr.u8();
   }
-  if (!r.ok()) return nullptr;
+}
 
-  bindMaterials(*mesh, model, t);
-  if (mesh->flags16 & 0x1) {
-    // vertices stored in model space become relative to their group
-    for (ModelVertex& v : mesh->vertices) {
-      if (v.group >= mesh->groups.size()) continue;
-      const ModelGroup& g = mesh->groups[v.group];
-      v.x = static_cast<int16_t>(v.x - (g.position[0] >> 8));
-      v.y = static_cast<int16_t>(v.y - (g.position[1] >> 8));
-      v.z = static_cast<int16_t>(v.z - (g.position[2] >> 8));
-    }
-    for (ModelGroup& g : mesh->groups) {
-      const bool has_parent = g.parent >= 0 && static_cast<size_t>(g.parent) < mesh->groups.size();
-      for (int k = 0; k < 3; ++k)
-        g.relative[k] = g.position[k] - (has_parent ? mesh->groups[static_cast<size_t>(g.parent)].position[k] : 0);
-    }
+// Vertices stored in model space become relative to their group, and each
+// group's position relative to its parent's.
+void makeGroupRelative(ModelMesh& mesh) {
+  for (ModelVertex& v : mesh.vertices) {
+    if (v.group >= mesh.groups.size()) continue;
+    const ModelGroup& g = mesh.groups[v.group];
+    v.x = static_cast<int16_t>(v.x - (g.position[0] >> 8));
+    v.y = static_cast<int16_t>(v.y - (g.position[1] >> 8));
+    v.z = static_cast<int16_t>(v.z - (g.position[2] >> 8));
   }
+  for (ModelGroup& g : mesh.groups) {
+    const bool has_parent = g.parent >= 0 && static_cast<size_t>(g.parent) < mesh.groups.size();
+    for (int k = 0; k < 3; ++k)
+      g.relative[k] = g.position[k] - (has_parent ? mesh.groups[static_cast<size_t>(g.parent)].position[k] : 0);
+  }
+}
+
+// Reads one mesh: header, data block, block starts, bindings. Null when the
+// data do not fit their counts.
+std::unique_ptr<ModelMesh> readMeshData(const uint8_t* header, ByteReader block, const ModelRecord& model,
+                                        Tables& t) {
+  auto mesh = std::make_unique<ModelMesh>();
+  readMeshHeader(header, *mesh);
+  if (blockSizeNeeded(*mesh) > block.size()) return nullptr;
+  const uint32_t* c = mesh->counts;
+  ByteReader& r = block;
+  readVertices(r, *mesh);
+  r.skip(size_t{c[kMeshPoints]} * kPointSize);
+  readFaces(r, *mesh);
+  if (!readGroups(r, *mesh)) return nullptr;
+  r.skip(size_t{c[kMeshTriplets]} * kTripletSize + size_t{c[kMeshPartPoints]} * kPointSize +
+         size_t{c[kMeshParts]} * kPartSize);
+  readMaterials(r, *mesh);
+  if (!r.ok()) return nullptr;
+  bindMaterials(*mesh, model, t);
+  if (mesh->flags & kMeshModelSpace) makeGroupRelative(*mesh);
   prepareDrawing(*mesh, t);
   return mesh;
 }

@@ -6,20 +6,16 @@
 #include "editor/data/strings.h"
 #include "editor/data/tokenizer.h"
 
-namespace {
-constexpr int kSunsetBadLine = 3;
-}
-
 SunsetTable& sunsets_Table() {
   static SunsetTable table;
   return table;
 }
 
-int sunsets_Load(SunsetTable& t, const char* file_name) {
+int sunsets_Load(SunsetTable& t, const char* file_name, ParseStatus* status) {
   t = SunsetTable();
-  return ParseDefFile(file_name, [&](const TokenLine* tl, int) {
+  const ParseStatus read = ParseDefFile(file_name, [&](const TokenLine* tl, int) {
     if (!tl) return kParseOk;
-    if (t.count >= kMaxSunsets) return kSunsetBadLine;  // a 65th sunset
+    if (t.count >= kMaxSunsets) return kParseTableFull;  // a 65th sunset
     SunsetDef& s = t.entries[t.count];
     const char* kw = tok_Word(*tl, 0);
     const char* v = tok_Word(*tl, 1);
@@ -41,9 +37,11 @@ int sunsets_Load(SunsetTable& t, const char* file_name) {
     } else if (is("skyheight")) s.skyheight = tok_Int(v);
     else if (is("horizon")) s.horizon = tok_RealScaled(v, 65536.0);
     else if (is("end")) ++t.count;
-    else return kSunsetBadLine;
+    else return kParseBadLine;
     return kParseOk;
   }, 0);
+  if (status) *status = read;
+  return read.code;
 }
 
 void sunsets_ApplyNames(SunsetTable& t, const TextTable* item_table) {

@@ -23,14 +23,15 @@ struct SunsetTable {
 };
 
 struct TextTable;
+struct ParseStatus;
 
 // The editor's one sunset table.
 SunsetTable& sunsets_Table();
 
 // Reads the file into the table (empty when the file is found nowhere); a line
-// with an unknown key, or any line of a 65th sunset, stops the read with the
-// parse error. Returns the reader's result code.
-int sunsets_Load(SunsetTable& table, const char* file_name);
+// with an unknown key, or any line of a 65th sunset, stops the read. Returns
+// the reader's result code; *status tells the line it stopped at.
+int sunsets_Load(SunsetTable& table, const char* file_name, ParseStatus* status = nullptr);
 // Names each sunset with "SUNSET%03i" of section "DA2 Sunsets", when present.
 void sunsets_ApplyNames(SunsetTable& table, const TextTable* item_table);
 // The entry whose id equals the value, else the first entry; null when empty.

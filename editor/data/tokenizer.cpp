@@ -17,25 +17,31 @@
 namespace {
 char g_split[kSplitBufferSize];
 TokenLine g_tokens;
-ParseErrorInfo g_lastError;
 
 bool isSeparator(char c) { return c == ' ' || c == '\t' || c == ','; }
 
-void reportParseError(int line_number, const std::string& text) {
-  g_lastError.line_number = line_number;
-  g_lastError.text = text;
-  const std::string body =
-      text_Format(text_Get("Dialog Message", "BAD_LINE_NUMBER"), {line_number, text.c_str()});
-  ui_ShowMessage(MessageKind::kError, text_Get("Dialog Message", "ASCII_PARSE"), body.c_str());
+// What both readers do with a line: split it, skip comments, call the
+// handler; a handler error names the line in the status.
+bool handleLine(const std::string& text, int line_number, const LineHandler& handler, ParseStatus& status) {
+  const TokenLine& tl = SplitLine(text.c_str());
+  if (tl.count < 1 || tl.words[0][0] == '/') return true;
+  status.code = handler(&tl, line_number);
+  if (status.code == kParseOk) return true;
+  status.line = line_number;
+  status.text = text;
+  return false;
 }
 
-// Steps 4 and 5 shared by both readers: split, skip comments, call the handler.
-int handleLine(const std::string& text, int line_number, const LineHandler& handler) {
-  const TokenLine& tl = SplitLine(text.c_str());
-  if (tl.count < 1 || tl.words[0][0] == '/') return kParseOk;
-  const int r = handler(&tl, line_number);
-  if (r != kParseOk) reportParseError(line_number, text);
-  return r;
+ParseStatus endOfInput(int line_number, const LineHandler& handler) {
+  ParseStatus status;
+  status.code = handler(nullptr, line_number);
+  return status;
+}
+
+ParseStatus failed(int code) {
+  ParseStatus status;
+  status.code = code;
+  return status;
 }
 }  // namespace
 
@@ -79,22 +85,31 @@ const TokenLine& SplitLine(const char* line) {
   return g_tokens;
 }
 
-const ParseErrorInfo& tok_LastParseError() { return g_lastError; }
+std::string tok_ParseErrorText(const ParseStatus& status) {
+  return text_Format(text_Get("Dialog Message", "BAD_LINE_NUMBER"), {status.line, status.text.c_str()});
+}
 
-int ParseTextFile(const char* path, const LineHandler& handler) {
-  g_lastError = ParseErrorInfo();
+void tok_ReportParseError(const ParseStatus& status) {
+  if (status.ok() || status.line <= 0) return;
+  ui_ShowMessage(MessageKind::kError, text_Get("Dialog Message", "ASCII_PARSE"),
+                 tok_ParseErrorText(status).c_str());
+}
+
+ParseStatus ParseTextFile(const char* path, const LineHandler& handler) {
   std::vector<uint8_t> bytes;
-  if (!path || !file_ReadWholeLoose(path, bytes)) return kParseCannotOpen;
+  if (!path || !file_ReadWholeLoose(path, bytes)) return failed(kParseCannotOpen);
+  return ParseTextBuffer(reinterpret_cast<const char*>(bytes.data()), bytes.size(), handler);
+}
 
+ParseStatus ParseTextBuffer(const char* bytes, size_t size, const LineHandler& handler) {
   // Text mode: CR LF reads as one line end. Lines come in pieces of at most
   // 699 characters, the way a 700-byte line read delivers them.
   int line_number = 1;
   size_t i = 0;
-  const size_t size = bytes.size();
   while (i < size) {
     std::string piece;
     while (i < size && piece.size() < static_cast<size_t>(kTextLinePiece)) {
-      char c = static_cast<char>(bytes[i]);
+      char c = bytes[i];
       if (c == '\r' && i + 1 < size && bytes[i + 1] == '\n') {
         ++i;
         c = '\n';
@@ -106,15 +121,14 @@ int ParseTextFile(const char* path, const LineHandler& handler) {
     // a NUL in the line ends it, as for any C string
     const size_t nul = piece.find('\0');
     if (nul != std::string::npos) piece.resize(nul);
-    const int r = handleLine(piece, line_number, handler);
-    if (r != kParseOk) return r;
+    ParseStatus status;
+    if (!handleLine(piece, line_number, handler, status)) return status;
     ++line_number;
   }
-  return handler(nullptr, line_number);
+  return endOfInput(line_number, handler);
 }
 
-int ParseDefBuffer(const char* data, size_t size, const LineHandler& handler) {
-  g_lastError = ParseErrorInfo();
+ParseStatus ParseDefBuffer(const char* data, size_t size, const LineHandler& handler) {
   int line_number = 1;
   size_t start = 0;
   while (start < size) {
@@ -123,26 +137,28 @@ int ParseDefBuffer(const char* data, size_t size, const LineHandler& handler) {
     std::string line(data + start, end - start);
     const size_t nul = line.find('\0');
     if (nul != std::string::npos) line.resize(nul);
-    const int r = handleLine(line, line_number, handler);
-    if (r != kParseOk) return r;
+    ParseStatus status;
+    if (!handleLine(line, line_number, handler, status)) return status;
     ++line_number;
     start = (end < size) ? end + 2 : size;
   }
-  return handler(nullptr, line_number);
+  return endOfInput(line_number, handler);
 }
 
-int ParseDefFile(const char* path, const LineHandler& handler, uint32_t key) {
-  g_lastError = ParseErrorInfo();
-  if (!path || file_OpenEx(path) < 0) return kParseCannotOpen;
-  const int32_t size = file_FileSizeEx(path);
+ParseStatus ParseDefFile(const char* path, const LineHandler& handler, uint32_t key) {
+  if (!path || file_OpenEx(path) < 0) return failed(kParseCannotOpen);
+  int64_t size = file_FileSizeEx(path);
   file_Close();
-  if (size < 0 || file_OpenEx(path) < 0) return kParseCannotOpen;
+  // a packed entry that claims more than its archive holds gives what is there
+  const int64_t present = file_PresentSizeEx(path);
+  if (present < size) size = present;
+  if (size < 0 || file_OpenEx(path) < 0) return failed(kParseCannotOpen);
   uint8_t* buf = static_cast<uint8_t*>(mem_GetMemEx(static_cast<uint32_t>(size ? size : 1), 16, nullptr));
   if (!buf) {
     file_Close();
-    return kParseNoMemory;
+    return failed(kParseNoMemory);
   }
-  const int32_t got = size ? file_Read(buf, size) : 0;
+  const int32_t got = size ? file_Read(buf, static_cast<int32_t>(size)) : 0;
   file_Close();
   const size_t n = got > 0 ? static_cast<size_t>(got) : 0;
 
@@ -151,9 +167,9 @@ int ParseDefFile(const char* path, const LineHandler& handler, uint32_t key) {
     scramble_DefDecode(buf + 4, n - 4, key);
     offset = 4;
   }
-  const int r = ParseDefBuffer(reinterpret_cast<const char*>(buf) + offset, n - offset, handler);
+  ParseStatus status = ParseDefBuffer(reinterpret_cast<const char*>(buf) + offset, n - offset, handler);
   mem_FreeMem(buf);
-  return r;
+  return status;
 }
 
 void SetExtension(char* name, size_t capacity, const char* ext) {

@@ -10,10 +10,13 @@ constexpr int kMaxTokens = 30;
 constexpr int kSplitBufferSize = 1001;   // 1000 characters and the terminator
 constexpr int kTextLinePiece = 699;      // mission text lines are read in pieces of this
 
-// Result codes of the line readers.
+// Result codes of every reader of text input, each with one meaning.
 constexpr int kParseOk = 0;
-constexpr int kParseCannotOpen = 1;
-constexpr int kParseNoMemory = 2;
+constexpr int kParseCannotOpen = 1;  // the file is found nowhere or cannot be read
+constexpr int kParseNoMemory = 2;    // no memory for a definition file
+constexpr int kParseBadLine = 3;     // a line the format does not allow
+constexpr int kParseOpenBlock = 4;   // a block still open at the end of the input
+constexpr int kParseTableFull = 5;   // more records than the format's table holds
 
 struct TokenLine {
   int count = 0;
@@ -30,18 +33,31 @@ const TokenLine& SplitLine(const char* line);
 // the end with tl == nullptr and the number that would follow. Non-zero stops.
 using LineHandler = std::function<int(const TokenLine* tl, int line_number)>;
 
-// The last parse error that a reader reported (line number and line text).
-struct ParseErrorInfo {
-  int line_number = 0;
-  std::string text;
+// What a read ended with: its result code and, when a handler stopped it at a
+// line, that line's number and text. The readers show nothing themselves; the
+// caller reports a line error with tok_ReportParseError.
+struct ParseStatus {
+  int code = kParseOk;
+  int line = 0;      // the line that stopped the read; 0 when no line did
+  std::string text;  // that line as read
+  bool ok() const { return code == kParseOk; }
 };
-const ParseErrorInfo& tok_LastParseError();
 
-int ParseTextFile(const char* path, const LineHandler& handler);
+ParseStatus ParseTextFile(const char* path, const LineHandler& handler);
+// Feeds a text held in memory the way ParseTextFile feeds a file.
+ParseStatus ParseTextBuffer(const char* data, size_t size, const LineHandler& handler);
 // Feeds a buffer held in memory the way ParseDefFile feeds a loaded definition
 // file: lines end at CR LF only.
-int ParseDefBuffer(const char* data, size_t size, const LineHandler& handler);
-int ParseDefFile(const char* path, const LineHandler& handler, uint32_t key);
+ParseStatus ParseDefBuffer(const char* data, size_t size, const LineHandler& handler);
+ParseStatus ParseDefFile(const char* path, const LineHandler& handler, uint32_t key);
+
+// The user's message for a read that a line stopped: the text of
+// "Dialog Message"/"BAD_LINE_NUMBER" with the line number and the line.
+std::string tok_ParseErrorText(const ParseStatus& status);
+// Shows that message through the message sink, captioned with the text of
+// "Dialog Message"/"ASCII_PARSE", as an error. Nothing when no line stopped
+// the read (a file that cannot be opened, or an error at the end of input).
+void tok_ReportParseError(const ParseStatus& status);
 
 // Replaces everything after the first "." with ext, or appends "." and ext.
 void SetExtension(char* name, size_t capacity, const char* ext);

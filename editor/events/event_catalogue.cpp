@@ -184,8 +184,8 @@ VariableSetup event_ActionSetup(int32_t type, int32_t sub) {
   return v;
 }
 
-std::vector<ListEntry> event_ValueList(const VariableSlot& s, const EventContext& ctx) {
-  std::vector<ListEntry> out;
+std::vector<ValueEntry> event_ValueList(const VariableSlot& s, const EventContext& ctx) {
+  std::vector<ValueEntry> out;
   const Mission* m = ctx.mission;
   auto numbered = [&](int count, auto description) {
     out.push_back({0, tr("NULL")});

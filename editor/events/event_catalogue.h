@@ -61,7 +61,8 @@ struct VariableSetup {
   bool picker_enabled = false;  // condition picker (triggers) or sub-action picker (actions)
 };
 
-struct ListEntry {
+// One entry of a picker: the value it stores and the text it shows.
+struct ValueEntry {
   int32_t value;
   std::string text;
 };
@@ -80,7 +81,7 @@ bool event_HasSubAction(int32_t action_type);
 
 VariableSetup event_TriggerSetup(int32_t type, int32_t condition);
 VariableSetup event_ActionSetup(int32_t action_type, int32_t sub_action);
-std::vector<ListEntry> event_ValueList(const VariableSlot& slot, const EventContext& ctx);
+std::vector<ValueEntry> event_ValueList(const VariableSlot& slot, const EventContext& ctx);
 
 std::string event_DescribeTrigger(const EventTrigger& t, bool is_last);
 std::string event_DescribeAction(const EventAction& a);

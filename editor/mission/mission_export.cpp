@@ -1,7 +1,9 @@
 #include "editor/mission/mission_export.h"
 
 #include <cstring>
+#include <utility>
 
+#include "editor/data/byte_writer.h"
 #include "editor/data/file_layer.h"
 #include "editor/data/text_format.h"
 #include "editor/data/text_table.h"
@@ -10,33 +12,6 @@
 #include "editor/data/sunsets.h"
 
 namespace {
-
-class ByteWriter {
- public:
-  void i32(int32_t v) { u32(static_cast<uint32_t>(v)); }
-  void u32(uint32_t v) {
-    for (int i = 0; i < 4; ++i) b_.push_back(static_cast<uint8_t>(v >> (8 * i)));
-  }
-  void i16(int32_t v) {
-    const uint16_t u = static_cast<uint16_t>(v);  // the low 16 bits
-    b_.push_back(static_cast<uint8_t>(u));
-    b_.push_back(static_cast<uint8_t>(u >> 8));
-  }
-  void u8(int32_t v) { b_.push_back(static_cast<uint8_t>(v)); }
-  void zero(size_t n) { b_.insert(b_.end(), n, 0); }
-  // First n characters, NUL-padded; no terminator when the text fills the field.
-  void text(const char* s, size_t n) {
-    size_t len = 0;
-    while (len < n && s[len]) ++len;
-    b_.insert(b_.end(), s, s + len);
-    zero(n - len);
-  }
-  size_t size() const { return b_.size(); }
-  std::vector<uint8_t>& bytes() { return b_; }
-
- private:
-  std::vector<uint8_t> b_;
-};
 
 enum Section { kItems, kDecorations, kMarkers, kOrganics };
 
@@ -50,28 +25,33 @@ Section sectionOf(int32_t item_class) {
   }
 }
 
+// Sorts the item table in place: an exchange sort by type_id, then wpnumber,
+// as the game's own tools did (equal keys may swap). The selection list is
+// carried along, so the same items stay selected in their new places.
 void sortItems(Mission& m) {
-  // an exchange sort, as the game's own tools did; equal keys may swap
-  for (int i = 0; i < m.item_count - 1; ++i) {
-    for (int j = i + 1; j < m.item_count; ++j) {
+  const int n = m.item_count < 0 ? 0 : m.item_count > kMaxItems ? kMaxItems : m.item_count;
+  std::vector<int32_t> was_at(static_cast<size_t>(n));  // the old index of the item now at each place
+  for (int i = 0; i < n; ++i) was_at[static_cast<size_t>(i)] = i;
+  for (int i = 0; i < n - 1; ++i) {
+    for (int j = i + 1; j < n; ++j) {
       const MissionItem& a = m.items[i];
       const MissionItem& b = m.items[j];
       if (b.type_id < a.type_id || (b.type_id == a.type_id && b.wpnumber < a.wpnumber)) {
-        const MissionItem t = m.items[i];
-        m.items[i] = m.items[j];
-        m.items[j] = t;
+        std::swap(m.items[i], m.items[j]);
+        std::swap(was_at[static_cast<size_t>(i)], was_at[static_cast<size_t>(j)]);
       }
     }
+  }
+  std::vector<int32_t> now_at(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) now_at[static_cast<size_t>(was_at[static_cast<size_t>(i)])] = i;
+  for (int s = 0; s < m.selected_count && s < kMaxItems; ++s) {
+    int32_t& index = m.selected[s];
+    if (index >= 0 && index < n) index = now_at[static_cast<size_t>(index)];
   }
 }
 
 // Row counts as stored, kept inside the row tables.
 int rowCount(int32_t n) { return n < 0 ? 0 : n > kMaxEventRows ? kMaxEventRows : n; }
-
-void warnLimit(const char* key, int found, int limit) {
-  const std::string text = text_Format(text_Get("Dialog Message", key), {found, limit});
-  ui_ShowMessage(MessageKind::kWarning, text_Get("Dialog Message", "WARNING"), text.c_str());
-}
 
 void writeItem(ByteWriter& w, const MissionItem& it) {
   w.i32(it.type_id);
@@ -161,12 +141,10 @@ void writeHeader(ByteWriter& w, const Mission& m, const SunsetTable& sunsets, co
   w.text(m.briefing, 256);
 }
 
-}  // namespace
-
-std::vector<uint8_t> mission_BuildBinary(Mission& m, const SunsetTable& sunsets) {
-  sortItems(m);
-
-  int counts[4] = {0, 0, 0, 0};
+// Counts the items of each section and cuts each section over its limit, in
+// the order the export checks them; the cuts go to the status.
+void countSections(const Mission& m, int counts[4], ExportStatus& status) {
+  for (int i = 0; i < 4; ++i) counts[i] = 0;
   for (int i = 0; i < m.item_count; ++i) ++counts[sectionOf(m.items[i].item_class)];
   struct Limit {
     Section section;
@@ -178,14 +156,13 @@ std::vector<uint8_t> mission_BuildBinary(Mission& m, const SunsetTable& sunsets)
                                   {kOrganics, kLimitOrganics, "TOO_MANY_ORGANICS"},
                                   {kItems, kLimitItems, "TOO_MANY_ITEMS"}};
   for (const Limit& l : kLimits) {
-    if (counts[l.section] > l.limit) {
-      warnLimit(l.key, counts[l.section], l.limit);
-      counts[l.section] = l.limit;
-    }
+    if (counts[l.section] <= l.limit) continue;
+    status.cuts.push_back({l.key, counts[l.section], l.limit});
+    counts[l.section] = l.limit;
   }
+}
 
-  ByteWriter w;
-  writeHeader(w, m, sunsets, counts);
+void writeItemSections(ByteWriter& w, const Mission& m, const int counts[4]) {
   for (Section s : {kItems, kDecorations, kMarkers, kOrganics}) {
     int written = 0;
     for (int i = 0; i < m.item_count && written < counts[s]; ++i) {
@@ -194,7 +171,9 @@ std::vector<uint8_t> mission_BuildBinary(Mission& m, const SunsetTable& sunsets)
       ++written;
     }
   }
+}
 
+void writePaths(ByteWriter& w, Mission& m) {
   mission_RebuildWaypointPaths(m);
   // marker-section index of item i: the class-4 items before it in the table
   std::vector<int32_t> marker_index(static_cast<size_t>(m.item_count > 0 ? m.item_count : 0));
@@ -209,7 +188,9 @@ std::vector<uint8_t> mission_BuildBinary(Mission& m, const SunsetTable& sunsets)
     for (int k = 0; k < kBmsPathSlots; ++k)
       w.i32(k < p.member_count ? marker_index[static_cast<size_t>(p.members[k])] : 0);
   }
+}
 
+void writeGroupsAndWavLists(ByteWriter& w, const Mission& m) {
   for (const ItemGroup& g : m.groups) {
     w.i32(g.attrib & 0x3);
     w.i32(0);
@@ -217,12 +198,13 @@ std::vector<uint8_t> mission_BuildBinary(Mission& m, const SunsetTable& sunsets)
     w.i32(10);
     w.zero(16);
   }
-
   for (const WavList& wl : m.wav_lists) {
     w.i32(0);
     w.text(wl.file_name, 16);
   }
+}
 
+void writeEvents(ByteWriter& w, Mission& m) {
   const int events = m.event_count < kMaxEvents ? m.event_count : kMaxEvents;
   int32_t triggers = 0, actions = 0;
   for (int e = 0; e < events; ++e) {
@@ -254,14 +236,44 @@ std::vector<uint8_t> mission_BuildBinary(Mission& m, const SunsetTable& sunsets)
   for (int e = 0; e < events; ++e)
     for (int a = 0; a < rowCount(m.events[e].action_count); ++a)
       for (int32_t f : m.events[e].actions[a].f) w.i32(f);
-  return std::move(w.bytes());
 }
 
-bool mission_ExportBinary(Mission& m, const SunsetTable& sunsets, const char* path) {
+}  // namespace
+
+std::vector<uint8_t> mission_BuildBinary(Mission& m, const SunsetTable& sunsets, ExportStatus* status) {
+  ExportStatus local;
+  ExportStatus& st = status ? *status : local;
+  st = ExportStatus();
+  sortItems(m);
+  int counts[4];
+  countSections(m, counts, st);
+  ByteWriter w;
+  writeHeader(w, m, sunsets, counts);
+  writeItemSections(w, m, counts);
+  writePaths(w, m);
+  writeGroupsAndWavLists(w, m);
+  writeEvents(w, m);
+  return w.take();
+}
+
+bool mission_ExportBinary(Mission& m, const SunsetTable& sunsets, const char* path, ExportStatus* status) {
+  if (status) *status = ExportStatus();
   sortItems(m);
   // a file that cannot be created: no output and no warnings
   ReplacingFile out;
-  if (!out.open(path)) return false;
-  const std::vector<uint8_t> bytes = mission_BuildBinary(m, sunsets);
-  return out.write(bytes.data(), bytes.size()) && out.commit();
+  if (!out.open(path)) {
+    if (status) status->code = kExportCannotWrite;
+    return false;
+  }
+  const std::vector<uint8_t> bytes = mission_BuildBinary(m, sunsets, status);
+  const bool written = out.write(bytes.data(), bytes.size()) && out.commit();
+  if (!written && status) status->code = kExportCannotWrite;
+  return written;
+}
+
+void mission_ReportExport(const ExportStatus& status) {
+  for (const ExportCut& cut : status.cuts) {
+    const std::string text = text_Format(text_Get("Dialog Message", cut.key), {cut.found, cut.limit});
+    ui_ShowMessage(MessageKind::kWarning, text_Get("Dialog Message", "WARNING"), text.c_str());
+  }
 }

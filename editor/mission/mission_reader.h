@@ -1,15 +1,18 @@
 // Reader of mission text files ("mission metafile").
 #pragma once
 
+#include "editor/data/tokenizer.h"
 #include "editor/mission/mission.h"
 
-// Result codes besides those of the line readers.
-constexpr int kMissionBadLine = 3;        // a line the grammar does not allow
-constexpr int kMissionOpenBlock = 4;      // a block still open at the end of the file
-
 // Clears the mission and reads the file into it. Returns kParseOk (0) or the
-// reader's result code; on failure what was read stays in the mission.
-int mission_LoadTextEx(Mission& m, const char* path);
+// reader's result code: kParseCannotOpen, kParseBadLine (a line the grammar
+// does not allow; status->line and status->text name it) or kParseOpenBlock
+// (a block still open at the end of the file). On failure what was read stays
+// in the mission. Nothing is shown: the editor reports a bad line with
+// tok_ReportParseError(*status).
+int mission_LoadTextEx(Mission& m, const char* path, ParseStatus* status = nullptr);
+// The same for a file's text held in memory.
+int mission_ReadText(Mission& m, const char* data, size_t size, ParseStatus* status = nullptr);
 inline bool mission_LoadText(Mission& m, const char* path) {
   return mission_LoadTextEx(m, path) == 0;
 }

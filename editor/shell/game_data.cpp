@@ -6,6 +6,7 @@
 #include "editor/data/model_cache.h"
 #include "editor/data/scramble.h"
 #include "editor/data/sunsets.h"
+#include "editor/data/tokenizer.h"
 
 GameData& gamedata_Global() {
   static GameData data;
@@ -39,14 +40,17 @@ GameDataResult gamedata_LoadTexts(GameData& data, std::string* warning) {
 GameDataResult gamedata_LoadItems(GameData& data, std::string* warning) {
   models_Clear();
   GameDataResult r = GameDataResult::kOk;
-  if (items_Load("items.def", kItemsDefScrambleKey)) {
+  ParseStatus read;
+  if (items_Load("items.def", kItemsDefScrambleKey, &read)) {
+    tok_ReportParseError(read);  // a bad line: what was read before it is kept
     items_ApplyNames(data.item_table.get());
   } else {
     if (warning) *warning = text_Get("Dialog Message", "CANT_LOAD_ITEMS_DEF");
     r = GameDataResult::kNoItemDefs;
   }
   // the sunsets are read either way
-  sunsets_Load(sunsets_Table(), "sunsets.def");
+  sunsets_Load(sunsets_Table(), "sunsets.def", &read);
+  tok_ReportParseError(read);
   sunsets_ApplyNames(sunsets_Table(), data.item_table.get());
   return r;
 }

@@ -18,7 +18,8 @@ enum class GameDataResult { kOk, kNoTextTable, kNoWeaponTable, kNoItemDefs };
 
 // Loads everything from the current directory and its archives. On a missing
 // required table the warning text is in *warning ("Warning: Unable to load
-// file text.bin"), and nothing after it is loaded.
+// file text.bin"), and nothing after it is loaded. A bad line in items.def or
+// sunsets.def is shown through the message sink, and loading goes on.
 GameDataResult gamedata_Load(GameData& data, std::string* warning);
 // The same in the editor's two stages, with its windows made in between:
 // memory, archives and text tables first (kOk, kNoTextTable or kNoWeaponTable);

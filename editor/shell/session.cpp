@@ -40,7 +40,7 @@ void session_ClearPage(Page& p) {
   p.modified = false;
 }
 
-bool session_LoadTerrain(Page& p, bool false_colour_r16) {
+bool session_LoadTerrain(Page& p, bool false_colour_r16, ParseStatus* status) {
   if (!p.mission || !p.terrain) return false;
-  return terrain_Load(*p.terrain, p.mission->general.terrain, false_colour_r16);
+  return terrain_Load(*p.terrain, p.mission->general.terrain, false_colour_r16, status);
 }

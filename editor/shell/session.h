@@ -59,5 +59,6 @@ EditorOptions session_ParseOptions(const char* command_line);
 
 // Clears a page: an empty mission, no terrain, no file.
 void session_ClearPage(Page& p);
-// Loads the terrain the page's mission names into its images.
-bool session_LoadTerrain(Page& p, bool false_colour_r16);
+// Loads the terrain the page's mission names into its images; *status tells
+// why its definition could not be read, for the caller to report.
+bool session_LoadTerrain(Page& p, bool false_colour_r16, ParseStatus* status = nullptr);

@@ -1,5 +1,6 @@
 #include "editor/shell/terrain.h"
 
+#include <atomic>
 #include <cstring>
 #include <new>
 #include <string>
@@ -132,19 +133,29 @@ void terrain_DefDefaults(TerrainDef& d) {
   d.fog_color = 0xC0C0C0C0u;
 }
 
-int terrain_ReadDef(const char* terrain_name, TerrainDef& def) {
+int terrain_ReadDef(const char* terrain_name, TerrainDef& def, ParseStatus* status) {
   terrain_DefDefaults(def);
   char name[kShortNameSize + 8];
   str_Copy(name, terrain_name);
   SetExtension(name, sizeof name, "trn");
-  return ParseDefFile(name, [&](const TokenLine* tl, int) { return tl ? defLine(def, *tl) : kParseOk; },
-                      0);
+  const ParseStatus read =
+      ParseDefFile(name, [&](const TokenLine* tl, int) { return tl ? defLine(def, *tl) : kParseOk; }, 0);
+  if (status) *status = read;
+  return read.code;
 }
 
 std::unique_ptr<TerrainMaps> terrain_NewMaps() {
   std::unique_ptr<TerrainMaps> maps(new (std::nothrow) TerrainMaps);
-  if (maps) std::memset(static_cast<void*>(maps.get()), 0, sizeof(TerrainMaps));
+  if (maps) {
+    std::memset(static_cast<void*>(maps.get()), 0, sizeof(TerrainMaps));
+    terrain_Touch(*maps);
+  }
   return maps;
+}
+
+void terrain_Touch(TerrainMaps& maps) {
+  static std::atomic<uint32_t> last{0};
+  maps.revision = ++last;
 }
 
 void terrain_BuildOutline(const uint32_t* e, uint32_t* outline) {
@@ -159,7 +170,7 @@ void terrain_BuildOutline(const uint32_t* e, uint32_t* outline) {
   }
 }
 
-bool terrain_Load(TerrainMaps& m, const char* terrain_name, bool false_colour_r16) {
+bool terrain_Load(TerrainMaps& m, const char* terrain_name, bool false_colour_r16, ParseStatus* status) {
   std::memset(m.colour, 0, sizeof m.colour);
   std::memset(m.elevation, 0, sizeof m.elevation);
   std::memset(m.outline, 0, sizeof m.outline);
@@ -167,12 +178,14 @@ bool terrain_Load(TerrainMaps& m, const char* terrain_name, bool false_colour_r1
   std::memset(m.raw_tiles, 0, sizeof m.raw_tiles);
   std::memset(m.strip, 0, sizeof m.strip);
   std::memset(m.character_map, 0, sizeof m.character_map);
+  terrain_Touch(m);  // the images change from here on
   m.detail_present = true;
   terrain_DefDefaults(m.def);
+  if (status) *status = ParseStatus();
   if (!terrain_name || !*terrain_name) return true;
 
   TerrainDef& def = m.def;
-  const int r = terrain_ReadDef(terrain_name, def);
+  const int r = terrain_ReadDef(terrain_name, def, status);
   if (r != kParseOk && r != kParseCannotOpen) return false;
 
   // colour map: a 1024 × 1024 JPEG of the same name first, then by extension
@@ -251,14 +264,15 @@ uint32_t terrain_PreparePixel(uint32_t raw) {
   return out | ((alpha & 0xFF) << 24);
 }
 
-uint32_t terrain_BlendPixel(uint32_t d, uint32_t m) {
+namespace {
+// The blend with the colour already widened: wm[k] = w257 of its byte k.
+uint32_t blendWide(uint32_t d, const uint16_t* wm) {
   // the lanes are signed 16-bit, as in the vector version
   const int32_t da257 = static_cast<int16_t>(static_cast<uint16_t>((d >> 24) * 257u));
   uint32_t out = 0;
   for (int k = 0; k < 4; ++k) {
     const uint32_t wd = w257((d >> (8 * k)) & 0xFF);
-    const int32_t wm = static_cast<int32_t>(w257((m >> (8 * k)) & 0xFF));
-    const uint32_t high = static_cast<uint32_t>((da257 * wm) >> 16) & 0xFFFFu;  // signed multiply, high half
+    const uint32_t high = static_cast<uint32_t>((da257 * static_cast<int32_t>(wm[k])) >> 16) & 0xFFFFu;  // signed multiply, high half
     uint32_t sum = wd + high;
     if (sum > 0xFFFF) sum = 0xFFFF;
     uint32_t v = sum >> 6;
@@ -267,37 +281,121 @@ uint32_t terrain_BlendPixel(uint32_t d, uint32_t m) {
   }
   return out;
 }
+}  // namespace
+
+uint32_t terrain_BlendPixel(uint32_t d, uint32_t m) {
+  uint16_t wm[4];
+  for (int k = 0; k < 4; ++k) wm[k] = static_cast<uint16_t>(w257((m >> (8 * k)) & 0xFF));
+  return blendWide(d, wm);
+}
 
 void terrain_BlendRowScalar(const uint32_t* tile, const uint32_t* colour, uint32_t* out, int n) {
   for (int i = 0; i < n; ++i) out[i] = terrain_BlendPixel(tile[i], colour[i]);
 }
 
+void terrain_WidenColoursScalar(const uint32_t* colour, uint16_t* wide, int n) {
+  for (int i = 0; i < n; ++i)
+    for (int k = 0; k < 4; ++k) wide[4 * i + k] = static_cast<uint16_t>(w257((colour[i] >> (8 * k)) & 0xFF));
+}
+
+namespace {
+uint32_t tintOver(uint32_t px, uint32_t water, uint32_t tint) {
+  return water ? ((px >> 1) & 0x7F7F7F7Fu) + tint : px;
+}
+}  // namespace
+
+void terrain_BlendTileRowScalar(const uint32_t* tiles, const uint32_t* tile_index, uint32_t sub_row,
+                                const uint16_t* wide, const uint32_t* water, uint32_t tint, uint32_t* out,
+                                int n) {
+  for (int i = 0; i < n; ++i) {
+    const uint32_t px = blendWide(tiles[tile_index[i] | sub_row], wide + 4 * i);
+    out[i] = water ? tintOver(px, water[i], tint) : px;
+  }
+}
+
 #if defined(__SSE2__)
+namespace {
+// Bytes as 16-bit lanes of byte × 257 (the byte twice), halved: w257 of each.
+inline __m128i widenLow(__m128i m) { return _mm_srli_epi16(_mm_unpacklo_epi8(m, m), 1); }
+inline __m128i widenHigh(__m128i m) { return _mm_srli_epi16(_mm_unpackhi_epi8(m, m), 1); }
+
+// Four prepared tile pixels d over four widened colours (pixels 0-1 in wm_low, 2-3 in wm_high).
+inline __m128i blend4Wide(__m128i d, __m128i wm_low, __m128i wm_high) {
+  // each pixel's alpha × 257 in all four of its lanes
+  __m128i a = _mm_srli_epi32(d, 24);
+  a = _mm_or_si128(a, _mm_slli_epi32(a, 8));
+  a = _mm_or_si128(a, _mm_slli_epi32(a, 16));
+  const __m128i low = _mm_srli_epi16(_mm_adds_epu16(widenLow(d), _mm_mulhi_epi16(_mm_unpacklo_epi32(a, a), wm_low)), 6);
+  const __m128i high =
+      _mm_srli_epi16(_mm_adds_epu16(widenHigh(d), _mm_mulhi_epi16(_mm_unpackhi_epi32(a, a), wm_high)), 6);
+  return _mm_packus_epi16(low, high);
+}
+
+inline __m128i blend4(__m128i d, __m128i m) { return blend4Wide(d, widenLow(m), widenHigh(m)); }
+}  // namespace
+
 void terrain_BlendRowSimd(const uint32_t* tile, const uint32_t* colour, uint32_t* out, int n) {
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i k257 = _mm_set1_epi16(257);
   int i = 0;
-  for (; i + 2 <= n; i += 2) {
-    const __m128i d = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(tile + i)), zero);
-    const __m128i m = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(colour + i)), zero);
-    const __m128i wd = _mm_srli_epi16(_mm_mullo_epi16(d, k257), 1);
-    const __m128i wm = _mm_srli_epi16(_mm_mullo_epi16(m, k257), 1);
-    __m128i da = _mm_shufflelo_epi16(d, _MM_SHUFFLE(3, 3, 3, 3));
-    da = _mm_shufflehi_epi16(da, _MM_SHUFFLE(3, 3, 3, 3));
-    const __m128i prod = _mm_mulhi_epi16(_mm_mullo_epi16(da, k257), wm);
-    const __m128i sum = _mm_srli_epi16(_mm_adds_epu16(wd, prod), 6);
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(sum, sum));
+  for (; i + 4 <= n; i += 4) {
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tile + i));
+    const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(colour + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), blend4(d, m));
   }
   for (; i < n; ++i) out[i] = terrain_BlendPixel(tile[i], colour[i]);
+}
+
+void terrain_WidenColoursSimd(const uint32_t* colour, uint16_t* wide, int n) {
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(colour + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(wide + 4 * i), widenLow(m));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(wide + 4 * i + 8), widenHigh(m));
+  }
+  if (i < n) terrain_WidenColoursScalar(colour + i, wide + 4 * i, n - i);
+}
+
+void terrain_BlendTileRowSimd(const uint32_t* tiles, const uint32_t* tile_index, uint32_t sub_row,
+                              const uint16_t* wide, const uint32_t* water, uint32_t tint, uint32_t* out, int n) {
+  const __m128i half_mask = _mm_set1_epi32(0x7F7F7F7F), tints = _mm_set1_epi32(static_cast<int>(tint));
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const __m128i d = _mm_setr_epi32(
+        static_cast<int>(tiles[tile_index[i] | sub_row]), static_cast<int>(tiles[tile_index[i + 1] | sub_row]),
+        static_cast<int>(tiles[tile_index[i + 2] | sub_row]), static_cast<int>(tiles[tile_index[i + 3] | sub_row]));
+    const __m128i wm0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(wide + 4 * i));
+    const __m128i wm1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(wide + 4 * i + 8));
+    __m128i px = blend4Wide(d, wm0, wm1);
+    if (water) {
+      const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(water + i));
+      const __m128i tinted = _mm_add_epi32(_mm_and_si128(_mm_srli_epi32(px, 1), half_mask), tints);
+      px = _mm_or_si128(_mm_and_si128(w, tinted), _mm_andnot_si128(w, px));
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), px);
+  }
+  if (i < n)
+    terrain_BlendTileRowScalar(tiles, tile_index + i, sub_row, wide + 4 * i, water ? water + i : nullptr, tint,
+                               out + i, n - i);
 }
 bool terrain_HasSimdBlend() { return true; }
 #else
 void terrain_BlendRowSimd(const uint32_t* tile, const uint32_t* colour, uint32_t* out, int n) {
   terrain_BlendRowScalar(tile, colour, out, n);
 }
+void terrain_WidenColoursSimd(const uint32_t* colour, uint16_t* wide, int n) {
+  terrain_WidenColoursScalar(colour, wide, n);
+}
+void terrain_BlendTileRowSimd(const uint32_t* tiles, const uint32_t* tile_index, uint32_t sub_row,
+                              const uint16_t* wide, const uint32_t* water, uint32_t tint, uint32_t* out, int n) {
+  terrain_BlendTileRowScalar(tiles, tile_index, sub_row, wide, water, tint, out, n);
+}
 bool terrain_HasSimdBlend() { return false; }
 #endif
 
 BlendRowFn terrain_BlendRow() {
   return terrain_HasSimdBlend() ? terrain_BlendRowSimd : terrain_BlendRowScalar;
+}
+
+TileRowKernels terrain_TileRowKernels() {
+  if (terrain_HasSimdBlend()) return {terrain_WidenColoursSimd, terrain_BlendTileRowSimd};
+  return {terrain_WidenColoursScalar, terrain_BlendTileRowScalar};
 }

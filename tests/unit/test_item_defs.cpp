@@ -4,6 +4,7 @@
 
 #include "editor/data/file_layer.h"
 #include "editor/data/item_defs.h"
+#include "editor/data/tokenizer.h"
 #include "editor/data/text_table.h"
 #include "editor/data/ui_message.h"
 #include "editor/data/scramble.h"
@@ -93,15 +94,19 @@ TEST_F(ItemDefs, GrammarAndConversions) {
   EXPECT_TRUE(messages_.empty());
 }
 
-TEST_F(ItemDefs, UnknownKeywordStopsWithOneMessage) {
+TEST_F(ItemDefs, UnknownKeywordStopsAtItsLine) {
   dir_.write("items.def", crlfLines({"begin A", "id 100001", "end", "begin B", "id 100002",
                                      "colour red", "type person", "end", "begin C", "end"}));
-  ASSERT_TRUE(items_Load("items.def", 0));
+  ParseStatus status;
+  ASSERT_TRUE(items_Load("items.def", 0, &status));
   EXPECT_EQ(items_Count(), 3);
   EXPECT_EQ(items_Get(1)->item_number, 2);
   EXPECT_EQ(items_Get(1)->type, 0);
   EXPECT_STREQ(items_Get(2)->name, "");
-  EXPECT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(status.code, kParseBadLine);
+  EXPECT_EQ(status.line, 6);
+  EXPECT_EQ(status.text, "colour red");
+  EXPECT_TRUE(messages_.empty());  // the caller reports it
 }
 
 TEST_F(ItemDefs, ScrambledPackedFileAndDisplayNames) {

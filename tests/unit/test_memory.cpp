@@ -37,10 +37,10 @@ TEST_F(Memory, FirstFitPlacementAndIds) {
   MemBlockInfo info;
   ASSERT_TRUE(mem_BlockAt(kArenaMain, 0, info));
   EXPECT_STREQ(info.tag, "MemMgr Base");
-  EXPECT_EQ(info.id, kMemFirstId);
+  EXPECT_EQ(info.id, 16777216u);  // ids start at 0x1000000
   ASSERT_TRUE(mem_BlockAt(kArenaMain, 2, info));
   EXPECT_STREQ(info.tag, "B");
-  EXPECT_EQ(info.id, kMemFirstId + 2);
+  EXPECT_EQ(info.id, 16777218u);
   EXPECT_EQ(info.size, 100u);
 }
 

@@ -121,11 +121,55 @@ TEST_F(Export, ItemRecordsSectionsAndSorting) {
 
 TEST_F(Export, DecorationLimitWarnsAndCuts) {
   for (int i = 0; i < 1100; ++i) add(3001, i);
-  const Bytes b = build();
+  ExportStatus status;
+  const Bytes b = mission_BuildBinary(*m_, sunsets_, &status);
+  EXPECT_TRUE(messages_.empty());  // the export shows nothing itself
+  ASSERT_EQ(status.cuts.size(), 1u);
+  EXPECT_STREQ(status.cuts[0].key, "TOO_MANY_DECOR");
+  mission_ReportExport(status);
   ASSERT_EQ(messages_.size(), 1u);
   EXPECT_EQ(messages_[0], "Warning: 1100 decorations, only 1024 fit");
   EXPECT_EQ(i32At(b, 156), 1024);
   EXPECT_EQ(b.size(), kEmptySize + 1024 * 96);
+}
+
+TEST_F(Export, EveryOverfullSectionInTheOrderChecked) {
+  for (int i = 0; i < 1030; ++i) add(1001, i);
+  for (int i = 0; i < 600; ++i) add(6005, i);
+  for (int i = 0; i < 300; ++i) add(2001, i);
+  ExportStatus status;
+  mission_BuildBinary(*m_, sunsets_, &status);
+  ASSERT_EQ(status.cuts.size(), 3u);
+  EXPECT_STREQ(status.cuts[0].key, "TOO_MANY_MARKERS");
+  EXPECT_EQ(status.cuts[0].found, 600);
+  EXPECT_EQ(status.cuts[0].limit, 512);
+  EXPECT_STREQ(status.cuts[1].key, "TOO_MANY_ORGANICS");
+  EXPECT_STREQ(status.cuts[2].key, "TOO_MANY_ITEMS");
+  EXPECT_EQ(status.cuts[2].found, 1030);
+}
+
+TEST_F(Export, TheSameItemsStaySelectedAcrossTheSort) {
+  // ids tell the items apart: selection order is kept, indexes follow the items
+  const int32_t types[] = {6005, 3001, 1001, 6005, 2001, 1001};
+  for (int32_t t : types) add(t);
+  m_->items[0].wpnumber = 4;
+  m_->items[3].wpnumber = 2;
+  const int picks[] = {3, 0, 4};
+  std::vector<int32_t> ids;
+  for (int i : picks) {
+    mission_Select(*m_, i);
+    m_->items[i].state |= kItemStateSelected;  // as the map marks them
+    ids.push_back(m_->items[i].id);
+  }
+  build();
+  EXPECT_EQ(m_->items[0].type_id, 1001);  // the table is sorted
+  ASSERT_EQ(m_->selected_count, 3);
+  for (int s = 0; s < 3; ++s) EXPECT_EQ(m_->items[m_->selected[s]].id, ids[static_cast<size_t>(s)]);
+  EXPECT_EQ(m_->items[m_->selected[0]].wpnumber, 2);
+  EXPECT_EQ(m_->items[m_->selected[1]].wpnumber, 4);
+  // the flag travels inside the items; the list now agrees with it again
+  for (int i = 0; i < m_->item_count; ++i)
+    EXPECT_EQ(mission_IsSelected(*m_, i), (m_->items[i].state & kItemStateSelected) != 0) << i;
 }
 
 TEST_F(Export, EventsRunningIndicesAndTimes) {
@@ -175,8 +219,13 @@ TEST_F(Export, FileOutput) {
   EXPECT_TRUE(mission_ExportBinary(*m_, sunsets_, dir.file("m.bms").c_str()));
   EXPECT_EQ(readFile(dir.file("m.bms")).size(), kEmptySize + 96);
   for (int i = 0; i < 1100; ++i) add(3001, i);
-  EXPECT_FALSE(mission_ExportBinary(*m_, sunsets_, dir.file("no/dir/m.bms").c_str()));
-  EXPECT_TRUE(messages_.empty());  // no file: no warnings either
+  ExportStatus status;
+  EXPECT_FALSE(mission_ExportBinary(*m_, sunsets_, dir.file("no/dir/m.bms").c_str(), &status));
+  EXPECT_EQ(status.code, kExportCannotWrite);
+  EXPECT_TRUE(status.cuts.empty());  // no file: no warnings either
+  EXPECT_TRUE(mission_ExportBinary(*m_, sunsets_, dir.file("m.bms").c_str(), &status));
+  EXPECT_EQ(status.code, kExportOk);
+  EXPECT_EQ(status.cuts.size(), 1u);
 }
 
 TEST_F(Export, ListsOfACleanMission) {

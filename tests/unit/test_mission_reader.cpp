@@ -31,8 +31,9 @@ class Reader : public ::testing::Test {
   }
   int load(const std::string& text) {
     dir_.write("m.mis", text);
-    return mission_LoadTextEx(*m_, dir_.file("m.mis").c_str());
+    return mission_LoadTextEx(*m_, dir_.file("m.mis").c_str(), &status_);
   }
+  ParseStatus status_;
   TempDir dir_;
   MissionPtr m_;
   std::string messages_;
@@ -234,9 +235,10 @@ void PrintTo(const BadCase& c, std::ostream* os) { *os << "line " << c.line << "
 class ReaderErrors : public Reader, public ::testing::WithParamInterface<BadCase> {};
 
 TEST_P(ReaderErrors, StopAtTheOffendingLine) {
-  EXPECT_EQ(load(GetParam().text), kMissionBadLine);
-  EXPECT_EQ(tok_LastParseError().line_number, GetParam().line);
-  EXPECT_FALSE(messages_.empty());
+  EXPECT_EQ(load(GetParam().text), kParseBadLine);
+  EXPECT_EQ(status_.code, kParseBadLine);
+  EXPECT_EQ(status_.line, GetParam().line);
+  EXPECT_TRUE(messages_.empty());  // the caller reports it
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -264,15 +266,15 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Reader, ErrorKeepsWhatWasReadBefore) {
   EXPECT_EQ(load("begin general_information\nname Kept\nnum_items 1\nend\n"
                  "begin item 0\nid 3\nbad\nend\n"),
-            kMissionBadLine);
+            kParseBadLine);
   EXPECT_STREQ(m_->general.name, "Kept");
   EXPECT_EQ(m_->items[0].id, 3);
 }
 
 TEST_F(Reader, UnterminatedBlockFailsWithoutMessage) {
-  EXPECT_EQ(load("begin general_information\nname x\n"), kMissionOpenBlock);
+  EXPECT_EQ(load("begin general_information\nname x\n"), kParseOpenBlock);
   EXPECT_TRUE(messages_.empty());
-  EXPECT_EQ(load("begin briefing\nbrief x\n"), kMissionOpenBlock);
+  EXPECT_EQ(load("begin briefing\nbrief x\n"), kParseOpenBlock);
 }
 
 TEST_F(Reader, MissingFileClearsThePage) {

@@ -41,7 +41,7 @@ ModelSpec cube(const std::string& name, int lods = 1) {
     m.faces.push_back(f);
     ModelMaterialSpec mat;
     mat.flags = kMatTextured | kMatScaleSize;
-    mat.size28 = 100;
+    mat.size = 100;
     mat.scheme_slots[0] = 3;
     mat.scheme_slots[1] = 200;
     mat.scheme_slots[2] = 255;
@@ -75,7 +75,7 @@ TEST(Model5, ReadsTexturesFacesAndMaterials) {
   EXPECT_FLOAT_EQ(m.records[0].tv, -1.0f);
   EXPECT_EQ(m.records[3].kind, Model5Record::kPlain);
   EXPECT_EQ(m.records[6].kind, Model5Record::kMaterial);
-  EXPECT_EQ(m.material_slots, std::vector<int>{3 > 2 ? 0 : 3});  // slot 3 is above the count 2
+  EXPECT_EQ(m.material_slots, std::vector<int>{0});  // slot 3 is above the texture count 2: slot 0
   Model5 brown, white;
   model5_Read(b.data(), b.size(), ColourScheme::kBrown, brown);
   model5_Read(b.data(), b.size(), ColourScheme::kWhite, white);
@@ -128,8 +128,8 @@ TEST_F(ModelCache, LoadsBindsAndShares) {
   EXPECT_EQ(a->end_texture - a->first_texture, 1);
   const ModelMaterial& mat = a->meshes[0]->materials[0];
   EXPECT_TRUE(mat.flags & kMatTextured);
-  EXPECT_TRUE(mat.flags & kMatTextureBit5);
-  EXPECT_EQ(mat.size28, 62);
+  EXPECT_TRUE(mat.flags & kMatMarkedTexture);
+  EXPECT_EQ(mat.size, 62);
   EXPECT_EQ(mat.width_exp, 6);
   EXPECT_EQ(mat.height_exp, 5);
   EXPECT_EQ(mat.width_mask, 63);
@@ -155,7 +155,7 @@ TEST_F(ModelCache, TexturesNotForSchemeZeroAndUnmatchedSlots) {
 
 TEST_F(ModelCache, GroupRelativeVertices) {
   ModelSpec s = cube("hut");
-  s.meshes[0].flags16 = 1;
+  s.meshes[0].flags = 1;
   s.meshes[0].vertices = {{1000, 0, 0, 1}, {5, 5, 5, 0}, {0, 0, 0, 1}};
   ModelGroupSpec g0, g1;
   g0.vertex_count = 1;
@@ -186,7 +186,8 @@ TEST_F(ModelCache, RejectsAndLimits) {
   const Bytes good = model_WriteV8(cube("cut", 2));
   for (size_t n = 0; n < good.size(); n += 3) {
     dir_.write("cut.3di", Bytes(good.begin(), good.begin() + static_cast<long>(n)));
-    models_Get("cut");  // never reads outside; a model that does not read is not cached
+    // never reads outside; a model that does not read is not cached
+    EXPECT_EQ(models_Get("cut"), nullptr) << n;
   }
   EXPECT_EQ(models_Count(), 0);
   // the 501st distinct model is not loaded

@@ -7,6 +7,7 @@
 #include "editor/data/file_layer.h"
 #include "editor/data/ui_message.h"
 #include "editor/data/scramble.h"
+#include "editor/data/text_table.h"
 #include "editor/data/tokenizer.h"
 #include "tests/unit/builders.h"
 
@@ -96,7 +97,7 @@ TEST(ParseTextFile, CommentsEmptyLinesAndLineNumbers) {
   TempDir dir;
   dir.write("m.txt", "// header\r\n\r\nbegin x\r\n  /slash first\r\nkey a/b\r\nlast");
   Seen seen;
-  EXPECT_EQ(ParseTextFile(dir.file("m.txt").c_str(), seen.handler()), 0);
+  EXPECT_EQ(ParseTextFile(dir.file("m.txt").c_str(), seen.handler()).code, 0);
   ASSERT_EQ(seen.lines.size(), 3u);
   EXPECT_EQ(seen.lines[0], std::make_pair(3, std::string("begin")));
   EXPECT_EQ(seen.lines[1], std::make_pair(5, std::string("key")));
@@ -108,31 +109,55 @@ TEST(ParseTextFile, LongLinesArriveInPiecesOf699) {
   TempDir dir;
   dir.write("m.txt", std::string(699, 'a') + std::string(10, 'b') + "\n" + "c\n");
   Seen seen;
-  EXPECT_EQ(ParseTextFile(dir.file("m.txt").c_str(), seen.handler()), 0);
+  EXPECT_EQ(ParseTextFile(dir.file("m.txt").c_str(), seen.handler()).code, 0);
   ASSERT_EQ(seen.lines.size(), 3u);
   EXPECT_EQ(seen.lines[0].second.size(), 699u);
   EXPECT_EQ(seen.lines[1], std::make_pair(2, std::string(10, 'b')));
   EXPECT_EQ(seen.lines[2].first, 3);
 }
 
-TEST(ParseTextFile, HandlerErrorStopsAndReportsTheLine) {
+TEST(ParseTextFile, HandlerErrorStopsAndNamesTheLine) {
   TempDir dir;
   dir.write("m.txt", "one\ntwo words\nthree\n");
   Seen seen;
   seen.fail_at = 2;
   QuietMessages q;
-  EXPECT_EQ(ParseTextFile(dir.file("m.txt").c_str(), seen.handler()), 9);
+  const ParseStatus status = ParseTextFile(dir.file("m.txt").c_str(), seen.handler());
+  EXPECT_EQ(status.code, 9);
+  EXPECT_EQ(status.line, 2);
+  EXPECT_EQ(status.text, "two words");
   EXPECT_EQ(seen.lines.size(), 2u);
   EXPECT_EQ(seen.end_line, 0);
-  EXPECT_EQ(tok_LastParseError().line_number, 2);
-  EXPECT_EQ(tok_LastParseError().text, "two words");
+  EXPECT_TRUE(q.captions.empty());  // the reader shows nothing itself
+}
+
+TEST(ParseTextFile, TheCallerReportsALineErrorWithTheTablesTexts) {
+  auto table = text_FromBytes(TextTableBuilder()
+                                  .add("Dialog Message", "ASCII_PARSE", "Parse error")
+                                  .add("Dialog Message", "BAD_LINE_NUMBER", "Bad line %i:\n%s")
+                                  .build());
+  text_SetDefault(table.get());
+  TempDir dir;
+  dir.write("m.txt", "one\ntwo words\n");
+  Seen seen;
+  seen.fail_at = 2;
+  QuietMessages q;
+  tok_ReportParseError(ParseTextFile(dir.file("m.txt").c_str(), seen.handler()));
+  seen.fail_at = 0;
+  tok_ReportParseError(ParseTextFile(dir.file("m.txt").c_str(), seen.handler()));  // no error: nothing
+  ParseStatus at_end;
+  at_end.code = 4;  // an error at the end of the input names no line: nothing either
+  tok_ReportParseError(at_end);
+  text_SetDefault(nullptr);
   ASSERT_EQ(q.captions.size(), 1u);
+  EXPECT_EQ(q.captions[0], "Parse error");
+  EXPECT_EQ(q.texts[0], "Bad line 2:\ntwo words");
 }
 
 TEST(ParseTextFile, MissingFileReturnsOneSilently) {
   Seen seen;
   QuietMessages q;
-  EXPECT_EQ(ParseTextFile("/nonexistent/dir/m.txt", seen.handler()), kParseCannotOpen);
+  EXPECT_EQ(ParseTextFile("/nonexistent/dir/m.txt", seen.handler()).code, kParseCannotOpen);
   EXPECT_TRUE(q.texts.empty());
   EXPECT_EQ(seen.end_line, 0);
 }
@@ -140,7 +165,7 @@ TEST(ParseTextFile, MissingFileReturnsOneSilently) {
 TEST(ParseDefBuffer, OnlyCrLfEndsALine) {
   const std::string text = "a 1\r\nb\nc\r\nlast line";
   Seen seen;
-  EXPECT_EQ(ParseDefBuffer(text.data(), text.size(), seen.handler()), 0);
+  EXPECT_EQ(ParseDefBuffer(text.data(), text.size(), seen.handler()).code, 0);
   ASSERT_EQ(seen.lines.size(), 3u);
   EXPECT_EQ(seen.lines[1].second, "b\nc");
   EXPECT_EQ(seen.lines[2], std::make_pair(3, std::string("last")));
@@ -157,7 +182,7 @@ TEST(ParseDefFile, ScrambledFileIsDescrambledWithANonZeroKey) {
   dir.write("items.def", file);
   file_Reset();
   Seen seen;
-  EXPECT_EQ(ParseDefFile(dir.file("items.def").c_str(), seen.handler(), kItemsDefScrambleKey), 0);
+  EXPECT_EQ(ParseDefFile(dir.file("items.def").c_str(), seen.handler(), kItemsDefScrambleKey).code, 0);
   ASSERT_EQ(seen.lines.size(), 3u);
   EXPECT_EQ(seen.lines[1].second, "id");
 
@@ -171,7 +196,7 @@ TEST(ParseDefFile, ScrambledFileIsDescrambledWithANonZeroKey) {
 TEST(ParseDefFile, MissingFile) {
   file_Reset();
   Seen seen;
-  EXPECT_EQ(ParseDefFile("no_such_file.def", seen.handler(), 0), kParseCannotOpen);
+  EXPECT_EQ(ParseDefFile("no_such_file.def", seen.handler(), 0).code, kParseCannotOpen);
 }
 
 TEST(Scramble, EncodeThenDecodeRestores) {

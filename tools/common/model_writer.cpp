@@ -2,30 +2,11 @@
 
 #include <cstring>
 
+#include "editor/data/byte_writer.h"
+
 namespace {
 
-class Out {
- public:
-  void u8(uint32_t v) { b.push_back(static_cast<uint8_t>(v)); }
-  void u16(uint32_t v) {
-    u8(v);
-    u8(v >> 8);
-  }
-  void u32(uint32_t v) {
-    u16(v);
-    u16(v >> 16);
-  }
-  void text(const std::string& s, size_t n) {
-    for (size_t i = 0; i < n; ++i) u8(i < s.size() ? static_cast<uint8_t>(s[i]) : 0);
-  }
-  void zero(size_t n) { b.insert(b.end(), n, 0); }
-  void bytes(const std::vector<uint8_t>& v, size_t n) {
-    for (size_t i = 0; i < n; ++i) u8(i < v.size() ? v[i] : 0);
-  }
-  std::vector<uint8_t> b;
-};
-
-void header(Out& o, const ModelSpec& s, uint8_t version) {
+void header(ByteWriter& o, const ModelSpec& s, uint8_t version) {
   o.text(s.lower_case_magic ? "3di" : "3DI", 3);
   o.u8(version);
   o.text(s.name, 16);
@@ -36,7 +17,7 @@ void header(Out& o, const ModelSpec& s, uint8_t version) {
   o.u32(static_cast<uint32_t>(s.textures.size()));
 }
 
-void face(Out& o, const ModelFaceSpec& f) {
+void face(ByteWriter& o, const ModelFaceSpec& f) {
   o.u16(f.flags);
   o.u16(0);
   for (int32_t u : f.u) o.u32(static_cast<uint32_t>(u));
@@ -59,7 +40,7 @@ std::vector<uint8_t> model_Palette(uint8_t r, uint8_t g, uint8_t b) {
 }
 
 std::vector<uint8_t> model_WriteV8(const ModelSpec& s, uint8_t version) {
-  Out o;
+  ByteWriter o;
   header(o, s, version);
   for (const ModelTextureSpec& t : s.textures) {
     o.text(t.name, 12);
@@ -82,7 +63,7 @@ std::vector<uint8_t> model_WriteV8(const ModelSpec& s, uint8_t version) {
       g.face_count = static_cast<int32_t>(m.faces.size());
       groups.push_back(g);
     }
-    Out data;
+    ByteWriter data;
     for (const ModelVertexSpec& v : m.vertices) {
       data.u16(static_cast<uint16_t>(v.x));
       data.u16(static_cast<uint16_t>(v.y));
@@ -104,18 +85,18 @@ std::vector<uint8_t> model_WriteV8(const ModelSpec& s, uint8_t version) {
     for (const ModelMaterialSpec& mat : m.materials) {
       data.zero(16);
       data.u32(mat.flags);
-      data.u32(static_cast<uint32_t>(mat.value20));
+      data.u32(static_cast<uint32_t>(mat.render_value));
       data.zero(4);
-      data.u16(static_cast<uint16_t>(mat.size28));
+      data.u16(static_cast<uint16_t>(mat.size));
       data.zero(22);
       for (uint8_t slot : mat.scheme_slots) data.u8(slot);
       data.u8(mat.palette_slot);
       data.zero(120 - 56);
     }
     o.text(m.name, 16);
-    o.u8(m.flags16);
+    o.u8(m.flags);
     o.zero(3);
-    o.u32(static_cast<uint32_t>(data.b.size()));
+    o.u32(static_cast<uint32_t>(data.size()));
     o.zero(128 - 24);
     const uint32_t counts[8] = {static_cast<uint32_t>(m.vertices.size()), 0, static_cast<uint32_t>(m.faces.size()),
                                 static_cast<uint32_t>(groups.size()), 0, static_cast<uint32_t>(m.materials.size()),
@@ -124,13 +105,13 @@ std::vector<uint8_t> model_WriteV8(const ModelSpec& s, uint8_t version) {
       o.u32(c);
       o.u32(0);
     }
-    o.b.insert(o.b.end(), data.b.begin(), data.b.end());
+    o.bytes(data.data().data(), data.size());
   }
-  return o.b;
+  return o.take();
 }
 
 std::vector<uint8_t> model_WriteV5(const ModelSpec& s) {
-  Out o;
+  ByteWriter o;
   header(o, s, 5);
   for (const ModelTextureSpec& t : s.textures) {
     o.text(t.name, 16);
@@ -167,5 +148,5 @@ std::vector<uint8_t> model_WriteV5(const ModelSpec& s) {
     o.u8(0);
     o.zero(20);
   }
-  return o.b;
+  return o.take();
 }

@@ -35,15 +35,15 @@ struct ModelGroupSpec {
 
 struct ModelMaterialSpec {
   uint32_t flags = 0;
-  int32_t value20 = 0;
-  int16_t size28 = 0;
+  int32_t render_value = 0;
+  int16_t size = 0;
   uint8_t scheme_slots[3] = {0, 0, 0};
   uint8_t palette_slot = 0;
 };
 
 struct ModelMeshSpec {
   std::string name = "mesh";
-  uint8_t flags16 = 0;
+  uint8_t flags = 0;
   std::vector<ModelVertexSpec> vertices;
   std::vector<ModelFaceSpec> faces;
   std::vector<ModelGroupSpec> groups;  // version 8; empty = one group holding everything

@@ -37,12 +37,12 @@ int cmdShow(const Args& args) {
   j.beginObject();
   j.value("signature", textAt(b, 0, 3));
   j.value("version", info.version);
-  j.value("name", textAt(b, 4, 32));
+  j.value("name", textAt(b, kBmsOffsetMapName, kBmsMapNameSize));
   j.value("designer", textAt(b, 36, 32));
   j.value("terrain", textAt(b, 68, 16));
   j.value("cnv_file", textAt(b, 84, 16));
   j.value("tt_file", textAt(b, 100, 16));
-  j.value("terrain_color", i32(116));
+  j.value("terrain_color", i32(kBmsOffsetTerrainColor));
   j.value("attrib", i32(120));
   j.value("visible_if", i32(124));
   j.value("notvisible_if", i32(128));
@@ -87,8 +87,11 @@ int cmdFix(const Args& in) {
   for (const std::string& path : args) {
     std::vector<uint8_t> b;
     BmsInfo info;
-    if (!file_ReadWholeLoose(path.c_str(), b) || !bms_ReadInfo(b, info)) {
-      std::fprintf(stderr, "Error while opening: %s\n", path.c_str());
+    BmsStatus opened = BmsStatus::kOk;
+    if (!file_ReadWholeLoose(path.c_str(), b)) opened = BmsStatus::kCannotOpen;
+    else if (!bms_ReadInfo(b, info)) opened = BmsStatus::kTooShort;
+    if (opened != BmsStatus::kOk) {
+      std::fprintf(stderr, "%s\n", bms_ErrorText(kBmsOpenError, path, opened).c_str());
       rc = kExitFailed;
       continue;
     }
@@ -99,8 +102,9 @@ int cmdFix(const Args& in) {
     }
     std::string name = has_map ? map : info.map_name;
     if (name.size() > static_cast<size_t>(kFixMapNameMax)) name.resize(kFixMapNameMax);
-    if (!bms_FixFile(path, name, static_cast<uint8_t>(camo))) {
-      std::fprintf(stderr, "Error in saving: %s\n", path.c_str());
+    const BmsStatus saved = bms_FixFile(path, name, static_cast<uint8_t>(camo));
+    if (saved != BmsStatus::kOk) {
+      std::fprintf(stderr, "%s\n", bms_ErrorText(kBmsSaveError, path, saved).c_str());
       rc = kExitFailed;
     }
   }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "editor/data/file_layer.h"
+#include "editor/data/tokenizer.h"
 #include "editor/data/utilities.h"
 #include "editor/mission/mission.h"
 #include "editor/image/image_readers.h"
@@ -106,8 +107,15 @@ int cmdTerrainLoad(const Args& in) {
   if (args.size() != 1) return args_Usage("terrain", "load");
   auto maps = terrain_NewMaps();
   if (!maps) return kExitFailed;
-  if (!terrain_Load(*maps, args[0].c_str())) {
+  ParseStatus status;
+  if (!terrain_Load(*maps, args[0].c_str(), false, &status)) {
+    tok_ReportParseError(status);
     std::fprintf(stderr, "kvtool: the terrain definition of '%s' cannot be read\n", args[0].c_str());
+    return kExitFailed;
+  }
+  // the editor goes on with the defaults; asked for a terrain, kvtool says it found none
+  if (status.code == kParseCannotOpen) {
+    std::fprintf(stderr, "kvtool: there is no terrain definition for '%s'\n", args[0].c_str());
     return kExitFailed;
   }
   std::vector<uint8_t> plane(kTerrainTexels);

@@ -62,7 +62,9 @@ int cmdRender(const Args& in) {
   if (const int r = args_LoadMission(args[0], *m)) return r;
   auto maps = terrain_NewMaps();
   if (with_data) {
-    terrain_Load(*maps, m->general.terrain);
+    ParseStatus status;
+    terrain_Load(*maps, m->general.terrain, false, &status);
+    tok_ReportParseError(status);  // the map is drawn with what was read
     models_LoadForMission(*m, nullptr);
   }
 
