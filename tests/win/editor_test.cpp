@@ -129,13 +129,13 @@ struct Editor {
   void command(int id) const { SendMessageA(main, WM_COMMAND, static_cast<WPARAM>(id), 0); }
   void post(int id) const { PostMessageA(main, WM_COMMAND, static_cast<WPARAM>(id), 0); }
   void key(int vk) const { SendMessageA(main, WM_KEYDOWN, static_cast<WPARAM>(vk), 0); }
-  std::string title() const { return windowText(main); }
+  std::string title() const { return sentText(main); }
   std::string label(int id) const { return text(main, id); }
   bool checked(int id) const {
     return SendMessageA(GetDlgItem(main, id), BM_GETCHECK, 0, 0) == BST_CHECKED;
   }
-  std::string centreText() const { return windowText(child("CenterInfoWindow")); }
-  std::string selectionText() const { return windowText(child("ItemInfoWindow")); }
+  std::string centreText() const { return sentText(child("CenterInfoWindow")); }
+  std::string selectionText() const { return sentText(child("ItemInfoWindow")); }
   // Waits for the editor to end on its own; its exit code.
   DWORD ended(DWORD timeout_ms = 20000) { return finish(pi, timeout_ms); }
   bool alive() const { return pi.hProcess && WaitForSingleObject(pi.hProcess, 0) == WAIT_TIMEOUT; }
@@ -285,7 +285,7 @@ void checkControls(const Editor& e) {
           what + " at " + std::to_string(r.x) + "," + std::to_string(r.y) + " size " + std::to_string(r.w) + "x" +
               std::to_string(r.h) + " (got " + std::to_string(tl.x) + "," + std::to_string(tl.y) + " " +
               std::to_string(wr.right - wr.left) + "x" + std::to_string(wr.bottom - wr.top) + ")");
-    checkEq(windowText(c), r.key, what + " label");
+    checkEq(sentText(c), r.key, what + " label");
     if (r.checked >= 0) check(e.checked(r.id) == (r.checked == 1), what + (r.checked ? " checked" : " unchecked"));
   }
   // the child windows, edges inclusive, from the client size at start-up. A

@@ -448,6 +448,16 @@ inline std::string className(HWND w) {
   return cls;
 }
 
+// The text a window answers WM_GETTEXT with: also a window of another process
+// that computes its text (GetWindowText gives only the stored caption there).
+inline std::string sentText(HWND w) {
+  const LRESULT n = SendMessageA(w, WM_GETTEXTLENGTH, 0, 0);
+  std::string s(static_cast<size_t>(n > 0 ? n : 0) + 1, '\0');
+  const LRESULT got = SendMessageA(w, WM_GETTEXT, s.size(), reinterpret_cast<LPARAM>(&s[0]));
+  s.resize(got > 0 ? static_cast<size_t>(got) : 0);
+  return s;
+}
+
 // A visible dialog (class #32770) of the process, owned or not.
 inline HWND processDialog(DWORD pid) {
   struct Search {
