@@ -311,7 +311,7 @@ void onSave(EditorApp& a) { app_SavePage(a, currentPage(a)); }
 void onExport(EditorApp& a) {
   std::string path;
   if (!filedlg_Choose(a.main, FileDialogKind::kBinaryExport, path)) return;
-  if (!mission_ExportBinary(current(a), sunsets_Table(), path.c_str())) filedlg_ReportWriteFailure(a.main, path);
+  filedlg_WriteOrReport(a.main, path, [&](const char* p) { return mission_ExportBinary(current(a), sunsets_Table(), p); });
   // the export sorts the page's items
   app_RefreshInfo(a);
   app_InvalidateMap(a);
@@ -419,10 +419,8 @@ bool app_SavePage(EditorApp& a, int page) {
   std::string path;
   if (!filedlg_Choose(a.main, FileDialogKind::kMissionSave, path)) return false;
   Page& p = a.session.pages[page == 1 ? 1 : 0];
-  if (!mission_WriteText(*p.mission, path.c_str())) {
-    filedlg_ReportWriteFailure(a.main, path);
+  if (!filedlg_WriteOrReport(a.main, path, [&](const char* to) { return mission_WriteText(*p.mission, to); }))
     return false;
-  }
   p.path = path;
   str_Copy(p.mission->general.file_name, path.c_str());
   p.modified = false;
