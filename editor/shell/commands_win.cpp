@@ -400,12 +400,16 @@ void app_LoadModels(EditorApp& a, const Mission& m) {
 
 bool app_OpenMissionFile(EditorApp& a, int page, const std::string& path) {
   Page& p = a.session.pages[page == 1 ? 1 : 0];
-  const bool read = mission_LoadTextEx(*p.mission, path.c_str()) == kParseOk;
+  ParseStatus status;
+  const bool read = mission_LoadTextEx(*p.mission, path.c_str(), &status) == kParseOk;
+  tok_ReportParseError(status);  // a bad line: what was read before it stays in the page
   p.path = path;
   str_Copy(p.mission->general.file_name, path.c_str());
   p.modified = false;
   if (read) {
-    session_LoadTerrain(p, a.session.options.false_colour_r16);
+    ParseStatus terrain_status;
+    session_LoadTerrain(p, a.session.options.false_colour_r16, &terrain_status);
+    tok_ReportParseError(terrain_status);
     app_LoadModels(a, *p.mission);
   }
   strip_Invalidate(a, page);

@@ -693,6 +693,21 @@ void testFiles() {
   checkEq(e.title(), title_before, "a failed save leaves the title");
   checkEq(fileText(locked_path), "old", "a failed save leaves the previous file");
 
+  // a mission with a bad line: the line is reported, the page keeps its file name
+  const std::string bad = out + "\\bad.mis";
+  const std::string bad_text = "begin general_information\r\n  name \"Half\"\r\n  bogus 1\r\nend general_information\r\n";
+  writeBytes(bad, std::vector<unsigned char>(bad_text.begin(), bad_text.end()));
+  e.post(CMD_OPEN);
+  check(fillFileDialog(e.main, bad), "open a mission with a bad line");
+  std::string parse_error;
+  check(answerDialog(e.main, IDOK, &parse_error), "the bad line is reported");
+  check(parse_error.find("3") != std::string::npos && parse_error.find("bogus") != std::string::npos,
+        "the report names line 3 ('" + parse_error + "')");
+  check(waitFor([&] { return e.title().find(bad) != std::string::npos; }, 60000), "the page takes the file name");
+  e.post(CMD_OPEN);
+  check(fillFileDialog(e.main, out + "\\plain.mis"), "open the saved mission again");
+  check(waitFor([&] { return e.title() == title_before; }, 60000), "the saved mission is back");
+
   // cancelling the open dialog leaves the page alone
   e.post(CMD_OPEN);
   check(answerDialog(e.main, IDCANCEL), "the open dialog cancels");
