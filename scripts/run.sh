@@ -33,8 +33,8 @@ done
 
 # ---- the editor, started the way the game's folder starts it: KVMedLoader in
 # the game folder with the mission as its argument
+# (demo-data --stand-ins put kv1med.exe and KVMedLoader.exe there)
 echo "==== kv1med with $game/ashfall.mis, through KVMedLoader"
-cp build/win64/bin/kv1med.exe build/win64/bin/KVMedLoader.exe "$game/"
 export WINEPREFIX="$root/build/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 shot="$root/build/editor.png"
 rm -f "$shot"
