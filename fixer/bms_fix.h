@@ -6,14 +6,28 @@
 #include <string>
 #include <vector>
 
-constexpr size_t kFixMapNameOffset = 4;
-constexpr size_t kFixMapNameSize = 32;
-constexpr int kFixMapNameMax = 31;
-constexpr size_t kFixCamoOffset = 116;
-constexpr size_t kFixCountsOffset = 152;
-constexpr size_t kFixPatchedOffset = 240;
-constexpr size_t kFixOldItemsOffset = 268;  // first-edition files
-constexpr size_t kFixItemRecordSize = 96;
+#include "editor/mission/mission_export.h"
+
+constexpr int kFixMapNameMax = static_cast<int>(kBmsMapNameSize) - 1;  // the text box's limit
+constexpr uint8_t kFixCamoCount = 3;  // green, brown, white
+
+// Why a file could not be opened or saved.
+enum class BmsStatus {
+  kOk,
+  kCannotOpen,      // the file cannot be read
+  kTooShort,        // shorter than the header fields the fixer reads
+  kCountsPastEnd,   // the item counts reach past the end of the file
+  kBadCamo,         // a camo byte the list cannot show
+  kCannotWrite,     // the patched file cannot be written
+};
+// The reason in words, for the second line of an error message.
+const char* bms_StatusText(BmsStatus status);
+
+// The fixer's two error messages: the text, the file name, and the reason on a
+// second line.
+constexpr char kBmsOpenError[] = "Error while opening: ";
+constexpr char kBmsSaveError[] = "Error in saving: ";
+std::string bms_ErrorText(const char* message, const std::string& name, BmsStatus status);
 
 struct BmsInfo {
   std::string map_name;
@@ -24,25 +38,28 @@ struct BmsInfo {
   size_t items_offset = 0;
 };
 
-// Item records start at 520 in the version 15 files the editor exports (after
-// the briefing) and at 268 in older files.
+// Item records start after the header in the version 15 files the editor
+// exports and after the shorter first-edition header in older files.
 size_t bms_ItemsOffset(uint8_t version);
 
 // Reads what the fixer shows; false when the file is too short for it.
 bool bms_ReadInfo(const std::vector<uint8_t>& file, BmsInfo& info);
 
-// Counts the three types over the item records; false when the counts point
-// past the end of the file.
-bool bms_CountTypes(const std::vector<uint8_t>& file, int32_t out[3]);
+// Reads a file's header as the fixer opens it: it must read, hold the header
+// and a camo byte of 0 to 2.
+BmsStatus bms_LoadInfo(const std::string& path, BmsInfo& info);
 
-// Patches a copy of the file: the map name with one NUL (at most 32 bytes), the
-// camo byte and the three counts. False, with the file untouched, when it
-// cannot be patched whole.
-bool bms_Patch(std::vector<uint8_t>& file, const std::string& map_name, uint8_t camo);
+// Counts the three types over the item records.
+BmsStatus bms_CountTypes(const std::vector<uint8_t>& file, int32_t out[3]);
+
+// Patches the file's bytes: the map name with one NUL (at most 32 bytes), the
+// camo byte and the three counts. The bytes stay untouched unless it succeeds.
+BmsStatus bms_Patch(std::vector<uint8_t>& file, const std::string& map_name, uint8_t camo);
 
 // Reads, patches and writes back a file (the file changes only when every step
 // succeeded).
-bool bms_FixFile(const std::string& path, const std::string& map_name, uint8_t camo);
+BmsStatus bms_FixFile(const std::string& path, const std::string& map_name, uint8_t camo);
 
-// The packer's parameters: "kvbase.pff", then a blank and each name, then " /force".
+// The packer's parameters: "kvbase.pff", then a blank and each name (in double
+// quotes when it holds a blank), then " /force".
 std::string bms_PackParameters(const std::vector<std::string>& names);

@@ -6,7 +6,7 @@
 #include <cctype>
 #include <vector>
 
-#include "installer/installer_core.h"
+#include "editor/data/ui_message.h"
 #include "installer/resource.h"
 
 namespace {
@@ -57,16 +57,18 @@ std::string CFindFolder::Browse(HWND owner, const std::string& initial_file) {
 }
 
 CRIZazirazDlg::CRIZazirazDlg(const std::string& installer_folder) : m_sInstallerFolder(installer_folder) {
+  char module[MAX_PATH] = {};
+  GetModuleFileNameA(nullptr, module, sizeof module);
+  m_sProgramName = installer_ProgramName(module);
   m_sIniPath = m_sInstallerFolder + "\\install.ini";
   m_sDestinationPff = Setting("destination_pff", "kvbase.pff");
   m_sSourcePff = Setting("source_pff", "hxgui.pff");
   m_nEdition = std::atoi(Setting("kv_version", "0").c_str());
   const std::string bitmap = Setting("bitmap_file", "");
   if (!bitmap.empty()) {
-    m_hBitmap = static_cast<HBITMAP>(LoadImageA(nullptr, bitmap.c_str(), IMAGE_BITMAP, 0, 0,
-                                                LR_LOADFROMFILE | LR_CREATEDIBSECTION));
+    m_Bitmap.reset(LoadImageA(nullptr, bitmap.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
     BITMAP bm;
-    if (m_hBitmap && GetObjectA(m_hBitmap, sizeof bm, &bm)) {
+    if (m_Bitmap && GetObjectA(m_Bitmap.get(), sizeof bm, &bm)) {
       m_nBitmapWidth = bm.bmWidth;
       m_nBitmapHeight = bm.bmHeight;
     }
@@ -81,8 +83,9 @@ std::string CRIZazirazDlg::Setting(const char* key, const char* fallback) const 
 
 INT_PTR CRIZazirazDlg::DoModal(HINSTANCE instance) {
   m_hInstance = instance;
-  return DialogBoxParamA(instance, MAKEINTRESOURCEA(IDD_RIZAZIRAZ_DIALOG), nullptr, DialogProc,
-                         reinterpret_cast<LPARAM>(this));
+  // the boxes without a caption of their own carry the program's name, owned by the dialog
+  win_InstallMessageSink(&m_hWnd);
+  return win_RunDialog(nullptr, MAKEINTRESOURCEA(IDD_RIZAZIRAZ_DIALOG), DialogProc, reinterpret_cast<LPARAM>(this));
 }
 
 INT_PTR CALLBACK CRIZazirazDlg::DialogProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -146,10 +149,11 @@ BOOL CRIZazirazDlg::OnInitDialog() {
   m_hIcon = LoadIconA(m_hInstance, MAKEINTRESOURCEA(IDR_MAINFRAME));
   SendMessageA(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
   SendMessageA(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
-  SetWindowTextA(Item(IDC_INSTALL), Setting("install_button_text", "Install New GUI").c_str());
+  win_SetText(m_hWnd, IDC_INSTALL, Setting("install_button_text", "Install New GUI").c_str());
   SetWindowTextA(m_hWnd, Setting("dialog_title", "Halvard Expansion Pak").c_str());
   const std::string eula = Setting("eula_text", "");
-  if (!eula.empty() && MessageBoxA(m_hWnd, eula.c_str(), nullptr, MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+  if (!eula.empty() &&
+      MessageBoxA(m_hWnd, eula.c_str(), m_sProgramName.c_str(), MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
     PostMessageA(m_hWnd, WM_CLOSE, 0, 0);
   SetDefault();
   ValidKVPath();
@@ -157,7 +161,7 @@ BOOL CRIZazirazDlg::OnInitDialog() {
 }
 
 void CRIZazirazDlg::OnSysCommand(UINT, LPARAM) {
-  DialogBoxParamA(m_hInstance, MAKEINTRESOURCEA(IDD_ABOUTBOX), m_hWnd, aboutProc, 0);
+  win_RunDialog(m_hWnd, MAKEINTRESOURCEA(IDD_ABOUTBOX), aboutProc, 0);
 }
 
 void CRIZazirazDlg::OnPaint() {
@@ -175,11 +179,13 @@ void CRIZazirazDlg::OnPaint() {
 // The picture area draws the picture at its full size from its top-left corner.
 void CRIZazirazDlg::DrawPicture(const DRAWITEMSTRUCT* item) {
   FillRect(item->hDC, &item->rcItem, GetSysColorBrush(COLOR_BTNFACE));
-  if (!m_hBitmap || IsIconic(m_hWnd)) return;
+  if (!m_Bitmap || IsIconic(m_hWnd)) return;
   HDC mem = CreateCompatibleDC(item->hDC);
-  HGDIOBJ old = SelectObject(mem, m_hBitmap);
-  BitBlt(item->hDC, item->rcItem.left, item->rcItem.top, m_nBitmapWidth, m_nBitmapHeight, mem, 0, 0, SRCCOPY);
-  SelectObject(mem, old);
+  if (!mem) return;
+  {
+    SelectInDc picture(mem, m_Bitmap.get());
+    BitBlt(item->hDC, item->rcItem.left, item->rcItem.top, m_nBitmapWidth, m_nBitmapHeight, mem, 0, 0, SRCCOPY);
+  }
   DeleteDC(mem);
 }
 
@@ -210,26 +216,36 @@ std::string CRIZazirazDlg::KVPathFromRegistry() const {
   return result.empty() ? fallback : result;
 }
 
-void CRIZazirazDlg::ShowPath() { SetDlgItemTextA(m_hWnd, IDC_KV_PATH, m_sKVPath.c_str()); }
+void CRIZazirazDlg::ShowPath() { win_SetText(m_hWnd, IDC_KV_PATH, m_sKVPath.c_str()); }
+
+void CRIZazirazDlg::ShowButtons() {
+  const InstallerButtons b = installer_Buttons(m_ePhase, m_bFolderValid, m_bDiffersFromDefault);
+  win_Enable(m_hWnd, IDC_INSTALL, b.install);
+  win_Enable(m_hWnd, IDOK, b.exit);
+  win_Enable(m_hWnd, IDC_CHANGE_PATH, b.change_path);
+  win_Enable(m_hWnd, IDC_RESET_DEFAULT, b.reset_default);
+}
 
 bool CRIZazirazDlg::ValidKVPath() {
-  const bool valid = !m_sKVPath.empty() && GetFileAttributesA(m_sKVPath.c_str()) != INVALID_FILE_ATTRIBUTES;
-  if (!valid) {
+  m_bFolderValid = !m_sKVPath.empty() && GetFileAttributesA(m_sKVPath.c_str()) != INVALID_FILE_ATTRIBUTES;
+  if (!m_bFolderValid) {
     m_sKVPath.clear();
     ShowPath();
   }
-  EnableWindow(Item(IDC_INSTALL), valid);
-  return valid;
+  ShowButtons();
+  return m_bFolderValid;
 }
 
 void CRIZazirazDlg::SetDefault() {
   m_sKVPath = KVPathFromRegistry();
   ShowPath();
   m_bDiffersFromDefault = false;
-  EnableWindow(Item(IDC_RESET_DEFAULT), FALSE);
+  ShowButtons();
 }
 
-void CRIZazirazDlg::Message(const std::string& text) { MessageBoxA(m_hWnd, text.c_str(), nullptr, MB_OK); }
+void CRIZazirazDlg::Message(const std::string& text) {
+  ui_ShowMessage(MessageKind::kInfo, m_sProgramName.c_str(), text.c_str());
+}
 
 void CRIZazirazDlg::OnChangePath() {
   const std::string initial = m_sKVPath.empty() ? m_sDestinationPff : m_sKVPath + "\\" + m_sDestinationPff;
@@ -241,13 +257,13 @@ void CRIZazirazDlg::OnChangePath() {
     ShowPath();
   }
   m_bDiffersFromDefault = lower(shortPath(m_sKVPath)) != lower(shortPath(KVPathFromRegistry()));
-  EnableWindow(Item(IDC_RESET_DEFAULT), m_bDiffersFromDefault);
+  ShowButtons();
   const std::string tried = m_sKVPath;
   if (!ValidKVPath()) Message("The path " + tried + " is not valid.");
 }
 
 void CRIZazirazDlg::OnInstall() {
-  if (m_bBusy) return;
+  if (m_ePhase != InstallerPhase::kReady) return;
   const std::string g = shortPath(m_sKVPath);
   const std::string i = shortPath(m_sInstallerFolder);
   const std::string packer = g + "\\pack.exe";
@@ -255,48 +271,38 @@ void CRIZazirazDlg::OnInstall() {
   const std::string source = i + "\\" + m_sSourcePff;
   const std::string parameters = installer_PackParameters(destination, source);
 
-  bool missing = false;
-  for (const std::string& path : {packer, m_sKVPath + "\\" + m_sDestinationPff, m_sInstallerFolder + "\\" + m_sSourcePff}) {
-    if (!present(path)) {
-      Message("The file does not exist: " + path);
-      missing = true;
-    }
-  }
   auto read = [this](const std::string& key) { return Setting(key.c_str(), ""); };
-  for (const std::string& name : installer_NumberedList("required_file_", read)) {
-    const std::string path = m_sKVPath + "\\" + name;
-    if (!present(path)) {
-      Message("The file does not exist: " + path);
-      Message("The file " + path + " doesn't exist.  Installer will abort");
-      missing = true;
-    }
-  }
-  if (missing) return;
+  std::vector<std::string> required;
+  for (const std::string& name : installer_NumberedList("required_file_", read)) required.push_back(m_sKVPath + "\\" + name);
+  const std::vector<std::string> missing = installer_MissingMessages(
+      {packer, m_sKVPath + "\\" + m_sDestinationPff, m_sInstallerFolder + "\\" + m_sSourcePff}, required, present);
+  for (const std::string& text : missing) Message(text);
+  if (!missing.empty()) return;  // nothing has changed; Install can be pressed again
+
   for (const std::string& name : installer_NumberedList("copy_file_", read))
     CopyFileA((m_sInstallerFolder + "\\" + name).c_str(), (m_sKVPath + "\\" + name).c_str(), FALSE);
   m_RunPack.m_hWnd = m_hWnd;
-  EnableButtons(false);
-  m_RunPack.RunPack(packer.c_str(), parameters.c_str(), kMsgPackProgress, kMsgPackError, "OK", 32);
+  m_ePhase = InstallerPhase::kPacking;
+  m_bRunFailed = false;
+  ShowButtons();
+  // without the reading thread no completion comes: the run ends here
+  if (!m_RunPack.RunPack(packer.c_str(), parameters.c_str(), kMsgPackProgress, kMsgPackError, "OK", 32)) OnComplete();
 }
 
-void CRIZazirazDlg::EnableButtons(bool enable) {
-  m_bBusy = true;
-  EnableWindow(Item(IDC_INSTALL), enable);
-  EnableWindow(Item(IDOK), enable);
-  EnableWindow(Item(IDC_CHANGE_PATH), enable);
-  EnableWindow(Item(IDC_RESET_DEFAULT), enable && m_bDiffersFromDefault);
+void CRIZazirazDlg::OnError(const char* text) {
+  m_bRunFailed = true;
+  Message(text ? text : "");
 }
-
-void CRIZazirazDlg::OnError(const char* text) { Message(text ? text : ""); }
 
 void CRIZazirazDlg::OnComplete() {
-  EnableButtons(true);
-  SetWindowTextA(Item(IDC_INSTALL), "Packed");
+  m_ePhase = installer_PhaseAfterRun(m_bRunFailed);
+  ShowButtons();
+  if (m_ePhase != InstallerPhase::kDone) return;  // the error has been shown; Install can be tried again
+  win_SetText(m_hWnd, IDC_INSTALL, "Packed");
   Message("Install done.");
 }
 
 void CRIZazirazDlg::OnDestroy() {
   m_RunPack.Stop();
-  if (m_hBitmap) DeleteObject(m_hBitmap);
-  m_hBitmap = nullptr;
+  m_Bitmap.reset();
 }

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "editor/win/win_toolkit.h"
+#include "installer/installer_core.h"
 #include "installer/run_pack.h"
 
 constexpr UINT kMsgPackProgress = 1724;
@@ -40,13 +42,14 @@ class CRIZazirazDlg {
   std::string KVPathFromRegistry() const;
   bool ValidKVPath();
   void SetDefault();
-  void EnableButtons(bool enable);
+  void ShowButtons();
   void ShowPath();
   void Message(const std::string& text);
   HWND Item(int id) const { return GetDlgItem(m_hWnd, id); }
 
   HWND m_hWnd = nullptr;
   HINSTANCE m_hInstance = nullptr;
+  std::string m_sProgramName;  // the caption of the message boxes
   std::string m_sKVPath;
   HICON m_hIcon = nullptr;
   bool m_bDiffersFromDefault = false;
@@ -55,8 +58,10 @@ class CRIZazirazDlg {
   std::string m_sDestinationPff;
   std::string m_sSourcePff;
   int m_nEdition = 0;
-  bool m_bBusy = false;
-  HBITMAP m_hBitmap = nullptr;
+  InstallerPhase m_ePhase = InstallerPhase::kReady;  // Install acts only when ready
+  bool m_bFolderValid = false;
+  bool m_bRunFailed = false;  // the packer run reported an error
+  GdiObject m_Bitmap;
   int m_nBitmapWidth = 0, m_nBitmapHeight = 0;
   CRunPack m_RunPack;
 };

@@ -1,16 +1,15 @@
 #include "installer/run_pack.h"
 
-#include <vector>
-
+#include "editor/win/win_toolkit.h"
 #include "installer/installer_core.h"
 
 CRunPack::~CRunPack() { Stop(); }
 
-void CRunPack::RunPack(const char* exe, const char* params, UINT percent_done_message_id, UINT error_message_id,
+bool CRunPack::RunPack(const char* exe, const char* params, UINT percent_done_message_id, UINT error_message_id,
                        const char* count_string, int total_count) {
+  Stop();  // a read handle left by an earlier run is closed, not lost
   m_nErrorMessage = error_message_id;
   m_bRunning = 1;
-  m_hReadPipe = nullptr;
   m_nProgressMessage = percent_done_message_id;
   m_sCommandLine = std::string(exe) + " " + params;
   m_sCountString = count_string ? count_string : "";
@@ -22,28 +21,30 @@ void CRunPack::RunPack(const char* exe, const char* params, UINT percent_done_me
   HANDLE write_pipe = nullptr;
   if (!CreatePipe(&m_hReadPipe, &write_pipe, &sa, 0)) {
     DisplayError("CreatePipe");
-    return;
+    return false;
   }
   // a duplicate that the child does not inherit; the original read end is what the thread reads
   HANDLE duplicate = nullptr;
   if (!DuplicateHandle(GetCurrentProcess(), m_hReadPipe, GetCurrentProcess(), &duplicate, 0, FALSE,
                        DUPLICATE_SAME_ACCESS)) {
     DisplayError("DupliateHandle");
-    return;
+    CloseHandle(write_pipe);
+    return false;
   }
   CloseHandle(duplicate);
   PrepAndLaunchRedirectedChild(write_pipe);
   if (!CloseHandle(write_pipe)) {
     DisplayError("CloseHandle");
-    return;
+    return false;
   }
   DWORD id;
   HANDLE thread = CreateThread(nullptr, 0, GetAndSendInputThread, this, 0, &id);
   if (!thread) {
     DisplayError("CreateThread");
-    return;
+    return false;
   }
   CloseHandle(thread);
+  return true;
 }
 
 void CRunPack::PrepAndLaunchRedirectedChild(HANDLE hChildStdOut) {
@@ -54,15 +55,13 @@ void CRunPack::PrepAndLaunchRedirectedChild(HANDLE hChildStdOut) {
   si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
   si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
   si.wShowWindow = SW_HIDE;
-  PROCESS_INFORMATION pi = {};
-  std::vector<char> line(m_sCommandLine.begin(), m_sCommandLine.end());
-  line.push_back('\0');
-  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NEW_CONSOLE, nullptr, nullptr, &si, &pi)) {
+  ChildProcess child;
+  if (!win_StartProcess(nullptr, m_sCommandLine, CREATE_NEW_CONSOLE, si, child)) {
     DisplayError("CreateProcess");
     return;
   }
   // the child is never waited for: the end of its output stands for its end
-  if (!CloseHandle(pi.hThread)) DisplayError("CloseHandle");
+  if (!CloseHandle(child.thread.release())) DisplayError("CloseHandle");
 }
 
 DWORD WINAPI CRunPack::GetAndSendInputThread(LPVOID lpvThreadParam) {

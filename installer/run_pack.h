@@ -13,7 +13,9 @@ class CRunPack {
   CRunPack& operator=(const CRunPack&) = delete;
   ~CRunPack();
 
-  void RunPack(const char* exe, const char* params, UINT percent_done_message_id, UINT error_message_id,
+  // True when the reading thread runs, so that the completion message follows;
+  // false after an error reported before it could start.
+  bool RunPack(const char* exe, const char* params, UINT percent_done_message_id, UINT error_message_id,
                const char* count_string, int total_count);
   void Stop();
 

@@ -17,5 +17,7 @@ std::string launcher_ProgramPath(const std::string& dir) {
 }
 
 std::string launcher_CommandLine(const std::string& dir, const std::string& arg) {
-  return cut(cut(dir, kLauncherDirCapacity) + "\\" + kEditorFileName + " \"" + arg + "\"", kLauncherCommandCapacity);
+  std::string line = "\"" + launcher_ProgramPath(dir) + "\"";
+  if (!arg.empty()) line += " \"" + arg + "\"";
+  return cut(line, kLauncherCommandCapacity);
 }

@@ -3,8 +3,8 @@
 #include <windows.h>
 
 #include <string>
-#include <vector>
 
+#include "editor/win/win_toolkit.h"
 #include "launcher/launcher_core.h"
 
 extern "C" {
@@ -17,26 +17,13 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR command_line, int) {
   char dir[kLauncherDirCapacity] = {};
   GetCurrentDirectoryA(sizeof dir, dir);
   const std::string argument = launcher_Unquote(command_line ? command_line : "");
-  const std::string program = launcher_ProgramPath(dir);
   STARTUPINFOA si = {};
   si.cb = sizeof si;
-  PROCESS_INFORMATION pi = {};
-  BOOL started;
-  if (!argument.empty()) {
-    const std::string line = launcher_CommandLine(dir, argument);
-    std::vector<char> buffer(line.begin(), line.end());
-    buffer.push_back('\0');
-    started = CreateProcessA(program.c_str(), buffer.data(), nullptr, nullptr, TRUE, NORMAL_PRIORITY_CLASS, nullptr,
-                             nullptr, &si, &pi);
-  } else {
-    started = CreateProcessA(program.c_str(), nullptr, nullptr, nullptr, TRUE, NORMAL_PRIORITY_CLASS, nullptr, nullptr,
-                             &si, &pi);
-  }
-  if (started) {
-    WaitForSingleObject(pi.hProcess, INFINITE);
-    CloseHandle(pi.hProcess);
-    CloseHandle(pi.hThread);
-  }
+  ChildProcess editor;
+  // the editor is not reported when it cannot be started
+  if (win_StartProcess(launcher_ProgramPath(dir).c_str(), launcher_CommandLine(dir, argument), NORMAL_PRIORITY_CLASS,
+                       si, editor))
+    WaitForSingleObject(editor.process.get(), INFINITE);
   KvMedAfterEditor();
   return 1;
 }

@@ -168,7 +168,7 @@ Load3diResult model5_Read(const uint8_t* data, size_t size, ColourScheme scheme,
   out.material_count = static_cast<uint32_t>(mesh.material_count);
   std::vector<float> axes[3];
   readVertices(r, mesh, axes, out);
-  if (!readFaces(r, mesh, axes, out)) return Load3diResult::kError;
+  if (!readFaces(r, mesh, axes, out)) return Load3diResult::kBadIndex;
   readMaterials(r, mesh, scheme, texture_count, out);
   return r.ok() ? Load3diResult::kOk : Load3diResult::kError;
 }

@@ -42,6 +42,7 @@ enum class Load3diResult {
   kOk,
   kNotModel,  // wrong magic or not version 5: nothing read, no message
   kError,     // counts that do not fit the data: "Error in Load3di"
+  kBadIndex,  // a face corner names a vertex that does not exist: "Error in Load3di"
 };
 
 constexpr char kLoad3diError[] = "Error in Load3di";

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <filesystem>
 #include <system_error>
 
@@ -22,6 +23,7 @@ struct PffArchive {
   bool open;
   int32_t last_size;
   bool failed;
+  int64_t file_size;  // what the archive file holds
 };
 
 namespace {
@@ -36,11 +38,50 @@ struct LayerState {
   bool loose_first = false;
   PffArchive* slots[kMaxArchives] = {};
   int count = 0;
+  std::string root;  // loose files are found relative to it; empty: the current directory
 };
 
 LayerState& layer() {
   static LayerState s;
   return s;
+}
+
+// Every archive that is open, with its file: the record lives in an arena
+// that may be set up anew, so its file is kept here to be closed whatever
+// became of the record.
+struct OpenArchive {
+  PffArchive* record;
+  std::FILE* handle;
+  uint32_t generation;  // of the third arena when the record was made
+};
+
+std::vector<OpenArchive>& openArchives() {
+  static std::vector<OpenArchive> open;
+  return open;
+}
+
+// Closes the files of archives whose records went with an earlier arena.
+void closeLostArchives() {
+  auto& open = openArchives();
+  const uint32_t now = mem_Generation(kArenaThird);
+  for (size_t i = open.size(); i-- > 0;) {
+    if (open[i].generation == now) continue;
+    std::fclose(open[i].handle);
+    open.erase(open.begin() + static_cast<long>(i));
+  }
+}
+
+// A loose file's name as the system finds it: relative names count from the root.
+std::string loosePath(const char* name) {
+  const std::string& root = layer().root;
+  if (root.empty() || !name) return name ? name : "";
+  const std::filesystem::path p(name);
+  if (p.has_root_directory() || p.has_root_name()) return name;
+  return (std::filesystem::path(root) / p).string();
+}
+
+std::FILE* openLoose(const char* name, const char* mode) {
+  return name ? std::fopen(loosePath(name).c_str(), mode) : nullptr;
 }
 
 void closeLoose() {
@@ -50,14 +91,14 @@ void closeLoose() {
 }
 
 bool looseExists(const char* name) {
-  std::FILE* f = std::fopen(name, "rb");
+  std::FILE* f = openLoose(name, "rb");
   if (!f) return false;
   std::fclose(f);
   return true;
 }
 
 int64_t looseSize(const char* name) {
-  std::FILE* f = std::fopen(name, "rb");
+  std::FILE* f = openLoose(name, "rb");
   if (!f) return -1;
   int64_t size = -1;
   if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
@@ -94,6 +135,13 @@ bool namesEqual(const char* entry_name, const char* name) {
   return str_EqualNoCase(cut, name);
 }
 
+// The bytes of an entry that the archive really holds.
+int64_t entryPresent(const PffArchive* a, const PffEntry& e) {
+  const int64_t after = a->file_size - static_cast<int64_t>(e.data_offset);
+  if (after <= 0) return 0;
+  return after < static_cast<int64_t>(e.data_size) ? after : static_cast<int64_t>(e.data_size);
+}
+
 bool archiveSeek(PffArchive* a, int64_t target) {
   if (target < 0) return false;
   return std::fseek(a->handle, static_cast<long>(target), SEEK_SET) == 0;
@@ -118,15 +166,18 @@ PffArchive* pffmgr_Open(const char* path) {
   if (!a) return nullptr;
   std::memset(static_cast<void*>(a), 0, sizeof *a);
   str_Copy(a->path, path);
+  closeLostArchives();
+  a->handle = openLoose(path, "rb");
+  if (a->handle) openArchives().push_back({a, a->handle, mem_Generation(kArenaThird)});
   // a failed open releases the record again
   auto fail = [a]() -> PffArchive* {
-    if (a->handle) std::fclose(a->handle);
-    if (a->entries) mem_FreeMemThird(a->entries);
-    mem_FreeMemThird(a);
+    pffmgr_Close(a);
     return nullptr;
   };
-  a->handle = std::fopen(path, "rb");
-  if (!a->handle) return fail();
+  if (!a->handle) {
+    mem_FreeMemThird(a);
+    return nullptr;
+  }
   uint8_t raw[kPffHeaderSize];
   if (std::fread(raw, 1, sizeof raw, a->handle) != sizeof raw) return fail();
   ByteReader hr(raw, sizeof raw);
@@ -139,6 +190,7 @@ PffArchive* pffmgr_Open(const char* path) {
   // The directory must lie inside the file; the editor always steps by 32 bytes.
   std::fseek(a->handle, 0, SEEK_END);
   const int64_t file_size = std::ftell(a->handle);
+  a->file_size = file_size;
   const uint64_t dir_bytes = static_cast<uint64_t>(a->header.entry_count) * kPffEntrySize;
   if (static_cast<uint64_t>(a->header.directory_offset) + dir_bytes > static_cast<uint64_t>(file_size)) return fail();
   std::vector<uint8_t> dir(static_cast<size_t>(dir_bytes));
@@ -165,24 +217,51 @@ PffArchive* pffmgr_Open(const char* path) {
   return a;
 }
 
+void pffmgr_Close(PffArchive* archive) {
+  auto& open = openArchives();
+  for (size_t i = 0; i < open.size(); ++i) {
+    if (open[i].record != archive) continue;
+    std::fclose(open[i].handle);
+    // the record is freed only while the arena it came from still stands
+    if (open[i].generation == mem_Generation(kArenaThird)) {
+      if (archive->entries) mem_FreeMemThird(archive->entries);
+      mem_FreeMemThird(archive);
+    }
+    open.erase(open.begin() + static_cast<long>(i));
+    return;
+  }
+}
+
 void pffmgr_Register(PffArchive* archive) {
   LayerState& L = layer();
   if (!archive) return;
-  for (int k = 0; k < kMaxArchives; ++k) {
+  bool placed = false;
+  for (int k = 0; k < kMaxArchives && !placed; ++k) {
     if (!L.slots[k]) {
       L.slots[k] = archive;
-      break;
+      placed = true;
     }
   }
+  if (!placed) pffmgr_Close(archive);  // all 16 slots taken: not registered
   L.count = 0;
   for (PffArchive* s : L.slots) L.count += s ? 1 : 0;
 }
 
-void pffmgr_SetArchives(const char* first, const char* second, const char* third) {
+namespace {
+// Empties the registry, closing the archives it held.
+void closeRegistered() {
   LayerState& L = layer();
-  for (PffArchive*& s : L.slots) s = nullptr;
+  for (PffArchive*& s : L.slots) {
+    if (s) pffmgr_Close(s);
+    s = nullptr;
+  }
   L.count = 0;
   if (L.source == Source::kPacked) L.source = Source::kNone;
+}
+}  // namespace
+
+void pffmgr_SetArchives(const char* first, const char* second, const char* third) {
+  closeRegistered();
   for (const char* p : {first, second, third})
     if (p) pffmgr_Register(pffmgr_Open(p));
 }
@@ -214,9 +293,18 @@ bool pffmgr_Failed(const PffArchive* a) { return a && a->failed; }
 
 void file_Reset() {
   closeLoose();
-  LayerState& L = layer();
-  L = LayerState();
+  closeRegistered();
+  layer() = LayerState();
 }
+
+void file_SetRoot(const char* dir) {
+  std::error_code ec;
+  std::filesystem::path root = dir && *dir ? std::filesystem::path(dir) : std::filesystem::current_path(ec);
+  const std::filesystem::path absolute = std::filesystem::absolute(root, ec);
+  layer().root = ec ? root.string() : absolute.string();
+}
+
+const std::string& file_Root() { return layer().root; }
 
 int file_SetLooseFirst(int on) {
   const int previous = layer().loose_first ? 1 : 0;
@@ -232,7 +320,7 @@ int file_OpenEx(const char* name) {
   if (where == kFoundNowhere) return -1;
   if (where == kFoundLoose) {
     closeLoose();
-    L.loose = std::fopen(name, "rb");
+    L.loose = openLoose(name, "rb");
     L.last_error = L.loose == nullptr;
     if (!L.loose) {
       L.source = Source::kNone;
@@ -311,15 +399,56 @@ int32_t file_FileSizeEx(const char* name) {
   return static_cast<int32_t>(e->data_size);
 }
 
+LooseReader::~LooseReader() {
+  if (file_) std::fclose(static_cast<std::FILE*>(file_));
+}
+
+bool LooseReader::open(const char* path) {
+  if (file_) std::fclose(static_cast<std::FILE*>(file_));
+  file_ = nullptr;
+  failed_ = false;
+  std::error_code ec;
+  if (!path || std::filesystem::is_directory(path, ec)) return false;  // a directory reads as nothing
+  file_ = std::fopen(path, "rb");
+  return file_ != nullptr;
+}
+
+size_t LooseReader::read(void* to, size_t n) {
+  if (!file_ || failed_ || n == 0) return 0;
+  const size_t got = std::fread(to, 1, n, static_cast<std::FILE*>(file_));
+  if (got < n && std::ferror(static_cast<std::FILE*>(file_))) failed_ = true;
+  return got;
+}
+
 bool file_ReadWholeLoose(const char* path, std::vector<uint8_t>& out) {
-  std::FILE* f = std::fopen(path, "rb");
-  if (!f) return false;
   out.clear();
-  uint8_t buf[65536];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.insert(out.end(), buf, buf + n);
-  std::fclose(f);
-  return true;
+  LooseReader in;
+  if (!in.open(path)) return false;
+  try {
+    // a sized read where the size is known, then whatever the file may have grown by
+    std::error_code ec;
+    const uintmax_t size = std::filesystem::file_size(path, ec);
+    if (!ec && size > 0 && size < (uintmax_t(1) << 31)) {
+      out.resize(static_cast<size_t>(size));
+      out.resize(in.read(out.data(), out.size()));
+    }
+    uint8_t buf[65536];
+    size_t n;
+    while ((n = in.read(buf, sizeof buf)) > 0) out.insert(out.end(), buf, buf + n);
+  } catch (const std::bad_alloc&) {
+    out.clear();
+    return false;
+  }
+  if (in.failed()) out.clear();
+  return !in.failed();
+}
+
+int64_t file_PresentSizeEx(const char* name) {
+  const int where = locate(name);
+  if (where == kFoundNowhere) return -1;
+  if (where == kFoundLoose) return looseSize(name);
+  const PffEntry* e = pffmgr_FindEntry(name, layer().slots[where]);
+  return entryPresent(layer().slots[where], *e);
 }
 
 namespace {
@@ -330,7 +459,7 @@ uint8_t* loadWhole(const char* name, Alloc alloc) {
   const int where = locate(name);
   if (where == kFoundNowhere) return nullptr;
   if (where == kFoundLoose) {
-    std::FILE* f = std::fopen(name, "rb");
+    std::FILE* f = openLoose(name, "rb");
     if (!f) return nullptr;
     int64_t size = -1;
     if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
@@ -349,6 +478,8 @@ uint8_t* loadWhole(const char* name, Alloc alloc) {
   a->last_size = static_cast<int32_t>(e->data_size);
   L.source = Source::kPacked;
   L.slot = where;
+  // an entry that runs past the end of the archive is refused before anything is allocated
+  if (entryPresent(a, *e) < e->data_size) return nullptr;
   uint8_t* buf = alloc(e->data_size, "PFF LOADED FILE");
   if (!buf) return nullptr;
   size_t got = 0;
@@ -374,8 +505,12 @@ void* file_LoadFileEx(const char* name) {
 
 bool file_LoadFileEx(const char* name, std::vector<uint8_t>& out) {
   static uint8_t empty;
-  return loadWhole(name, [&](uint32_t size, const char*) {
-           out.assign(size, 0);
+  return loadWhole(name, [&](uint32_t size, const char*) -> uint8_t* {
+           try {
+             out.assign(size, 0);
+           } catch (const std::bad_alloc&) {
+             return nullptr;
+           }
            return size ? out.data() : &empty;
          }) != nullptr;
 }
@@ -383,7 +518,7 @@ bool file_LoadFileEx(const char* name, std::vector<uint8_t>& out) {
 int file_Create(const char* path) {
   LayerState& L = layer();
   closeLoose();
-  L.loose = path ? std::fopen(path, "wb") : nullptr;
+  L.loose = openLoose(path, "wb");
   L.last_error = L.loose == nullptr;
   L.source = L.loose ? Source::kLoose : Source::kNone;
   return L.loose ? 0 : -1;
@@ -397,20 +532,19 @@ int32_t file_Write(const void* buffer, int32_t count) {
 
 void file_SetUpGameArchives(const char* dir) {
   file_Reset();
-  std::string prefix = dir && *dir ? std::string(dir) + "/" : std::string();
-  const std::string cd = prefix + "da2.cd";
-  const std::string da2 = prefix + "da2.pff";
-  const std::string terrains = prefix + "terrains.pff";
-  std::FILE* f = std::fopen(cd.c_str(), "rb");
+  file_SetRoot(dir);
+  const char* da2 = "da2.pff";
+  const char* terrains = "terrains.pff";
+  std::FILE* f = openLoose("da2.cd", "rb");
   if (!f) {
-    pffmgr_SetArchives(da2.c_str(), terrains.c_str(), nullptr);
+    pffmgr_SetArchives(da2, terrains, nullptr);
   } else {
     char medium[kPffPathSize] = {};
     const size_t got = std::fread(medium, 1, 2, f);
     std::fclose(f);
     medium[got] = '\0';
     std::string third = std::string(medium) + "\\DI2RUVOR\\terrains.pff";
-    pffmgr_SetArchives(da2.c_str(), terrains.c_str(), third.c_str());
+    pffmgr_SetArchives(da2, terrains, third.c_str());
   }
   file_SetLooseFirst(1);
 }
@@ -420,7 +554,7 @@ ReplacingFile::~ReplacingFile() { discard(); }
 bool ReplacingFile::open(const char* path) {
   discard();
   if (!path || !*path) return false;
-  path_ = path;
+  path_ = loosePath(path);
   temp_ = path_ + ".kvtmp";
   file_ = std::fopen(temp_.c_str(), "wb");
   ok_ = file_ != nullptr;

@@ -1,6 +1,6 @@
 // The file layer: every data file is asked for by its bare name and found
-// either loose (relative to the current directory) or packed inside one of the
-// registered PFF archives. One current file at a time.
+// either loose (relative to the layer's root directory, set at start-up) or
+// packed inside one of the registered PFF archives. One current file at a time.
 #pragma once
 
 #include <cstddef>
@@ -37,7 +37,15 @@ constexpr uint8_t kPffEntryScrambled = 0x01;
 struct PffArchive;  // opened by pffmgr_Open, kept for the whole run
 
 // ---- file layer ----
+// Clears the layer's state, closes the registered archives and forgets the root.
 void file_Reset();
+// Sets the directory that relative loose names count from (archives, loose
+// data files, files created): dir, or the current directory at the time of the
+// call when dir is null or empty. Until it is set they count from the current
+// directory of the moment. A file dialog that moves the current directory so
+// moves nothing the layer finds.
+void file_SetRoot(const char* dir);
+const std::string& file_Root();
 int file_SetLooseFirst(int on);
 int file_ExistsEx(const char* name);
 int file_OpenEx(const char* name);
@@ -45,6 +53,10 @@ int32_t file_Read(void* buffer, int32_t count);
 int32_t file_Seek(int32_t offset, int origin);
 int file_Close();
 int32_t file_FileSizeEx(const char* name);
+// The bytes of the file that are really there: its size, or less when a packed
+// entry runs past the end of its archive; -1 when found nowhere. Readers check
+// a size against it before they allocate.
+int64_t file_PresentSizeEx(const char* name);
 // Loads the whole file (descrambling a flagged packed entry) into a block of
 // exactly its size from the memory manager, tagged "LOADED FILE" or "PFF
 // LOADED FILE"; null when found nowhere or out of memory. The caller frees it
@@ -78,11 +90,35 @@ class ReplacingFile {
 bool file_ReplaceWith(const char* path, const void* data, size_t size);
 
 // Reads a loose file whole, outside the layer's search (mission text files).
+// False, with out empty, when it cannot be opened or read (a directory too).
 bool file_ReadWholeLoose(const char* path, std::vector<uint8_t>& out);
+
+// The same file read from start to end a block at a time, so that a large
+// file need not be held whole.
+class LooseReader {
+ public:
+  LooseReader() = default;
+  LooseReader(const LooseReader&) = delete;
+  LooseReader& operator=(const LooseReader&) = delete;
+  ~LooseReader();
+  // False when it cannot be opened (a directory too).
+  bool open(const char* path);
+  // Up to n bytes; 0 at the end or after a read error.
+  size_t read(void* to, size_t n);
+  bool failed() const { return failed_; }
+
+ private:
+  void* file_ = nullptr;
+  bool failed_ = false;
+};
 
 // ---- archive manager ----
 PffArchive* pffmgr_Open(const char* path);
+// Closes the archive's file and releases its record.
+void pffmgr_Close(PffArchive* archive);
+// Takes the archive into the first empty slot; with all 16 taken it is closed.
 void pffmgr_Register(PffArchive* archive);
+// Closes the registered archives, then opens and registers the given paths in order.
 void pffmgr_SetArchives(const char* first, const char* second, const char* third);
 const PffEntry* pffmgr_FindEntry(const char* name, PffArchive* archive);
 int pffmgr_RegisteredCount();
@@ -93,7 +129,8 @@ const PffEntry* pffmgr_Entries(const PffArchive* archive);
 uint32_t pffmgr_EntryCount(const PffArchive* archive);
 bool pffmgr_Failed(const PffArchive* archive);
 
-// The editor's start-up archive set: "da2.pff", "terrains.pff" and, when the
-// file "da2.cd" in dir names an installation medium, its "\DI2RUVOR\terrains.pff";
-// then loose files first. dir is where da2.cd is looked for ("" = current).
+// The editor's start-up archive set: the root becomes dir ("" = the current
+// directory), then "da2.pff", "terrains.pff" and, when the file "da2.cd" there
+// names an installation medium, its "\DI2RUVOR\terrains.pff"; then loose
+// files first.
 void file_SetUpGameArchives(const char* dir);

@@ -28,6 +28,7 @@ struct Arena {
   uint32_t next_id = kMemFirstId;
   uint32_t wanted_size = kDefaultArenaSize;
   bool tried = false;  // mem_Init ran (an arena is set up on first use otherwise)
+  uint32_t generation = 0;
 };
 
 Arena g_arenas[3];
@@ -67,6 +68,7 @@ void mem_SetArenaSize(MemArena arena, uint32_t size) { g_arenas[arena].wanted_si
 int mem_Init(MemArena which) {
   Arena& a = g_arenas[which];
   a.tried = true;
+  ++a.generation;
   a.storage.reset();
   a.base = nullptr;
   a.size = 0;
@@ -91,6 +93,8 @@ void mem_InitAll() {
   mem_Init(kArenaSecond);
   mem_Init(kArenaThird);
 }
+
+uint32_t mem_Generation(MemArena arena) { return g_arenas[arena].generation; }
 
 void* mem_GetMemEx(uint32_t size, uint32_t alignment, const char* tag) {
   Arena& a = g_arenas[g_current];

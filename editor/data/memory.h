@@ -22,6 +22,8 @@ void mem_SetArenaSize(MemArena arena, uint32_t size);
 int mem_Init(MemArena arena);
 // Initialises all three arenas with the start-up sizes.
 void mem_InitAll();
+// Changes whenever the arena is set up anew: blocks of an earlier generation are gone.
+uint32_t mem_Generation(MemArena arena);
 
 void* mem_GetMemEx(uint32_t size, uint32_t alignment, const char* tag);
 void* mem_GetMem(uint32_t size, uint32_t alignment);

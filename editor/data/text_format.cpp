@@ -24,6 +24,96 @@ void appendFormatted(std::string& out, const std::string& spec, T value) {
 }
 #pragma GCC diagnostic pop
 
+// One conversion as the format spells it.
+struct Spec {
+  std::string literal;  // the conversion as written, shown when it cannot be used
+  std::string flags;
+  int width = -1, precision = -1;
+  bool star = false;  // a width or precision taken from the arguments: never used
+  char conv = '\0';
+};
+
+int readNumber(const char*& p) {
+  int v = 0;
+  while (isDigit(*p)) {
+    if (v <= kMaxWidth) v = v * 10 + (*p - '0');
+    ++p;
+  }
+  return v;
+}
+
+// Reads the conversion that starts at p (at its '%'); p ends after it.
+Spec readSpec(const char*& p) {
+  Spec s;
+  const char* start = p++;
+  while (isFlag(*p)) s.flags += *p++;
+  if (*p == '*') {
+    s.star = true;
+    ++p;
+  } else if (isDigit(*p)) {
+    s.width = readNumber(p);
+  }
+  if (*p == '.') {
+    ++p;
+    if (*p == '*') {
+      s.star = true;
+      ++p;
+    } else {
+      s.precision = readNumber(p);
+    }
+  }
+  // Length modifiers are accepted and dropped: the argument's own type decides.
+  while (*p == 'h' || *p == 'l' || *p == 'L' || *p == 'q' || *p == 'j' || *p == 'z' || *p == 't') ++p;
+  if (p[0] == 'I' && p[1] == '6' && p[2] == '4') p += 3;
+  s.conv = *p;
+  if (s.conv) ++p;
+  s.literal.assign(start, static_cast<size_t>(p - start));
+  return s;
+}
+
+// The kind of argument a conversion takes; false for %n, %p and unknown or
+// cut-off conversions.
+bool wantedKind(char conv, FmtArg::Kind& kind) {
+  switch (conv) {
+    case 'd': case 'i': case 'u': case 'x': case 'X': case 'o': case 'c':
+      kind = FmtArg::kInt;
+      return true;
+    case 'e': case 'E': case 'f': case 'F': case 'g': case 'G': case 'a': case 'A':
+      kind = FmtArg::kDouble;
+      return true;
+    case 's':
+      kind = FmtArg::kString;
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Formats one argument whose kind matches the conversion.
+void appendArgument(std::string& out, const Spec& s, const FmtArg& a) {
+  std::string spec = "%" + s.flags;
+  if (s.width >= 0) spec += std::to_string(s.width > kMaxWidth ? kMaxWidth : s.width);
+  if (s.precision >= 0) spec += "." + std::to_string(s.precision > kMaxWidth ? kMaxWidth : s.precision);
+  switch (s.conv) {
+    case 'd': case 'i':
+      appendFormatted(out, spec + "lld", static_cast<long long>(a.i));
+      break;
+    case 'u': case 'x': case 'X': case 'o':
+      // 32-bit values, as the editor's numbers are
+      appendFormatted(out, spec + s.conv, static_cast<unsigned>(static_cast<uint32_t>(a.i)));
+      break;
+    case 'c':
+      appendFormatted(out, spec + "c", static_cast<int>(static_cast<unsigned char>(a.i)));
+      break;
+    case 's':
+      appendFormatted(out, spec + "s", a.s);
+      break;
+    default:
+      appendFormatted(out, spec + s.conv, a.d);
+      break;
+  }
+}
+
 }  // namespace
 
 std::string text_FormatArgs(const char* format, const FmtArg* args, size_t count) {
@@ -34,99 +124,21 @@ std::string text_FormatArgs(const char* format, const FmtArg* args, size_t count
   while (*p) {
     if (*p != '%') {
       out += *p++;
-      continue;
-    }
-    const char* start = p++;
-    if (*p == '%') {
+    } else if (p[1] == '%') {
       out += '%';
-      ++p;
-      continue;
-    }
-    std::string flags;
-    while (isFlag(*p)) flags += *p++;
-    int width = -1, precision = -1;
-    bool star = false;
-    if (*p == '*') {
-      star = true;
-      ++p;
-    } else if (isDigit(*p)) {
-      width = 0;
-      while (isDigit(*p)) {
-        if (width <= kMaxWidth) width = width * 10 + (*p - '0');
-        ++p;
-      }
-    }
-    if (*p == '.') {
-      ++p;
-      if (*p == '*') {
-        star = true;
-        ++p;
+      p += 2;
+    } else {
+      const Spec s = readSpec(p);
+      FmtArg::Kind wanted = FmtArg::kInt;
+      const bool known = wantedKind(s.conv, wanted);
+      if (!known || s.star || next >= count) {
+        out += s.literal;
+      } else if (args[next].kind != wanted) {
+        out += s.literal;  // an argument of another type is used up, not shown
+        ++next;
       } else {
-        precision = 0;
-        while (isDigit(*p)) {
-          if (precision <= kMaxWidth) precision = precision * 10 + (*p - '0');
-          ++p;
-        }
+        appendArgument(out, s, args[next++]);
       }
-    }
-    // Length modifiers are accepted and dropped: the argument's own type decides.
-    while (*p == 'h' || *p == 'l' || *p == 'L' || *p == 'q' || *p == 'j' || *p == 'z' ||
-           *p == 't')
-      ++p;
-    if (p[0] == 'I' && p[1] == '6' && p[2] == '4') p += 3;
-    const char conv = *p;
-    if (conv) ++p;
-    const std::string literal(start, static_cast<size_t>(p - start));
-
-    FmtArg::Kind wanted;
-    bool known = true;
-    switch (conv) {
-      case 'd': case 'i': case 'u': case 'x': case 'X': case 'o': case 'c':
-        wanted = FmtArg::kInt;
-        break;
-      case 'e': case 'E': case 'f': case 'F': case 'g': case 'G': case 'a': case 'A':
-        wanted = FmtArg::kDouble;
-        break;
-      case 's':
-        wanted = FmtArg::kString;
-        break;
-      default:  // %n, %p, unknown or cut-off conversions
-        known = false;
-        wanted = FmtArg::kInt;
-        break;
-    }
-    if (!known || star || next >= count) {
-      out += literal;
-      if (known && !star && next < count) ++next;
-      continue;
-    }
-    const FmtArg& a = args[next++];
-    if (a.kind != wanted) {
-      out += literal;
-      continue;
-    }
-    if (width > kMaxWidth) width = kMaxWidth;
-    if (precision > kMaxWidth) precision = kMaxWidth;
-    std::string spec = "%" + flags;
-    if (width >= 0) spec += std::to_string(width);
-    if (precision >= 0) spec += "." + std::to_string(precision);
-    switch (conv) {
-      case 'd': case 'i':
-        appendFormatted(out, spec + "lld", static_cast<long long>(a.i));
-        break;
-      case 'u': case 'x': case 'X': case 'o':
-        // 32-bit values, as the editor's numbers are
-        appendFormatted(out, spec + conv, static_cast<unsigned>(static_cast<uint32_t>(a.i)));
-        break;
-      case 'c':
-        appendFormatted(out, spec + "c", static_cast<int>(static_cast<unsigned char>(a.i)));
-        break;
-      case 's':
-        appendFormatted(out, spec + "s", a.s);
-        break;
-      default:
-        appendFormatted(out, spec + conv, a.d);
-        break;
     }
   }
   return out;

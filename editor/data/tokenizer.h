@@ -44,6 +44,8 @@ struct ParseStatus {
 };
 
 ParseStatus ParseTextFile(const char* path, const LineHandler& handler);
+// Feeds a text held in memory the way ParseTextFile feeds a file.
+ParseStatus ParseTextBuffer(const char* data, size_t size, const LineHandler& handler);
 // Feeds a buffer held in memory the way ParseDefFile feeds a loaded definition
 // file: lines end at CR LF only.
 ParseStatus ParseDefBuffer(const char* data, size_t size, const LineHandler& handler);

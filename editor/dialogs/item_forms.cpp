@@ -9,7 +9,8 @@
 #include "editor/data/text_format.h"
 #include "editor/data/text_table.h"
 #include "editor/data/tokenizer.h"
-#include "editor/dialogs/form_common.h"
+#include "editor/dialogs/general_info_form.h"
+#include "editor/dialogs/record_forms.h"
 #include "editor/mission/mission_ops.h"
 
 const AttrBit kAttrBits[kAttrBitCount] = {
@@ -66,7 +67,7 @@ AttrControls markerSupports(int32_t type) {
 std::string intText(int32_t v) { return std::to_string(v); }
 
 // An edit's text as the dialog reads it back: its first 34 characters.
-std::string cut(const std::string& s) { return s.size() > kAttrEditChars ? s.substr(0, kAttrEditChars) : s; }
+std::string cut(const std::string& s) { return form_Cut(s, kAttrEditChars); }
 
 int32_t readInt(const std::string& s) { return tok_Int(cut(s).c_str()); }
 
@@ -296,9 +297,7 @@ std::vector<std::string> form_MapSymbolEntries() {
 }
 
 std::vector<std::string> form_GroupEntries(const Mission& m) {
-  std::vector<std::string> out;
-  for (int g = 1; g < kMaxGroups; ++g) out.push_back(form_RecordEntry(g, m.groups[g].description));
-  return withNone(out);
+  return withNone(form_RecordListEntries(m, RecordKind::kGroups));
 }
 
 std::vector<std::string> form_TeamEntries() {
@@ -313,9 +312,7 @@ std::vector<std::string> form_WeaponEntries() {
 }
 
 std::vector<std::string> form_WaypointPathEntries(const Mission& m) {
-  std::vector<std::string> out;
-  for (int p = 1; p < kMaxPaths; ++p) out.push_back(form_RecordEntry(p, m.paths[p].description));
-  return withNone(out);
+  return withNone(form_RecordListEntries(m, RecordKind::kWaypoints));
 }
 
 std::vector<std::string> form_PeopleNameEntries(const TextTable* names) {

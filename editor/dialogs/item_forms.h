@@ -106,7 +106,8 @@ AttrStoreResult form_AttrStore(Mission& m, const MissionItem& working, const Ite
 // matches) becomes the working copy's type.
 void form_AttrPickSubtype(MissionItem& working, const char* name);
 
-// ---- lists of ITEMATTRIBUTES, entries in list order (the position is the value)
+// ---- lists of ITEMATTRIBUTES, entries in list order (the position is the value);
+// the layer list is form_LayerEntries of the layer forms
 
 struct SubtypeEntry {
   std::string name;
@@ -115,7 +116,6 @@ struct SubtypeEntry {
 // The definitions of the class (all of them with "/SHOWALL"), in definition
 // order; the list box sorts them.
 std::vector<SubtypeEntry> form_SubtypeEntries(int32_t item_class, bool show_all);
-// The layer list: form_LayerEntries (layer_forms.h).
 std::vector<std::string> form_MapSymbolEntries();
 std::vector<std::string> form_GroupEntries(const Mission& m);
 std::vector<std::string> form_TeamEntries();

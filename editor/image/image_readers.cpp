@@ -29,6 +29,24 @@ bool allocate(V& v, size_t n) {
   return true;
 }
 
+// Where a file's header gives the pixel count, its data must be able to hold
+// them before anything is allocated: a file too short for its size is bad.
+int checkSize(size_t count, size_t least_bytes, size_t present) {
+  if (count > kMaxImagePixels) return kImageNoMemory;
+  return least_bytes > present ? kImageBadFile : kImageOk;
+}
+
+// The fewest bytes after the header (and its identification field) that the
+// TGA types read here need for count pixels; 0 for the types shown black.
+size_t tgaLeastData(uint8_t type, uint8_t depth, uint8_t map_bits, uint16_t map_length, size_t count) {
+  const size_t bpp = depth / 8u;
+  if (type == 1 && map_bits == 24) return map_length * 3u + count;
+  if (type == 2 && (depth == 24 || depth == 32)) return count * bpp;
+  if (type == 3 && depth == 8) return count;
+  if (type == 10 && (depth == 24 || depth == 32)) return (count + 127) / 128 * (1 + bpp);  // 128 per packet
+  return 0;
+}
+
 template <typename Decode, typename Out>
 int readThrough(const char* name, Out& out, Decode decode) {
   std::vector<uint8_t> bytes;
@@ -97,6 +115,8 @@ int tga_Decode(const uint8_t* data, size_t size, Image32& out) {
   (void)map_type;
   if (!r.ok()) return kImageBadFile;
   const size_t count = static_cast<size_t>(out.width) * out.height;
+  const size_t least = id_length + tgaLeastData(type, depth, map_entry_bits, map_length, count);
+  if (const int e = checkSize(count, least, r.remaining())) return e;
   if (!allocate(out.pixels, count)) return kImageNoMemory;
   if (!r.skip(id_length)) return kImageBadFile;
 
@@ -159,7 +179,12 @@ int pcx_DecodeIndexed(const uint8_t* data, size_t size, IndexedImage& out) {
   if (const int e = pcxHeader(r, h)) return e;
   out.width = static_cast<uint16_t>(h.width);
   out.height = static_cast<uint16_t>(h.height);
-  if (!allocate(out.pixels, static_cast<size_t>(h.width) * h.height)) return kImageNoMemory;
+  // each row takes one byte a pixel, or two a run of up to 63
+  const size_t bpl = static_cast<size_t>(h.bytes_per_line);
+  const size_t least_row = bpl <= 1 ? bpl : (bpl + 62) / 63 * 2;
+  const size_t count = static_cast<size_t>(h.width) * h.height;
+  if (const int e = checkSize(count, least_row * static_cast<size_t>(h.height), size - kPcxHeaderSize)) return e;
+  if (!allocate(out.pixels, count)) return kImageNoMemory;
   // the palette is the file's last 768 bytes
   std::memcpy(out.palette, r.span(size - kPcxPaletteSize, kPcxPaletteSize), kPcxPaletteSize);
   const int e = pcxDecodeRows(r, h, [&](uint8_t v, size_t pos) { out.pixels[pos] = v; });
@@ -209,7 +234,9 @@ int r16_Decode(const uint8_t* data, size_t size, Image32& out, bool false_colour
   if (!r.ok() || std::memcmp(magic, kR16Magic, 4) != 0) return kImageBadFile;
   out.width = static_cast<uint16_t>(w);
   out.height = static_cast<uint16_t>(h);
-  if (!allocate(out.pixels, static_cast<size_t>(out.width) * out.height)) return kImageNoMemory;
+  const size_t count = static_cast<size_t>(out.width) * out.height;
+  if (const int e = checkSize(count, count * 2, r.remaining())) return e;
+  if (!allocate(out.pixels, count)) return kImageNoMemory;
   for (uint32_t& p : out.pixels) {
     const uint16_t s = r.u16();
     p = false_colour ? r16_FalseColour(s) : static_cast<uint32_t>(s >> 8) << 8;

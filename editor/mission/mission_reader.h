@@ -11,6 +11,8 @@
 // in the mission. Nothing is shown: the editor reports a bad line with
 // tok_ReportParseError(*status).
 int mission_LoadTextEx(Mission& m, const char* path, ParseStatus* status = nullptr);
+// The same for a file's text held in memory.
+int mission_ReadText(Mission& m, const char* data, size_t size, ParseStatus* status = nullptr);
 inline bool mission_LoadText(Mission& m, const char* path) {
   return mission_LoadTextEx(m, path) == 0;
 }

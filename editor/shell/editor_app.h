@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include "editor/shell/session.h"
 #include "editor/win/win_toolkit.h"
 
@@ -35,3 +37,15 @@ void app_UpdateTitle(EditorApp& a);
 void app_UpdateMenuChecks(EditorApp& a);
 // Loads the models of the mission's item types, with the status window shown while it works.
 void app_LoadModels(EditorApp& a, const Mission& m);
+// Sets the grid size label from the view's grid size.
+void app_UpdateGridText(EditorApp& a);
+// Invalidates the centre information window (after the view centre changed).
+void app_InvalidateCenterInfo(EditorApp& a);
+// Reads a mission text file into a page (0 or 1): the mission, its terrain and
+// its models; the page's file name becomes path whatever the result. True when it read.
+bool app_OpenMissionFile(EditorApp& a, int page, const std::string& path);
+// Saves a page through the save dialog; false when cancelled or not written
+// (reported), and the page's file name and the title then stay as they were.
+bool app_SavePage(EditorApp& a, int page);
+// Sends a command identifier to the main window's dispatcher.
+void app_Command(EditorApp& a, int command);

@@ -21,4 +21,10 @@ enum class GameDataResult { kOk, kNoTextTable, kNoWeaponTable, kNoItemDefs };
 // file text.bin"), and nothing after it is loaded. A bad line in items.def or
 // sunsets.def is shown through the message sink, and loading goes on.
 GameDataResult gamedata_Load(GameData& data, std::string* warning);
+// The same in the editor's two stages, with its windows made in between:
+// memory, archives and text tables first (kOk, kNoTextTable or kNoWeaponTable);
+// then, with the text tables loaded, the item definitions with their names and
+// the sunsets (kOk or kNoItemDefs, which only an allocation failure gives).
+GameDataResult gamedata_LoadTexts(GameData& data, std::string* warning);
+GameDataResult gamedata_LoadItems(GameData& data, std::string* warning);
 GameData& gamedata_Global();

@@ -33,10 +33,6 @@ int32_t worldTrunc(double v) {
   return static_cast<int32_t>(v);
 }
 
-void plot(Surface& s, int x, int y, uint32_t colour) {
-  if (x >= 0 && y >= 0 && x < s.width && y < s.height) s.rows[y][x] = colour;
-}
-
 enum : int { kLeft = 8, kRight = 4, kTop = 2, kBottom = 1 };
 
 int outcode(const Surface& s, int64_t x, int64_t y) {
@@ -83,52 +79,127 @@ bool clip(const Surface& s, int64_t& x0, int64_t& y0, int64_t& x1, int64_t& y1) 
   return !(c0 | c1);
 }
 
+// Cosine and sine of whole degrees (t × kDegToRad, the same doubles as the
+// library's answer) for the angles that headings and cones use.
+constexpr int kTrigRange = 1080;
+struct CosSin {
+  double c, s;
+};
+const CosSin* trigTable() {
+  static const std::vector<CosSin> table = [] {
+    std::vector<CosSin> t(2 * kTrigRange + 1);
+    for (int a = -kTrigRange; a <= kTrigRange; ++a) {
+      const double r = a * kDegToRad;
+      t[static_cast<size_t>(a + kTrigRange)] = {std::cos(r), std::sin(r)};
+    }
+    return t;
+  }();
+  return table.data() + kTrigRange;
+}
+CosSin cosSinDegrees(int64_t degrees) {
+  if (degrees >= -kTrigRange && degrees <= kTrigRange) return trigTable()[degrees];
+  const double r = static_cast<double>(degrees) * kDegToRad;
+  return {std::cos(r), std::sin(r)};
+}
+
+// Headings and cone angles are 32-bit values that wrap like the game's.
+int32_t wrapAdd(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
+int32_t wrapSub(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b)); }
+
+struct ScreenPoint {
+  int x, y;
+};
+
+// A world point in 1/256 m, truncated to whole units, on the screen.
+ScreenPoint project(const Projection& p, double x, double y) {
+  return {map_ProjectX(p, worldTrunc(x)), map_ProjectY(p, worldTrunc(y))};
+}
+
+// A line between two screen points, both ends included, clipped to the surface.
+inline void screenLine(Surface& s, ScreenPoint a, ScreenPoint b, uint32_t colour) {
+  int sx0 = a.x, sy0 = a.y, sx1 = b.x, sy1 = b.y;
+  const auto on = [&s](int x, int y) {
+    return static_cast<unsigned>(x) < static_cast<unsigned>(s.width) &&
+           static_cast<unsigned>(y) < static_cast<unsigned>(s.height);
+  };
+  if (!on(sx0, sy0) || !on(sx1, sy1)) {
+    int64_t x0 = sx0, y0 = sy0, x1 = sx1, y1 = sy1;
+    if (!clip(s, x0, y0, x1, y1)) return;
+    sx0 = static_cast<int>(x0);
+    sy0 = static_cast<int>(y0);
+    sx1 = static_cast<int>(x1);
+    sy1 = static_cast<int>(y1);
+  }
+  // Both ends are on the surface now, and so is every point between them.
+  // The other coordinate runs in 16.16 from half a pixel in; with at most
+  // 1024 rows the slopes fit in 32 bits.
+  const int dx = sx1 - sx0, dy = sy1 - sy0;
+  const int adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+  if (adx >= ady) {
+    if (adx == 0) {
+      s.rows[sy0][sx0] = colour;
+      return;
+    }
+    const int dir = dx < 0 ? -1 : 1;
+    const int slope = dy * 65536 / adx;
+    int y = (sy0 << 16) + 0x8000;
+    for (int i = 0, x = sx0; i <= adx; ++i, x += dir, y += slope) s.rows[y >> 16][x] = colour;
+  } else {
+    const int dir = dy < 0 ? -1 : 1;
+    const int slope = dx * 65536 / ady;
+    int64_t x = (static_cast<int64_t>(sx0) << 16) + 0x8000;
+    for (int i = 0, y = sy0; i <= ady; ++i, y += dir, x += slope) s.rows[y][x >> 16] = colour;
+  }
+}
+
 void lineF(Surface& s, const Projection& p, double x0, double y0, double x1, double y1, uint32_t colour) {
   map_DrawLine(s, p, worldTrunc(x0), worldTrunc(y0), worldTrunc(x1), worldTrunc(y1), colour);
 }
 
 void drawSymbol(Surface& s, const Projection& p, double x, double y, int32_t heading, double scale,
                 uint32_t colour) {
-  const double a = (90.0 - heading) * kDegToRad;
-  const double ca = std::cos(a), sa = std::sin(a);
+  const CosSin a = cosSinDegrees(90 - static_cast<int64_t>(heading));
+  const double ca = a.c, sa = a.s;
   const double e = kMetre;
   const double pts[6][2] = {{0, 0}, {1.3 * e, 0}, {e, 0}, {0, e}, {-e, 0}, {0, -e}};
-  double q[6][2];
-  for (int i = 0; i < 6; ++i) {
-    q[i][0] = (pts[i][0] * ca - pts[i][1] * sa) * scale + x;
-    q[i][1] = (pts[i][0] * sa + pts[i][1] * ca) * scale + y;
-  }
-  lineF(s, p, q[0][0], q[0][1], q[1][0], q[1][1], colour);
-  lineF(s, p, q[2][0], q[2][1], q[3][0], q[3][1], colour);
-  lineF(s, p, q[3][0], q[3][1], q[4][0], q[4][1], colour);
-  lineF(s, p, q[4][0], q[4][1], q[5][0], q[5][1], colour);
-  lineF(s, p, q[5][0], q[5][1], q[2][0], q[2][1], colour);
+  ScreenPoint q[6];
+  for (int i = 0; i < 6; ++i)
+    q[i] = project(p, (pts[i][0] * ca - pts[i][1] * sa) * scale + x, (pts[i][0] * sa + pts[i][1] * ca) * scale + y);
+  screenLine(s, q[0], q[1], colour);
+  screenLine(s, q[2], q[3], colour);
+  screenLine(s, q[3], q[4], colour);
+  screenLine(s, q[4], q[5], colour);
+  screenLine(s, q[5], q[2], colour);
 }
 
 void drawCone(Surface& s, const Projection& p, double x, double y, int32_t heading, int32_t f, double radius,
               uint32_t colour) {
   if (f == 0) return;
   const int32_t half = f / 2;
-  const int32_t start = 90 - half - heading;
-  const int32_t end = half - heading + 90;
-  double px = 0, py = 0;
-  bool have = false;
-  auto point = [&](int32_t t) {
-    const double r = t * kDegToRad;
-    const double qx = x + radius * std::cos(r), qy = y + radius * std::sin(r);
-    if (!have) {
-      lineF(s, p, x, y, qx, qy, colour);
-    } else {
-      lineF(s, p, px, py, qx, qy, colour);
-    }
-    px = qx;
-    py = qy;
-    have = true;
+  const int32_t start = wrapSub(wrapSub(90, half), heading);
+  const int32_t end = wrapAdd(wrapSub(half, heading), 90);
+  const ScreenPoint centre = project(p, x, y);
+  // the arc's points are projected a batch at a time, then joined; the first
+  // line runs from the centre
+  constexpr int kBatch = 40;
+  ScreenPoint q[kBatch + 1];
+  q[0] = centre;
+  int n = 1;
+  const auto join = [&] {
+    for (int i = 1; i < n; ++i) screenLine(s, q[i - 1], q[i], colour);
+    q[0] = q[n - 1];
+    n = 1;
+  };
+  const auto point = [&](int32_t t) {
+    const CosSin a = cosSinDegrees(t);
+    q[n++] = project(p, x + radius * a.c, y + radius * a.s);
+    if (n == kBatch + 1) join();
   };
   int guard = 0;
-  for (int32_t t = start; t < end && guard < 4000; t += 10, ++guard) point(t);
+  for (int32_t t = start; t < end && guard < 4000; t = wrapAdd(t, 10), ++guard) point(t);
   point(end);
-  lineF(s, p, x, y, px, py, colour);
+  join();
+  screenLine(s, centre, q[0], colour);
 }
 
 const ModelMesh* chooseMesh(const ModelRecord& m, double screen_radius) {
@@ -146,8 +217,8 @@ const ModelMesh* chooseMesh(const ModelRecord& m, double screen_radius) {
 
 void drawOutline(Surface& s, const Projection& p, const ModelMesh& mesh, double x, double y, int32_t heading,
                  uint32_t colour) {
-  const double a = (90.0 - heading) * kDegToRad;
-  const double ca = std::cos(a), sa = std::sin(a);
+  const CosSin a = cosSinDegrees(90 - static_cast<int64_t>(heading));
+  const double ca = a.c, sa = a.s;
   const size_t nv = mesh.vertices.size(), nf = mesh.faces.size();
   for (const ModelGroup& g : mesh.groups) {
     for (int32_t fi = 0; fi < g.face_count; ++fi) {
@@ -238,27 +309,7 @@ uint32_t map_ItemColour(const MissionItem& it, bool preview, int32_t view_by) {
 }
 
 void map_DrawScreenLine(Surface& s, int sx0, int sy0, int sx1, int sy1, uint32_t colour) {
-  int64_t x0 = sx0, y0 = sy0, x1 = sx1, y1 = sy1;
-  if (!clip(s, x0, y0, x1, y1)) return;
-  const int64_t dx = x1 - x0, dy = y1 - y0;
-  if (dx == 0 && dy == 0) {
-    plot(s, static_cast<int>(x0), static_cast<int>(y0), colour);
-    return;
-  }
-  const bool x_major = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
-  const int64_t along = x_major ? dx : dy;
-  const int64_t other_d = x_major ? dy : dx;
-  const int64_t steps = along < 0 ? -along : along;
-  const int64_t dir = along < 0 ? -1 : 1;
-  // the other coordinate in 16.16, starting half a pixel in
-  int64_t other = ((x_major ? y0 : x0) << 16) + 0x8000;
-  const int64_t slope = (other_d * 65536) / steps;
-  int64_t pos = x_major ? x0 : y0;
-  for (int64_t i = 0; i <= steps; ++i, pos += dir, other += slope) {
-    const int o = static_cast<int>(other >> 16);
-    if (x_major) plot(s, static_cast<int>(pos), o, colour);
-    else plot(s, o, static_cast<int>(pos), colour);
-  }
+  screenLine(s, {sx0, sy0}, {sx1, sy1}, colour);
 }
 
 void map_DrawLine(Surface& s, const Projection& p, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
@@ -306,6 +357,37 @@ void map_DrawSelectionOverlay(Surface& s, const Projection& p, const ViewState& 
   }
 }
 
+namespace {
+
+uint32_t waterTint(uint32_t px, bool colour_view) {
+  return colour_view ? ((px >> 1) & 0x7F7F7F7Fu) + kWaterTint : (px >> 1) + kWaterTint;
+}
+
+// The texels a view mode shows: the image itself without water, else the
+// surface's picture with the tint where the ground lies at or below the level.
+const uint32_t* terrainPicture(Surface& s, const TerrainMaps& t, int32_t view_mode, uint32_t level) {
+  const uint32_t* src = view_mode == kViewColour ? t.colour : view_mode == kViewDepth ? t.elevation : t.outline;
+  if (!level) return src;
+  TerrainPicture& pic = s.picture;
+  if (pic.maps == &t && pic.revision == t.revision && pic.view_mode == view_mode && pic.level == level &&
+      pic.texels.size() == static_cast<size_t>(kTerrainTexels))
+    return pic.texels.data();
+  pic.texels.resize(kTerrainTexels);
+  uint32_t* out = pic.texels.data();
+  const bool colour_view = view_mode == kViewColour;
+  for (int i = 0; i < kTerrainTexels; ++i) {
+    const uint32_t px = src[i];
+    out[i] = ((t.elevation[i] >> 8) & 0xFF) <= level ? waterTint(px, colour_view) : px;
+  }
+  pic.maps = &t;
+  pic.revision = t.revision;
+  pic.view_mode = view_mode;
+  pic.level = level;
+  return out;
+}
+
+}  // namespace
+
 void map_DrawTerrain(Surface& s, const Projection& p, const ViewState& v, const Mission& m,
                      const TerrainMaps* t) {
   if (s.width <= 0) return;
@@ -322,42 +404,68 @@ void map_DrawTerrain(Surface& s, const Projection& p, const ViewState& v, const 
   const bool tiles = p.view_mode == kViewColour && b < 65536 && (v.show_flags & kShowCharacters) &&
                      t->detail_present;
   const int width = s.width;
-  // two scratch rows of the surface's width, kept with the surface between redraws
-  if (s.scratch.size() < static_cast<size_t>(width) * 2) s.scratch.resize(static_cast<size_t>(width) * 2);
-  uint32_t* tile_row = s.scratch.data();
-  uint32_t* colour_row = tile_row + width;
-  const BlendRowFn blend = terrain_BlendRow();
+  const size_t w = static_cast<size_t>(width);
+  // the column tables and row buffers, kept with the surface between redraws
+  if (s.scratch.size() < w * 6) s.scratch.resize(w * 6);
+  uint32_t* column = s.scratch.data();     // texel column of each pixel column
+  uint32_t* tile_column = column + w;      // column inside the character tile
+  uint32_t* colour_row = tile_column + w;  // the texel row's colours, widened: two words a pixel
+  uint32_t* tile_base = colour_row + 2 * w;  // the texel row's tile offsets
+  uint32_t* water_row = tile_base + w;     // the texel row's water masks
+  {
+    uint32_t u = u0;
+    for (size_t c = 0; c < w; ++c, u += step) {
+      column[c] = (u >> 16) & 1023u;
+      tile_column[c] = (u >> 10) & 63u;
+    }
+  }
+  const uint32_t* previous = nullptr;  // the row above, when it shows the same texels
+  uint32_t previous_key = 0;
+  if (!tiles) {
+    const uint32_t* src = terrainPicture(s, *t, p.view_mode, level);
+    for (int r = 0; r < s.height; ++r, vv += step) {
+      uint32_t* out = s.rows[r];
+      const uint32_t row = ((vv >> 16) & 1023u) << 10;
+      if (previous && row == previous_key) {
+        std::memcpy(out, previous, w * sizeof(uint32_t));
+      } else {
+        const uint32_t* in = src + row;
+        for (size_t c = 0; c < w; ++c) out[c] = in[column[c]];
+      }
+      previous = out;
+      previous_key = row;
+    }
+    return;
+  }
+  const TileRowKernels kernels = terrain_TileRowKernels();
+  uint16_t* wide = reinterpret_cast<uint16_t*>(colour_row);  // four lanes a pixel: two of its words
+  uint32_t texel_row = 0xFFFFFFFFu;
   for (int r = 0; r < s.height; ++r, vv += step) {
     uint32_t* out = s.rows[r];
     const uint32_t row = ((vv >> 16) & 1023u) << 10;
-    uint32_t u = u0;
-    if (tiles) {
-      const uint32_t sub_row = ((vv >> 10) & 63u) << 6;
-      for (int c = 0; c < width; ++c, u += step) {
-        const uint32_t texel = row | ((u >> 16) & 1023u);
-        colour_row[c] = t->colour[texel];
-        tile_row[c] = t->tiles[(static_cast<uint32_t>(t->character_map[texel]) << 12) | sub_row | ((u >> 10) & 63u)];
-      }
-      blend(tile_row, colour_row, out, width);
-      if (level) {
-        u = u0;
-        for (int c = 0; c < width; ++c, u += step) {
-          const uint32_t texel = row | ((u >> 16) & 1023u);
-          if (((t->elevation[texel] >> 8) & 0xFF) <= level) out[c] = ((out[c] >> 1) & 0x7F7F7F7Fu) + kWaterTint;
-        }
-      }
+    const uint32_t sub_row = ((vv >> 10) & 63u) << 6;
+    const uint32_t key = (vv >> 10) & 0xFFFFu;  // texel row and row inside the tile
+    if (previous && key == previous_key) {
+      std::memcpy(out, previous, w * sizeof(uint32_t));
       continue;
     }
-    const uint32_t* src = p.view_mode == kViewColour ? t->colour
-                          : p.view_mode == kViewDepth ? t->elevation
-                                                      : t->outline;
-    for (int c = 0; c < width; ++c, u += step) {
-      const uint32_t texel = row | ((u >> 16) & 1023u);
-      uint32_t px = src[texel];
-      if (level && ((t->elevation[texel] >> 8) & 0xFF) <= level)
-        px = p.view_mode == kViewColour ? ((px >> 1) & 0x7F7F7F7Fu) + kWaterTint : (px >> 1) + kWaterTint;
-      out[c] = px;
+    if (row != texel_row) {
+      texel_row = row;
+      const uint32_t* colour = t->colour + row;
+      const uint8_t* characters = t->character_map + row;
+      const uint32_t* elevation = t->elevation + row;
+      for (size_t c = 0; c < w; ++c) {
+        const uint32_t k = column[c];
+        water_row[c] = colour[k];  // the colours, widened below
+        tile_base[c] = static_cast<uint32_t>(characters[k]) << 12 | tile_column[c];
+      }
+      kernels.widen(water_row, wide, width);
+      if (level)
+        for (size_t c = 0; c < w; ++c) water_row[c] = ((elevation[column[c]] >> 8) & 0xFF) <= level ? ~0u : 0u;
     }
+    kernels.blend(t->tiles, tile_base, sub_row, wide, level ? water_row : nullptr, kWaterTint, out, width);
+    previous = out;
+    previous_key = key;
   }
 }
 

@@ -17,13 +17,24 @@ constexpr uint32_t kSelectedColour = 0xCD40FC;  // 205, 64, 252
 constexpr int kCullRight = 1200;  // fixed bounds that do not follow the window
 constexpr int kCullBottom = 1024;
 
+// The terrain as a view mode shows it under water of a level, the tint
+// included; made again when the maps, their revision, the mode or the level change.
+struct TerrainPicture {
+  const TerrainMaps* maps = nullptr;
+  uint32_t revision = 0;
+  int32_t view_mode = -1;
+  uint32_t level = 0;
+  std::vector<uint32_t> texels;
+};
+
 struct Surface {
   int width = 0;
   int height = 0;
   int pitch = 0;  // bytes per row
   uint32_t* pixels = nullptr;
   uint32_t* rows[kMaxSurfaceRows] = {};
-  std::vector<uint32_t> scratch;  // the terrain pass's row buffers
+  std::vector<uint32_t> scratch;  // the terrain pass's row buffers and column tables
+  TerrainPicture picture;         // kept between redraws
 };
 
 // Sets up the row table over a buffer of width × height pixels (height at most 1024).

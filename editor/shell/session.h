@@ -17,11 +17,19 @@ using MissionPtr = std::unique_ptr<Mission, MissionDeleter>;
 
 constexpr int kPageCount = 2;
 
+// A page's strip viewer: which character tiles it shows and which one painting writes.
+struct StripState {
+  int32_t first_column = 0;       // 0 to 52: tiles 4 × first column onward are shown
+  int32_t current_character = 0;  // the tile index painting writes into the character map
+  int32_t alpha_view = 0;         // 1: the tiles' alpha channel as grey
+};
+
 struct Page {
   MissionPtr mission;
   std::unique_ptr<TerrainMaps> terrain;  // the images of the terrain the mission names
   std::string path;                      // the file it was read from or saved to; empty when new
   bool modified = false;
+  StripState strip;  // kept while the viewer is closed; alpha view restarts at 0 on opening
 };
 
 // Options of the editor's command line ("/SHOWALL", "/16").

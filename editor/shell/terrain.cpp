@@ -1,11 +1,13 @@
 #include "editor/shell/terrain.h"
 
+#include <atomic>
 #include <cstring>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "editor/data/file_layer.h"
+#include "editor/data/os_memory.h"
 #include "editor/data/utilities.h"
 #include "editor/mission/mission.h"
 #include "editor/data/tokenizer.h"
@@ -96,12 +98,15 @@ int defLine(TerrainDef& d, const TokenLine& tl) {
   return kParseOk;  // other keys are ignored
 }
 
-void copyInto(uint32_t* dst, const std::vector<uint32_t>& src) {
-  const size_t n = src.size() < static_cast<size_t>(kTerrainTexels) ? src.size() : kTerrainTexels;
-  std::memcpy(dst, src.data(), n * sizeof(uint32_t));
+// Fills an image of count values from src, zeros past its end: every value is written once.
+template <typename T>
+void fillImage(T* dst, size_t count, const std::vector<T>& src) {
+  const size_t n = src.size() < count ? src.size() : count;
+  if (n) std::memcpy(dst, src.data(), n * sizeof(T));
+  std::memset(dst + n, 0, (count - n) * sizeof(T));
 }
 
-bool loadJpegColour(TerrainMaps& maps, const char* color_map) {
+bool loadJpegColour(std::vector<uint32_t>& colour, const char* color_map) {
   char name[16];
   str_Copy(name, color_map);
   SetExtension(name, sizeof name, "jpg");
@@ -111,10 +116,7 @@ bool loadJpegColour(TerrainMaps& maps, const char* color_map) {
   if (!jpeg_ReadHeader(bytes.data(), bytes.size(), info) || info.width != kTerrainSize ||
       info.height != kTerrainSize)
     return false;
-  std::vector<uint32_t> pixels;
-  if (!jpeg_Decode(bytes.data(), bytes.size(), pixels, info)) return false;
-  copyInto(maps.colour, pixels);
-  return true;
+  return jpeg_Decode(bytes.data(), bytes.size(), colour, info);
 }
 
 uint32_t w257(uint32_t x) { return (x * 257u) >> 1; }
@@ -143,10 +145,24 @@ int terrain_ReadDef(const char* terrain_name, TerrainDef& def, ParseStatus* stat
   return read.code;
 }
 
+void* TerrainMaps::operator new(std::size_t size, const std::nothrow_t&) noexcept { return os_LargeAlloc(size); }
+
+void* TerrainMaps::operator new(std::size_t size) {
+  if (void* p = os_LargeAlloc(size)) return p;
+  throw std::bad_alloc();
+}
+
+void TerrainMaps::operator delete(void* p, std::size_t size) noexcept { os_LargeFree(p, size); }
+
 std::unique_ptr<TerrainMaps> terrain_NewMaps() {
-  std::unique_ptr<TerrainMaps> maps(new (std::nothrow) TerrainMaps);
-  if (maps) std::memset(static_cast<void*>(maps.get()), 0, sizeof(TerrainMaps));
+  std::unique_ptr<TerrainMaps> maps(new (std::nothrow) TerrainMaps);  // cleared
+  if (maps) terrain_Touch(*maps);
   return maps;
+}
+
+void terrain_Touch(TerrainMaps& maps) {
+  static std::atomic<uint32_t> last{0};
+  maps.revision = ++last;
 }
 
 void terrain_BuildOutline(const uint32_t* e, uint32_t* outline) {
@@ -161,74 +177,93 @@ void terrain_BuildOutline(const uint32_t* e, uint32_t* outline) {
   }
 }
 
-bool terrain_Load(TerrainMaps& m, const char* terrain_name, bool false_colour_r16, ParseStatus* status) {
-  std::memset(m.colour, 0, sizeof m.colour);
-  std::memset(m.elevation, 0, sizeof m.elevation);
-  std::memset(m.outline, 0, sizeof m.outline);
-  std::memset(m.tiles, 0, sizeof m.tiles);
-  std::memset(m.raw_tiles, 0, sizeof m.raw_tiles);
-  std::memset(m.strip, 0, sizeof m.strip);
-  std::memset(m.character_map, 0, sizeof m.character_map);
+bool terrain_Load(TerrainMaps& m, const char* terrain_name, bool false_colour_r16, ParseStatus* status,
+                  uint32_t parts) {
+  terrain_Touch(m);  // the images change from here on
+  if (parts & kTerrainOutline) parts |= kTerrainElevation;  // the outline is drawn from it
   m.detail_present = true;
   terrain_DefDefaults(m.def);
   if (status) *status = ParseStatus();
-  if (!terrain_name || !*terrain_name) return true;
-
-  TerrainDef& def = m.def;
-  const int r = terrain_ReadDef(terrain_name, def, status);
-  if (r != kParseOk && r != kParseCannotOpen) return false;
-
-  // colour map: a 1024 × 1024 JPEG of the same name first, then by extension
-  if (!loadJpegColour(m, def.color_map)) {
-    Image32 img;
-    int res = kImageBadFile;
-    if (hasExtension(def.color_map, "tga")) res = tga_Read(def.color_map, img);
-    else if (hasExtension(def.color_map, "pcx")) res = pcx_ReadHeight(def.color_map, img);
-    if (res == kImageOk) copyInto(m.colour, img.pixels);
-  }
-
-  {
-    Image32 img;
-    int res = kImageBadFile;
-    if (hasExtension(def.elev_map, "r16")) res = r16_Read(def.elev_map, img, false_colour_r16);
-    else if (hasExtension(def.elev_map, "pcx")) res = pcx_ReadHeight(def.elev_map, img);
-    if (res == kImageOk) copyInto(m.elevation, img.pixels);
-  }
-
-  if (hasExtension(def.detail_color, "tga")) {
-    Image32 img;
-    if (tga_Read(def.detail_color, img) == kImageOk) {
-      const size_t n = img.pixels.size() < sizeof m.raw_tiles / 4 ? img.pixels.size() : sizeof m.raw_tiles / 4;
-      std::memcpy(m.raw_tiles, img.pixels.data(), n * 4);
-      for (size_t i = 0; i < sizeof m.tiles / 4; ++i) m.tiles[i] = terrain_PreparePixel(m.raw_tiles[i]);
-      StripBitmapHeader& h = m.strip_header;
-      std::memset(&h, 0, sizeof h);
-      h.size = 40;
-      h.width = kStripWidth;
-      h.height = -kStripHeight;
-      h.planes = 1;
-      h.bit_count = 32;
-      h.x_pels_per_meter = h.y_pels_per_meter = 1000;
+  // the images as read; each part asked for is then written once, the rest of it cleared
+  std::vector<uint32_t> colour, elevation, detail;
+  IndexedImage characters;
+  bool have_detail = false;
+  if (status) *status = ParseStatus();
+  const bool named = terrain_name && *terrain_name;
+  bool ok = true;
+  if (named) {
+    TerrainDef& def = m.def;
+    const int r = terrain_ReadDef(terrain_name, def, status);
+    ok = r == kParseOk || r == kParseCannotOpen;
+    if (ok) {
+      // colour map: a 1024 × 1024 JPEG of the same name first, then by extension
+      if ((parts & kTerrainColour) && !loadJpegColour(colour, def.color_map)) {
+        colour.clear();
+        Image32 img;
+        int res = kImageBadFile;
+        if (hasExtension(def.color_map, "tga")) res = tga_Read(def.color_map, img);
+        else if (hasExtension(def.color_map, "pcx")) res = pcx_ReadHeight(def.color_map, img);
+        if (res == kImageOk) colour = std::move(img.pixels);
+      }
+      if (parts & kTerrainElevation) {
+        Image32 img;
+        int res = kImageBadFile;
+        if (hasExtension(def.elev_map, "r16")) res = r16_Read(def.elev_map, img, false_colour_r16);
+        else if (hasExtension(def.elev_map, "pcx")) res = pcx_ReadHeight(def.elev_map, img);
+        if (res == kImageOk) elevation = std::move(img.pixels);
+      }
+      if (hasExtension(def.detail_color, "tga")) {
+        Image32 img;
+        if ((parts & (kTerrainCharacters | kTerrainStrip)) && tga_Read(def.detail_color, img) == kImageOk) {
+          detail = std::move(img.pixels);
+          have_detail = true;
+        }
+      } else {
+        m.detail_present = false;
+      }
+      str_Copy(m.character_map_file, def.detail_map);
+      if (hasExtension(def.detail_map, "pcx")) {
+        if ((parts & kTerrainCharacters) && pcx_ReadIndexed(def.detail_map, characters) == kImageOk) {
+          std::memcpy(m.character_palette, characters.palette, 768);
+          m.character_map_changed = false;
+        }
+      } else {
+        m.detail_present = false;
+      }
     }
-  } else {
-    m.detail_present = false;
   }
 
-  str_Copy(m.character_map_file, def.detail_map);
-  if (hasExtension(def.detail_map, "pcx")) {
-    IndexedImage img;
-    if (pcx_ReadIndexed(def.detail_map, img) == kImageOk) {
-      const size_t n = img.pixels.size() < sizeof m.character_map ? img.pixels.size() : sizeof m.character_map;
-      std::memcpy(m.character_map, img.pixels.data(), n);
-      std::memcpy(m.character_palette, img.palette, 768);
-      m.character_map_changed = false;
-    }
-  } else {
-    m.detail_present = false;
+  if (parts & kTerrainColour) fillImage(m.colour, kTerrainTexels, colour);
+  if (parts & kTerrainElevation) fillImage(m.elevation, kTerrainTexels, elevation);
+  if (parts & kTerrainCharacters) {
+    fillImage(m.character_map, kTerrainTexels, characters.pixels);
+    // the prepared tiles of the tile pixels read; a short image's rest as prepared zeros
+    const size_t n = detail.size() < static_cast<size_t>(kTileCount * kTilePixels) ? detail.size() : kTileCount * kTilePixels;
+    const uint32_t prepared_zero = terrain_PreparePixel(0);
+    for (size_t i = 0; i < static_cast<size_t>(kTileCount * kTilePixels); ++i)
+      m.tiles[i] = !have_detail ? 0 : i < n ? terrain_PreparePixel(detail[i]) : prepared_zero;
   }
-
-  terrain_BuildOutline(m.elevation, m.outline);
-  m.water_level = def.water_height >> 15;
+  if (parts & kTerrainStrip) {
+    fillImage(m.raw_tiles, static_cast<size_t>(kTileCount * kTilePixels), detail);
+    std::memset(m.strip, 0, sizeof m.strip);
+  }
+  if (have_detail) {
+    StripBitmapHeader& h = m.strip_header;
+    std::memset(&h, 0, sizeof h);
+    h.size = 40;
+    h.width = kStripWidth;
+    h.height = -kStripHeight;
+    h.planes = 1;
+    h.bit_count = 32;
+    h.x_pels_per_meter = h.y_pels_per_meter = 1000;
+  }
+  if (parts & kTerrainOutline) {
+    if (named) terrain_BuildOutline(m.elevation, m.outline);
+    else std::memset(m.outline, 0, sizeof m.outline);  // flat everywhere
+  }
+  if (!named) return true;
+  if (!ok) return false;
+  m.water_level = m.def.water_height >> 15;
   return true;
 }
 
@@ -254,14 +289,15 @@ uint32_t terrain_PreparePixel(uint32_t raw) {
   return out | ((alpha & 0xFF) << 24);
 }
 
-uint32_t terrain_BlendPixel(uint32_t d, uint32_t m) {
+namespace {
+// The blend with the colour already widened: wm[k] = w257 of its byte k.
+uint32_t blendWide(uint32_t d, const uint16_t* wm) {
   // the lanes are signed 16-bit, as in the vector version
   const int32_t da257 = static_cast<int16_t>(static_cast<uint16_t>((d >> 24) * 257u));
   uint32_t out = 0;
   for (int k = 0; k < 4; ++k) {
     const uint32_t wd = w257((d >> (8 * k)) & 0xFF);
-    const int32_t wm = static_cast<int32_t>(w257((m >> (8 * k)) & 0xFF));
-    const uint32_t high = static_cast<uint32_t>((da257 * wm) >> 16) & 0xFFFFu;  // signed multiply, high half
+    const uint32_t high = static_cast<uint32_t>((da257 * static_cast<int32_t>(wm[k])) >> 16) & 0xFFFFu;  // signed multiply, high half
     uint32_t sum = wd + high;
     if (sum > 0xFFFF) sum = 0xFFFF;
     uint32_t v = sum >> 6;
@@ -270,37 +306,122 @@ uint32_t terrain_BlendPixel(uint32_t d, uint32_t m) {
   }
   return out;
 }
+}  // namespace
+
+uint32_t terrain_BlendPixel(uint32_t d, uint32_t m) {
+  uint16_t wm[4];
+  for (int k = 0; k < 4; ++k) wm[k] = static_cast<uint16_t>(w257((m >> (8 * k)) & 0xFF));
+  return blendWide(d, wm);
+}
 
 void terrain_BlendRowScalar(const uint32_t* tile, const uint32_t* colour, uint32_t* out, int n) {
   for (int i = 0; i < n; ++i) out[i] = terrain_BlendPixel(tile[i], colour[i]);
 }
 
+void terrain_WidenColoursScalar(const uint32_t* colour, uint16_t* wide, int n) {
+  for (int i = 0; i < n; ++i)
+    for (int k = 0; k < 4; ++k) wide[4 * i + k] = static_cast<uint16_t>(w257((colour[i] >> (8 * k)) & 0xFF));
+}
+
+namespace {
+uint32_t tintOver(uint32_t px, uint32_t water, uint32_t tint) {
+  return water ? ((px >> 1) & 0x7F7F7F7Fu) + tint : px;
+}
+}  // namespace
+
+void terrain_BlendTileRowScalar(const uint32_t* tiles, const uint32_t* tile_index, uint32_t sub_row,
+                                const uint16_t* wide, const uint32_t* water, uint32_t tint, uint32_t* out,
+                                int n) {
+  for (int i = 0; i < n; ++i) {
+    const uint32_t px = blendWide(tiles[tile_index[i] | sub_row], wide + 4 * i);
+    out[i] = water ? tintOver(px, water[i], tint) : px;
+  }
+}
+
 #if defined(__SSE2__)
+namespace {
+// Bytes as 16-bit lanes of byte × 257 (the byte twice), halved: w257 of each.
+inline __m128i widenLow(__m128i m) { return _mm_srli_epi16(_mm_unpacklo_epi8(m, m), 1); }
+inline __m128i widenHigh(__m128i m) { return _mm_srli_epi16(_mm_unpackhi_epi8(m, m), 1); }
+
+// Four prepared tile pixels d over four widened colours (pixels 0-1 in wm_low, 2-3 in wm_high).
+inline __m128i blend4Wide(__m128i d, __m128i wm_low, __m128i wm_high) {
+  // each pixel's alpha × 257 in all four of its lanes
+  __m128i a = _mm_srli_epi32(d, 24);
+  a = _mm_or_si128(a, _mm_slli_epi32(a, 8));
+  a = _mm_or_si128(a, _mm_slli_epi32(a, 16));
+  const __m128i low = _mm_srli_epi16(_mm_adds_epu16(widenLow(d), _mm_mulhi_epi16(_mm_unpacklo_epi32(a, a), wm_low)), 6);
+  const __m128i high =
+      _mm_srli_epi16(_mm_adds_epu16(widenHigh(d), _mm_mulhi_epi16(_mm_unpackhi_epi32(a, a), wm_high)), 6);
+  return _mm_packus_epi16(low, high);
+}
+
+inline __m128i blend4(__m128i d, __m128i m) { return blend4Wide(d, widenLow(m), widenHigh(m)); }
+}  // namespace
+
 void terrain_BlendRowSimd(const uint32_t* tile, const uint32_t* colour, uint32_t* out, int n) {
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i k257 = _mm_set1_epi16(257);
   int i = 0;
-  for (; i + 2 <= n; i += 2) {
-    const __m128i d = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(tile + i)), zero);
-    const __m128i m = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(colour + i)), zero);
-    const __m128i wd = _mm_srli_epi16(_mm_mullo_epi16(d, k257), 1);
-    const __m128i wm = _mm_srli_epi16(_mm_mullo_epi16(m, k257), 1);
-    __m128i da = _mm_shufflelo_epi16(d, _MM_SHUFFLE(3, 3, 3, 3));
-    da = _mm_shufflehi_epi16(da, _MM_SHUFFLE(3, 3, 3, 3));
-    const __m128i prod = _mm_mulhi_epi16(_mm_mullo_epi16(da, k257), wm);
-    const __m128i sum = _mm_srli_epi16(_mm_adds_epu16(wd, prod), 6);
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(sum, sum));
+  for (; i + 4 <= n; i += 4) {
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tile + i));
+    const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(colour + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), blend4(d, m));
   }
   for (; i < n; ++i) out[i] = terrain_BlendPixel(tile[i], colour[i]);
+}
+
+void terrain_WidenColoursSimd(const uint32_t* colour, uint16_t* wide, int n) {
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(colour + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(wide + 4 * i), widenLow(m));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(wide + 4 * i + 8), widenHigh(m));
+  }
+  if (i < n) terrain_WidenColoursScalar(colour + i, wide + 4 * i, n - i);
+}
+
+void terrain_BlendTileRowSimd(const uint32_t* tiles, const uint32_t* tile_index, uint32_t sub_row,
+                              const uint16_t* wide, const uint32_t* water, uint32_t tint, uint32_t* out, int n) {
+  const __m128i half_mask = _mm_set1_epi32(0x7F7F7F7F), tints = _mm_set1_epi32(static_cast<int>(tint));
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const __m128i d = _mm_setr_epi32(
+        static_cast<int>(tiles[tile_index[i] | sub_row]), static_cast<int>(tiles[tile_index[i + 1] | sub_row]),
+        static_cast<int>(tiles[tile_index[i + 2] | sub_row]), static_cast<int>(tiles[tile_index[i + 3] | sub_row]));
+    const __m128i wm0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(wide + 4 * i));
+    const __m128i wm1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(wide + 4 * i + 8));
+    __m128i px = blend4Wide(d, wm0, wm1);
+    if (water) {
+      const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(water + i));
+      const __m128i tinted = _mm_add_epi32(_mm_and_si128(_mm_srli_epi32(px, 1), half_mask), tints);
+      px = _mm_or_si128(_mm_and_si128(w, tinted), _mm_andnot_si128(w, px));
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), px);
+  }
+  if (i < n)
+    terrain_BlendTileRowScalar(tiles, tile_index + i, sub_row, wide + 4 * i, water ? water + i : nullptr, tint,
+                               out + i, n - i);
 }
 bool terrain_HasSimdBlend() { return true; }
 #else
 void terrain_BlendRowSimd(const uint32_t* tile, const uint32_t* colour, uint32_t* out, int n) {
   terrain_BlendRowScalar(tile, colour, out, n);
 }
+void terrain_WidenColoursSimd(const uint32_t* colour, uint16_t* wide, int n) {
+  terrain_WidenColoursScalar(colour, wide, n);
+}
+void terrain_BlendTileRowSimd(const uint32_t* tiles, const uint32_t* tile_index, uint32_t sub_row,
+                              const uint16_t* wide, const uint32_t* water, uint32_t tint, uint32_t* out, int n) {
+  terrain_BlendTileRowScalar(tiles, tile_index, sub_row, wide, water, tint, out, n);
+}
 bool terrain_HasSimdBlend() { return false; }
 #endif
 
 BlendRowFn terrain_BlendRow() {
   return terrain_HasSimdBlend() ? terrain_BlendRowSimd : terrain_BlendRowScalar;
+}
+
+TileRowKernels terrain_TileRowKernels() {
+  if (terrain_HasAvx2()) return {terrain_WidenColoursAvx2, terrain_BlendTileRowAvx2};
+  if (terrain_HasSimdBlend()) return {terrain_WidenColoursSimd, terrain_BlendTileRowSimd};
+  return {terrain_WidenColoursScalar, terrain_BlendTileRowScalar};
 }

@@ -3,8 +3,10 @@
 // character-tile preparation and blend, and writing the character map back.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 
 #include "editor/data/tokenizer.h"
 
@@ -70,6 +72,8 @@ struct TerrainDef {
 };
 
 // One page's terrain images (row 0 is the northern edge; they repeat every 1024 m).
+// The map view keeps pictures made from the colour, elevation and outline
+// images; whoever changes those images afterwards calls terrain_Touch.
 struct TerrainMaps {
   uint32_t colour[kTerrainTexels];
   uint32_t elevation[kTerrainTexels];  // height in the second byte
@@ -83,8 +87,25 @@ struct TerrainMaps {
   bool detail_present;
   bool character_map_changed;
   int32_t water_level;
+  uint32_t revision;  // new for every load and every terrain_Touch
   char character_map_file[16];
   TerrainDef def;  // the definition of the terrain these images were loaded from
+
+  // Allocated cleared without touching the memory, so that images never
+  // loaded or drawn cost nothing (terrain_NewMaps).
+  static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size) noexcept;
+};
+
+// What terrain_Load reads. Parts not asked for are left as they were.
+enum TerrainPart : uint32_t {
+  kTerrainColour = 0x1,
+  kTerrainElevation = 0x2,
+  kTerrainOutline = 0x4,     // with the elevation it is made from
+  kTerrainCharacters = 0x8,  // the character map and the prepared tiles
+  kTerrainStrip = 0x10,      // the tiles as read and the strip viewer's image
+  kTerrainAllParts = 0x1F,
 };
 
 void terrain_DefDefaults(TerrainDef& def);
@@ -93,12 +114,15 @@ void terrain_DefDefaults(TerrainDef& def);
 int terrain_ReadDef(const char* terrain_name, TerrainDef& def, ParseStatus* status = nullptr);
 
 std::unique_ptr<TerrainMaps> terrain_NewMaps();
+// Marks the colour, elevation and outline images as changed.
+void terrain_Touch(TerrainMaps& maps);
 // Loads the named terrain and its definition into maps; false when its
 // definition cannot be read (the caller reports *status). A terrain without a
 // definition file loads with the defaults (status code kParseCannotOpen).
-// false_colour_r16 is the editor's "/16" option.
+// false_colour_r16 is the editor's "/16" option. The images asked for are
+// replaced, cleared where nothing was read.
 bool terrain_Load(TerrainMaps& maps, const char* terrain_name, bool false_colour_r16 = false,
-                  ParseStatus* status = nullptr);
+                  ParseStatus* status = nullptr, uint32_t parts = kTerrainAllParts);
 // Writes the character map as a 1024 × 1024 PCX to its file name; clears the changed flag.
 bool terrain_WriteCharacterMap(TerrainMaps& maps);
 bool terrain_WriteCharacterMapTo(TerrainMaps& maps, const char* path);
@@ -114,3 +138,27 @@ using BlendRowFn = void (*)(const uint32_t* tile, const uint32_t* colour, uint32
 BlendRowFn terrain_BlendRow();
 bool terrain_HasSimdBlend();
 void terrain_BlendRowSimd(const uint32_t* tile, const uint32_t* colour, uint32_t* out, int n);
+// The map view's character-tile rows. The colours of a texel row are widened
+// once (four 16-bit lanes a pixel); each screen row then blends its tile
+// pixels tiles[tile_index[i] | sub_row] over them, and where water[i] is set
+// (all bits; water may be null) halves the result and adds the tint. The same
+// pixels as terrain_BlendPixel.
+using WidenColoursFn = void (*)(const uint32_t* colour, uint16_t* wide, int n);
+using BlendTileRowFn = void (*)(const uint32_t* tiles, const uint32_t* tile_index, uint32_t sub_row,
+                                const uint16_t* wide, const uint32_t* water, uint32_t tint, uint32_t* out, int n);
+struct TileRowKernels {
+  WidenColoursFn widen;
+  BlendTileRowFn blend;
+};
+TileRowKernels terrain_TileRowKernels();  // the fastest pair the processor offers
+void terrain_WidenColoursScalar(const uint32_t* colour, uint16_t* wide, int n);
+void terrain_WidenColoursSimd(const uint32_t* colour, uint16_t* wide, int n);
+void terrain_BlendTileRowScalar(const uint32_t* tiles, const uint32_t* tile_index, uint32_t sub_row,
+                                const uint16_t* wide, const uint32_t* water, uint32_t tint, uint32_t* out, int n);
+void terrain_BlendTileRowSimd(const uint32_t* tiles, const uint32_t* tile_index, uint32_t sub_row,
+                              const uint16_t* wide, const uint32_t* water, uint32_t tint, uint32_t* out, int n);
+void terrain_WidenColoursAvx2(const uint32_t* colour, uint16_t* wide, int n);
+void terrain_BlendTileRowAvx2(const uint32_t* tiles, const uint32_t* tile_index, uint32_t sub_row,
+                              const uint16_t* wide, const uint32_t* water, uint32_t tint, uint32_t* out, int n);
+// The AVX2 versions run only where this says so (never in builds without them).
+bool terrain_HasAvx2();

@@ -47,6 +47,36 @@ void win_Enable(HWND dlg, int id, bool enabled) {
   if (HWND c = GetDlgItem(dlg, id)) EnableWindow(c, enabled ? TRUE : FALSE);
 }
 
+HWND win_AddControl(HWND parent, int id, const char* cls, const char* text, DWORD style, int x, int y, int width,
+                    int height) {
+  HWND c = CreateWindowExA(0, cls, text ? text : "", WS_CHILD | WS_VISIBLE | style, x, y, width, height, parent,
+                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr), nullptr);
+  if (c) SendMessageA(c, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+  return c;
+}
+
+bool win_StartProcess(const char* program, const std::string& command_line, DWORD creation_flags,
+                      STARTUPINFOA& startup, ChildProcess& out) {
+  std::vector<char> line(command_line.begin(), command_line.end());
+  line.push_back('\0');
+  PROCESS_INFORMATION pi = {};
+  if (!CreateProcessA(program, line.data(), nullptr, nullptr, TRUE, creation_flags, nullptr, nullptr, &startup, &pi))
+    return false;
+  out.process.reset(pi.hProcess);
+  out.thread.reset(pi.hThread);
+  return true;
+}
+
+int win_RunMessageLoop(HWND keyboard_window) {
+  MSG msg;
+  while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+    if (keyboard_window && IsWindow(keyboard_window) && IsDialogMessageA(keyboard_window, &msg)) continue;
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+  return static_cast<int>(msg.wParam);
+}
+
 namespace {
 
 void fill(HWND box, UINT reset, UINT add, UINT set_data, const std::vector<ListEntry>& entries) {

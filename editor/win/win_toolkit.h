@@ -5,6 +5,8 @@
 #pragma once
 
 #include <windows.h>
+// the common file dialogs, which the programs open beside their own windows
+#include <commdlg.h>
 
 #include <cstdint>
 #include <string>
@@ -37,6 +39,15 @@ int32_t win_GetInt(HWND dlg, int id);
 void win_SetCheck(HWND dlg, int id, bool checked);
 bool win_GetCheck(HWND dlg, int id);
 void win_Enable(HWND dlg, int id, bool enabled);
+
+// Adds a child control to a window built without a template, in the default
+// GUI font. Null when it cannot be made.
+HWND win_AddControl(HWND parent, int id, const char* cls, const char* text, DWORD style, int x, int y, int width,
+                    int height);
+
+// The message loop of a program whose main window is not a dialog; dialog keys
+// (tab, enter, escape) go to keyboard_window. Returns the quit message's code.
+int win_RunMessageLoop(HWND keyboard_window);
 
 // ---- combo and list boxes
 
@@ -88,6 +99,20 @@ class WinHandle {
 using FileHandle = WinHandle<HANDLE, CloseHandle>;
 using GdiObject = WinHandle<HGDIOBJ, DeleteObject>;
 using MenuHandle = WinHandle<HMENU, DestroyMenu>;
+using KernelHandle = WinHandle<HANDLE, CloseHandle>;
+
+// ---- processes
+
+// A started program's process and main-thread handles.
+struct ChildProcess {
+  KernelHandle process;
+  KernelHandle thread;
+};
+// Starts a program with inherited handles and this process's environment and
+// current directory. program may be null (the command line's first word
+// names it). False when it cannot be started.
+bool win_StartProcess(const char* program, const std::string& command_line, DWORD creation_flags,
+                      STARTUPINFOA& startup, ChildProcess& out);
 
 // Selects an object into a device context for one scope.
 class SelectInDc {

@@ -1,10 +1,10 @@
 // Decoding a 1024 × 1024 4:2:0 baseline JPEG, beside the reference decoder
 // (libjpeg-turbo with the integer IDCT and without fancy upsampling) on the
-// same file in the same run; the ratio counter is our time over its time.
+// same file in the same run; the ratio counter is our processor time over its
+// time, the median of alternating runs. Both must give the same samples.
 // Run: build/rel/tests/bench/kv_bench_jpeg [FILE.jpg]
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
 #include <csetjmp>
 #include <cstdio>
@@ -14,6 +14,7 @@
 #include <jpeglib.h>
 
 #include "editor/image/jpeg_decoder.h"
+#include "tests/bench/bench_util.h"
 #include "tools/common/stb_write.h"
 
 namespace {
@@ -44,47 +45,57 @@ std::vector<uint8_t> makeJpeg() {
   return out;
 }
 
-double ours(int n) {
-  std::vector<uint32_t> px;
+void decodeOurs(std::vector<uint32_t>& px) {
   JpegInfo info;
-  const auto t0 = std::chrono::steady_clock::now();
-  for (int i = 0; i < n; ++i) {
-    jpeg_Decode(g_file.data(), g_file.size(), px, info);
-    benchmark::DoNotOptimize(px.data());
-  }
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / n;
+  jpeg_Decode(g_file.data(), g_file.size(), px, info);
+  benchmark::DoNotOptimize(px.data());
 }
 
-double reference(int n) {
-  std::vector<uint8_t> rows(1024 * 3 * 1024);
-  const auto t0 = std::chrono::steady_clock::now();
-  for (int i = 0; i < n; ++i) {
-    jpeg_decompress_struct c;
-    jpeg_error_mgr e;
-    c.err = jpeg_std_error(&e);
-    jpeg_create_decompress(&c);
-    jpeg_mem_src(&c, g_file.data(), static_cast<unsigned long>(g_file.size()));
-    jpeg_read_header(&c, TRUE);
-    c.dct_method = JDCT_ISLOW;
-    c.do_fancy_upsampling = FALSE;
-    jpeg_start_decompress(&c);
-    while (c.output_scanline < c.output_height) {
-      JSAMPROW row = &rows[c.output_scanline * c.output_width * 3];
-      jpeg_read_scanlines(&c, &row, 1);
-    }
-    jpeg_finish_decompress(&c);
-    jpeg_destroy_decompress(&c);
-    benchmark::DoNotOptimize(rows.data());
+void decodeReference(std::vector<uint8_t>& rows) {
+  jpeg_decompress_struct c;
+  jpeg_error_mgr e;
+  c.err = jpeg_std_error(&e);
+  jpeg_create_decompress(&c);
+  jpeg_mem_src(&c, g_file.data(), static_cast<unsigned long>(g_file.size()));
+  jpeg_read_header(&c, TRUE);
+  c.dct_method = JDCT_ISLOW;
+  c.do_fancy_upsampling = FALSE;
+  jpeg_start_decompress(&c);
+  rows.resize(static_cast<size_t>(c.output_width) * c.output_height * 3);
+  while (c.output_scanline < c.output_height) {
+    JSAMPROW row = &rows[static_cast<size_t>(c.output_scanline) * c.output_width * 3];
+    jpeg_read_scanlines(&c, &row, 1);
   }
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / n;
+  jpeg_finish_decompress(&c);
+  jpeg_destroy_decompress(&c);
+  benchmark::DoNotOptimize(rows.data());
+}
+
+// The golden comparison: our pixels equal the reference decoder's samples.
+bool sameAsReference() {
+  std::vector<uint32_t> px;
+  std::vector<uint8_t> rows;
+  decodeOurs(px);
+  decodeReference(rows);
+  if (px.size() * 3 != rows.size()) return false;
+  for (size_t i = 0; i < px.size(); ++i)
+    if (px[i] != (static_cast<uint32_t>(rows[i * 3]) << 16 | static_cast<uint32_t>(rows[i * 3 + 1]) << 8 |
+                  rows[i * 3 + 2]))
+      return false;
+  return true;
 }
 
 void BM_JpegDecode(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(ours(1));
-  state.counters["ratio_to_reference"] = ours(10) / reference(10);
+  if (!sameAsReference()) return state.SkipWithError("the pixels differ from the reference decoder's");
+  std::vector<uint32_t> px;
+  std::vector<uint8_t> rows;
+  for (auto _ : state) decodeOurs(px);
+  state.counters["ratio_to_reference"] =
+      bench::medianRatio([&] { decodeOurs(px); }, [&] { decodeReference(rows); }, 41);
 }
 void BM_ReferenceDecode(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(reference(1));
+  std::vector<uint8_t> rows;
+  for (auto _ : state) decodeReference(rows);
 }
 
 BENCHMARK(BM_JpegDecode)->Unit(benchmark::kMillisecond);

@@ -12,15 +12,31 @@ check() {  # check DESCRIPTION COMMAND...
   if "$@" >"$work/out.txt" 2>"$work/err.txt"; then echo "ok: $what"; else
     echo "FAILED: $what"; cat "$work/err.txt"; fail=1; fi
 }
-check "demo-data" "$kvtool" demo-data "$work/game"
+# the Windows programs that exist in the stand-ins folder go where they belong
+mkdir -p "$work/bin"
+for f in pack.exe KV1MED.DLL kv1med.exe KV1ZazEda.exe HXGUI.exe; do echo "$f" > "$work/bin/$f"; done
+check "demo-data" "$kvtool" demo-data "$work/game" --stand-ins "$work/bin"
+for f in pack.exe KV1MED.DLL kv1med.exe KV1ZazEda.exe halvard/HXGUI.exe; do
+  [ "$(cat "$work/game/$f" 2>/dev/null)" = "$(basename "$f")" ] || { echo "FAILED: $f not placed"; fail=1; }
+done
+for f in KVMedLoader.exe modelview.exe HXGUI.exe; do
+  [ ! -e "$work/game/$f" ] || { echo "FAILED: $f placed"; fail=1; }
+done
 for m in ashfall coastal; do
   check "$m check" "$kvtool" mission check "$work/game/$m.mis" --data "$work/game"
   check "$m dump" "$kvtool" mission dump "$work/game/$m.mis" --data "$work/game"
   grep -q '"description": "' "$work/out.txt" || { echo "FAILED: $m dump has no event descriptions"; fail=1; }
   check "$m render" "$kvtool" mission render "$work/game/$m.mis" "$work/$m.png" --data "$work/game"
   head -c 8 "$work/$m.png" | od -An -c | grep -q 'P   N   G' || { echo "FAILED: $m.png is not a PNG"; fail=1; }
+  # the PNG's chunks, stream and rows decode to the pixels of the same picture as PPM
+  check "$m render as PPM" "$kvtool" mission render "$work/game/$m.mis" "$work/$m.ppm" --data "$work/game"
+  python3 "$(dirname "$0")/png_equals_ppm.py" "$work/$m.png" "$work/$m.ppm" || { echo "FAILED: $m.png differs from $m.ppm"; fail=1; }
   check "$m export" "$kvtool" mission export "$work/game/$m.mis" "$work/$m.bms" --data "$work/game"
   cmp -s "$work/$m.bms" "$work/game/$m.bms" || { echo "FAILED: $m export differs from the generated one"; fail=1; }
+  # the round trip: read and saved again, the file is the same but for its header's time
+  check "$m save" "$kvtool" mission save "$work/game/$m.mis" "$work/$m.again.mis"
+  cmp -s <(tail -n +2 "$work/game/$m.mis") <(tail -n +2 "$work/$m.again.mis") ||
+    { echo "FAILED: $m.mis does not save back to the same text"; fail=1; }
   check "$m lists" "$kvtool" mission lists "$work/game/$m.mis" --data "$work/game" --groups "$work/g.txt" \
     --waypoints "$work/w.txt" --areatriggers "$work/a.txt" --events "$work/e.txt"
 done

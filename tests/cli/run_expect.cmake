@@ -1,4 +1,5 @@
-# Runs CMD with ARGS and checks its exit code and, optionally, text in stderr/stdout.
+# Runs CMD with ARGS and checks its exit code and, optionally, text in stderr
+# (EXPECT_ERR) and stdout (EXPECT_OUT, EXPECT_OUT2, EXPECT_OUT3).
 execute_process(COMMAND ${CMD} ${ARGS} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT rc EQUAL EXPECT_RC)
   message(FATAL_ERROR "exit code ${rc}, expected ${EXPECT_RC}\nstdout: ${out}\nstderr: ${err}")
@@ -9,9 +10,11 @@ if(DEFINED EXPECT_ERR)
     message(FATAL_ERROR "stderr lacks '${EXPECT_ERR}':\n${err}")
   endif()
 endif()
-if(DEFINED EXPECT_OUT)
-  string(FIND "${out}" "${EXPECT_OUT}" pos)
-  if(pos EQUAL -1)
-    message(FATAL_ERROR "stdout lacks '${EXPECT_OUT}':\n${out}")
+foreach(want EXPECT_OUT EXPECT_OUT2 EXPECT_OUT3)
+  if(DEFINED ${want})
+    string(FIND "${out}" "${${want}}" pos)
+    if(pos EQUAL -1)
+      message(FATAL_ERROR "stdout lacks '${${want}}':\n${out}")
+    endif()
   endif()
-endif()
+endforeach()

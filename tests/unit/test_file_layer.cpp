@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+
 #include "editor/data/file_layer.h"
+#include "editor/data/memory.h"
+#include "editor/data/tokenizer.h"
 #include "editor/data/text_table.h"
 #include "tests/unit/builders.h"
 
@@ -124,8 +129,10 @@ TEST_F(FileLayer, DamagedArchivesNeverReadOutside) {
     dir_.write("cut.pff", Bytes(good.begin(), good.begin() + static_cast<long>(n)));
     file_Reset();
     pffmgr_SetArchives("cut.pff", nullptr, nullptr);
+    // a packed file cut short is not found, never handed out in part
     Bytes out;
-    file_LoadFileEx("a.txt", out);
+    const bool found = file_LoadFileEx("a.txt", out);
+    EXPECT_TRUE(!found || std::string(out.begin(), out.end()) == "0123456789") << n;
   }
   Bytes lying = good;
   lying[8] = 0xFF;  // entry count far beyond the file
@@ -161,6 +168,132 @@ TEST(FileLayerSeek, BeforeTheArchiveStartReadsNothing) {
   EXPECT_EQ(file_Read(buf, 4), 0);
   file_Close();
   file_Reset();
+}
+
+}  // namespace
+
+namespace {
+
+// How many files this process has open, where the system tells (-1 elsewhere).
+int openFileCount() {
+  std::error_code ec;
+  if (!std::filesystem::is_directory("/proc/self/fd", ec)) return -1;
+  int n = 0;
+  for (auto it = std::filesystem::directory_iterator("/proc/self/fd", ec);
+       !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
+    ++n;
+  return n;
+}
+
+TEST(FileLayerArchives, ResettingClosesThePreviousArchives) {
+  TempDir dir(true);
+  file_Reset();
+  dir.write("da2.pff", PffBuilder().add("a.txt", bytesOf("one")).build());
+  dir.write("terrains.pff", PffBuilder().add("b.txt", bytesOf("two")).build());
+  file_SetUpGameArchives("");
+  const int before = openFileCount();
+  for (int i = 0; i < 20; ++i) {
+    file_SetUpGameArchives("");
+    pffmgr_SetArchives("da2.pff", "terrains.pff", nullptr);
+    for (int k = 0; k < 16; ++k) pffmgr_Register(pffmgr_Open("da2.pff"));  // the extra ones are closed too
+  }
+  ASSERT_EQ(pffmgr_RegisteredCount(), 16);
+  const int after = openFileCount();
+  file_Reset();
+  const int reset = openFileCount();
+  if (before >= 0) {
+    EXPECT_EQ(after, before + 14);  // the 16 registered, where 2 were before
+    EXPECT_EQ(reset, before - 2);
+  }
+  // a closed archive is no longer locked (Windows keeps open files from being removed)
+  EXPECT_TRUE(std::filesystem::remove(dir.file("da2.pff")));
+  EXPECT_TRUE(std::filesystem::remove(dir.file("terrains.pff")));
+}
+
+TEST(FileLayerRoot, LooseFilesCountFromTheRootWhereverTheCurrentDirectoryGoes) {
+  TempDir game(true);
+  file_Reset();
+  game.write("da2.pff", PffBuilder().add("packed.txt", bytesOf("packed")).build());
+  game.write("loose.txt", "loose");
+  file_SetUpGameArchives("");
+  EXPECT_EQ(file_Root(), std::filesystem::current_path().string());
+  {
+    TempDir elsewhere(true);  // as a file dialog moves the current directory
+    elsewhere.write("loose.txt", "elsewhere");
+    Bytes b;
+    ASSERT_TRUE(file_LoadFileEx("loose.txt", b));
+    EXPECT_EQ(std::string(b.begin(), b.end()), "loose");
+    EXPECT_EQ(file_FileSizeEx("loose.txt"), 5);
+    ASSERT_TRUE(file_LoadFileEx("packed.txt", b));
+    ASSERT_GE(file_Create("made.bin"), 0);
+    file_Write("x", 1);
+    file_Close();
+    EXPECT_TRUE(std::filesystem::exists(game.file("made.bin")));
+    EXPECT_FALSE(std::filesystem::exists(elsewhere.file("made.bin")));
+    // an absolute name stays as it is
+    ASSERT_TRUE(file_LoadFileEx(elsewhere.file("loose.txt").c_str(), b));
+    EXPECT_EQ(std::string(b.begin(), b.end()), "elsewhere");
+  }
+  file_Reset();
+  EXPECT_TRUE(file_Root().empty());
+}
+
+TEST(FileLayerRoot, AGivenFolderBecomesTheRoot) {
+  TempDir game;
+  file_Reset();
+  game.write("terrains.pff", PffBuilder().add("hill.trn", bytesOf("def")).build());
+  file_SetUpGameArchives(game.path().string().c_str());
+  EXPECT_EQ(pffmgr_RegisteredCount(), 1);
+  EXPECT_EQ(file_ExistsEx("hill.trn"), 1);
+  file_Reset();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FileLayerSizes, AnEntryLargerThanItsArchiveIsRefusedBeforeAllocating) {
+  TempDir dir(true);
+  file_Reset();
+  Bytes archive = PffBuilder().add("big.bin", bytesOf("0123456789")).add("def.txt", bytesOf("a 1\r\nb 2")).build();
+  const size_t dir_at = archive.size() - 2 * kPffEntrySize;
+  for (uint32_t huge : {0xFFFFFFF0u, 0x7FFFFFF0u}) {
+    for (int i = 0; i < 4; ++i) archive[dir_at + 8 + static_cast<size_t>(i)] = static_cast<uint8_t>(huge >> (8 * i));
+    dir.write("da2.pff", archive);
+    pffmgr_SetArchives("da2.pff", nullptr, nullptr);
+    Bytes out;
+    EXPECT_FALSE(file_LoadFileEx("big.bin", out));
+    EXPECT_TRUE(out.empty());
+    const int blocks = mem_BlockCount(kArenaMain);
+    EXPECT_EQ(file_LoadFileEx("big.bin"), nullptr);
+    EXPECT_EQ(mem_BlockCount(kArenaMain), blocks);  // nothing allocated, nothing left behind
+    EXPECT_EQ(file_FileSizeEx("big.bin"), static_cast<int32_t>(huge));  // the size as stored
+    EXPECT_EQ(file_PresentSizeEx("big.bin"), static_cast<int64_t>(archive.size()) - 20);  // to the archive's end
+  }
+  // a definition file reads what is there: its bytes and those that follow
+  std::vector<std::string> words;
+  const ParseStatus s = ParseDefFile("big.bin", [&](const TokenLine* tl, int) {
+    if (tl) words.push_back(tok_Word(*tl, 0));
+    return kParseOk;
+  }, 0);
+  EXPECT_EQ(s.code, kParseOk);
+  ASSERT_GE(words.size(), 2u);
+  EXPECT_EQ(words[0], "0123456789a");
+  EXPECT_EQ(words[1], "b");
+  EXPECT_EQ(file_PresentSizeEx("def.txt"), 8);
+  file_Reset();
+}
+
+TEST(FileLayerSizes, ADirectoryOrAnUnreadableFileIsNotAnEmptyFile) {
+  TempDir dir;
+  Bytes out = bytesOf("old");
+  EXPECT_FALSE(file_ReadWholeLoose(dir.path().string().c_str(), out));
+  EXPECT_TRUE(out.empty());
+  EXPECT_FALSE(file_ReadWholeLoose(dir.file("absent").c_str(), out));
+  dir.write("empty", "");
+  EXPECT_TRUE(file_ReadWholeLoose(dir.file("empty").c_str(), out));
+  EXPECT_EQ(ParseTextFile(dir.path().string().c_str(), [](const TokenLine*, int) { return kParseOk; }).code,
+            kParseCannotOpen);
 }
 
 }  // namespace

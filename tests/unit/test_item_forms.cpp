@@ -8,6 +8,7 @@
 #include "editor/data/strings.h"
 #include "editor/data/text_table.h"
 #include "editor/dialogs/item_forms.h"
+#include "editor/dialogs/layer_forms.h"
 #include "editor/mission/mission.h"
 #include "editor/mission/mission_ops.h"
 #include "tests/unit/builders.h"

@@ -51,7 +51,7 @@ TEST_F(Render, TerrainWrapsEvery1024Metres) {
   redraw();
   EXPECT_EQ(first, pixels_);
   // texel row 0 is the northern edge: the centre pixel shows the texel at (x / 256, -y / 256)
-  EXPECT_EQ(at(kW / 2, kH / 2), maps_->colour[(7000 / 256) * kTerrainSize + 5000 / 256 + 1024 - 1024]);
+  EXPECT_EQ(at(kW / 2, kH / 2), maps_->colour[27 * kTerrainSize + 19]);  // 7000 / 256 = 27, 5000 / 256 = 19
 }
 
 TEST_F(Render, WaterThreshold) {
@@ -76,6 +76,32 @@ TEST_F(Render, WaterThreshold) {
   m_->general.water_level = 7;
   redraw();
   EXPECT_EQ(at(0, 0), (0x600u >> 1) + 0x40353F4Du);
+}
+
+TEST_F(Render, TerrainPictureFollowsTouchModeAndLevel) {
+  // the water-tinted picture kept with the surface is made again for a
+  // changed image (after terrain_Touch), view mode or water level
+  for (int i = 0; i < kTerrainTexels; ++i) {
+    maps_->colour[i] = 0x808080;
+    maps_->elevation[i] = 6u << 8;
+  }
+  maps_->water_level = 6;
+  const uint32_t tinted = ((0x808080u >> 1) & 0x7F7F7F7Fu) + 0x40353F4Du;
+  redraw();
+  EXPECT_EQ(at(1, 1), tinted);
+  for (int i = 0; i < kTerrainTexels; ++i) maps_->colour[i] = 0x404040;
+  terrain_Touch(*maps_);
+  redraw();
+  EXPECT_EQ(at(1, 1), ((0x404040u >> 1) & 0x7F7F7F7Fu) + 0x40353F4Du);
+  v_.view_mode = kViewDepth;
+  redraw();
+  EXPECT_EQ(at(1, 1), (0x600u >> 1) + 0x40353F4Du);
+  maps_->water_level = 5;
+  redraw();
+  EXPECT_EQ(at(1, 1), 0x600u);
+  v_.view_mode = kViewColour;
+  redraw();
+  EXPECT_EQ(at(1, 1), 0x404040u);
 }
 
 TEST_F(Render, ViewModeNoneKeepsThePicture) {

@@ -75,7 +75,7 @@ TEST(Model5, ReadsTexturesFacesAndMaterials) {
   EXPECT_FLOAT_EQ(m.records[0].tv, -1.0f);
   EXPECT_EQ(m.records[3].kind, Model5Record::kPlain);
   EXPECT_EQ(m.records[6].kind, Model5Record::kMaterial);
-  EXPECT_EQ(m.material_slots, std::vector<int>{3 > 2 ? 0 : 3});  // slot 3 is above the count 2
+  EXPECT_EQ(m.material_slots, std::vector<int>{0});  // slot 3 is above the texture count 2: slot 0
   Model5 brown, white;
   model5_Read(b.data(), b.size(), ColourScheme::kBrown, brown);
   model5_Read(b.data(), b.size(), ColourScheme::kWhite, white);
@@ -186,7 +186,8 @@ TEST_F(ModelCache, RejectsAndLimits) {
   const Bytes good = model_WriteV8(cube("cut", 2));
   for (size_t n = 0; n < good.size(); n += 3) {
     dir_.write("cut.3di", Bytes(good.begin(), good.begin() + static_cast<long>(n)));
-    models_Get("cut");  // never reads outside; a model that does not read is not cached
+    // never reads outside; a model that does not read is not cached
+    EXPECT_EQ(models_Get("cut"), nullptr) << n;
   }
   EXPECT_EQ(models_Count(), 0);
   // the 501st distinct model is not loaded

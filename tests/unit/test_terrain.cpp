@@ -110,12 +110,24 @@ TEST(ImageReaders, PcxIndexedAndHeight) {
   Bytes bad = file;
   bad[3] = 4;
   EXPECT_EQ(pcx_DecodeIndexed(bad.data(), bad.size(), ii), kImageBadFile);
-  for (size_t n = 0; n < file.size(); n += 7) pcx_DecodeIndexed(file.data(), n, ii);  // never reads outside
+  for (size_t n = 0; n < file.size(); n += 7) {
+    // never reads outside; a file cut within its 128-byte header is rejected
+    const int r = pcx_DecodeIndexed(file.data(), n, ii);
+    if (n < 128) {
+      EXPECT_EQ(r, kImageBadFile) << n;
+    }
+  }
   // a zero bytes-per-line gives no pixels
   Bytes zero = file;
   zero[66] = zero[67] = 0;
   ASSERT_EQ(pcx_DecodeIndexed(zero.data(), zero.size(), ii), kImageOk);
   EXPECT_EQ(ii.pixels, std::vector<uint8_t>(18, 0));
+  // 4000 rows need at least 4000 × 2 bytes of runs
+  Bytes tall = file;
+  tall[10] = 0x9F;
+  tall[11] = 0x0F;
+  EXPECT_EQ(pcx_DecodeIndexed(tall.data(), tall.size(), ii), kImageBadFile);
+  EXPECT_TRUE(ii.pixels.empty());
 }
 
 TEST(ImageReaders, R16PlainAndFalseColour) {
@@ -133,6 +145,9 @@ TEST(ImageReaders, R16PlainAndFalseColour) {
   bad[3] = 'b';
   EXPECT_EQ(r16_Decode(bad.data(), bad.size(), img, false), kImageBadFile);
   EXPECT_EQ(r16_Decode(f.data(), f.size() - 1, img, false), kImageBadFile);
+  Bytes claims = r16(4000, 4000, {1, 2, 3});  // a size its data cannot hold: bad before allocating
+  EXPECT_EQ(r16_Decode(claims.data(), claims.size(), img, false), kImageBadFile);
+  EXPECT_TRUE(img.pixels.empty());
 }
 
 TEST(Jpeg, MalformedStreamsFailCleanly) {
@@ -229,6 +244,39 @@ TEST_F(Terrain, LoadSmallImagesAndOutline) {
   EXPECT_EQ(0, std::memcmp(back.palette, maps_->character_palette, 768));
 }
 
+TEST_F(Terrain, OnlyThePartsAskedForAreLoaded) {
+  dir_.write("hill.trn", "color_map col.tga\r\nelev_map el.pcx\r\ndetail_map chars.pcx\r\n");
+  dir_.write("col.tga", tga(2, 24, 2, 2, {1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4}));
+  std::vector<uint8_t> el(16 * 16, 0);
+  el[5 * 16 + 5] = 10;
+  dir_.write("el.pcx", pcx(el, 16, 16));
+  maps_->colour[9] = 9;
+  maps_->elevation[9] = 9;
+  maps_->outline[9] = 9;
+  maps_->character_map[9] = 9;
+  maps_->raw_tiles[9] = 9;
+  maps_->strip[9] = 9;
+  // the colour view's images: colour (the rest of it cleared), elevation, characters
+  ASSERT_TRUE(terrain_Load(*maps_, "hill", false, nullptr, kTerrainColour | kTerrainElevation | kTerrainCharacters));
+  EXPECT_EQ(maps_->colour[0], 0x030303u);
+  EXPECT_EQ(maps_->colour[9], 0u);
+  EXPECT_EQ(maps_->elevation[5 * 16 + 5], 20u << 8);
+  EXPECT_EQ(maps_->elevation[9], 0u);
+  EXPECT_EQ(maps_->character_map[9], 0);  // no character map file: cleared
+  EXPECT_EQ(maps_->outline[9], 9u);       // left as they were
+  EXPECT_EQ(maps_->raw_tiles[9], 9u);
+  EXPECT_EQ(maps_->strip[9], 9u);
+  // the outline comes with the elevation it is drawn from
+  maps_->elevation[5 * 16 + 5] = 0;
+  ASSERT_TRUE(terrain_Load(*maps_, "hill", false, nullptr, kTerrainOutline));
+  EXPECT_EQ(maps_->elevation[5 * 16 + 5], 20u << 8);
+  EXPECT_EQ(maps_->outline[5 * 16 + 4], kOutlineColour);
+  EXPECT_EQ(maps_->outline[9], 0u);
+  ASSERT_TRUE(terrain_Load(*maps_, "hill"));  // everything
+  EXPECT_EQ(maps_->raw_tiles[9], 0u);
+  EXPECT_EQ(maps_->strip[9], 0u);
+}
+
 TEST_F(Terrain, EmptyNameAndBadDefinition) {
   maps_->colour[7] = 5;
   EXPECT_TRUE(terrain_Load(*maps_, ""));
@@ -252,6 +300,7 @@ TEST(TerrainBlend, PreparationAndBlendRules) {
 }
 
 TEST(TerrainBlend, SimdEqualsScalar) {
+  if (!terrain_HasSimdBlend()) GTEST_SKIP() << "no vector blend on this processor";
   std::mt19937 rng(11);
   std::vector<uint32_t> tile(4099), colour(4099), a(4099), b(4099);
   for (size_t i = 0; i < tile.size(); ++i) {
@@ -261,7 +310,39 @@ TEST(TerrainBlend, SimdEqualsScalar) {
   terrain_BlendRowScalar(tile.data(), colour.data(), a.data(), static_cast<int>(tile.size()));
   terrain_BlendRowSimd(tile.data(), colour.data(), b.data(), static_cast<int>(tile.size()));
   EXPECT_EQ(a, b);
-  EXPECT_TRUE(terrain_BlendRow() != nullptr);
+  EXPECT_EQ(terrain_BlendRow(), &terrain_BlendRowSimd);
+}
+
+TEST(TerrainBlend, TileRowsEqualTheBlendWithWaterTint) {
+  // the map view's rows: tiles picked through an index and a tile row, colours
+  // widened once, water where the mask is set; odd lengths take the scalar tail
+  std::mt19937 rng(12);
+  const int n = 1031;
+  std::vector<uint32_t> tiles(kTileCount * kTilePixels), index(n), colour(n), water(n);
+  for (uint32_t& t : tiles) t = rng() % 4 ? terrain_PreparePixel(rng()) : static_cast<uint32_t>(rng());
+  for (int i = 0; i < n; ++i) {
+    index[i] = (rng() % kTileCount) << 12 | (rng() % 64);
+    colour[i] = rng();
+    water[i] = rng() % 2 ? ~0u : 0u;
+  }
+  const uint32_t sub_row = 37u << 6, tint = 0x40353F4D;
+  std::vector<TileRowKernels> kernels = {{terrain_WidenColoursScalar, terrain_BlendTileRowScalar},
+                                         {terrain_WidenColoursSimd, terrain_BlendTileRowSimd}};
+  if (terrain_HasAvx2()) kernels.push_back({terrain_WidenColoursAvx2, terrain_BlendTileRowAvx2});
+  for (const TileRowKernels& k : kernels) {
+    std::vector<uint16_t> wide(4 * n);
+    k.widen(colour.data(), wide.data(), n);
+    for (const bool with_water : {false, true}) {
+      std::vector<uint32_t> out(n);
+      k.blend(tiles.data(), index.data(), sub_row, wide.data(), with_water ? water.data() : nullptr, tint, out.data(), n);
+      for (int i = 0; i < n; ++i) {
+        uint32_t want = terrain_BlendPixel(tiles[index[i] | sub_row], colour[i]);
+        if (with_water && water[i]) want = ((want >> 1) & 0x7F7F7F7Fu) + tint;
+        ASSERT_EQ(out[i], want) << "pixel " << i;
+      }
+    }
+  }
+  EXPECT_TRUE(terrain_TileRowKernels().blend != nullptr);
 }
 
 }  // namespace
@@ -269,6 +350,8 @@ TEST(TerrainBlend, SimdEqualsScalar) {
 namespace {
 
 TEST(JpegIdct, VectorEqualsScalar) {
+  // without SSE4.1 the vector path is the scalar one: nothing to compare
+  if (!jpeg_IdctHasVector()) GTEST_SKIP() << "the processor has no SSE4.1";
   std::mt19937 rng(3);
   const int limits[] = {4, 64, 2047, 8192, 32767};  // the last ones take the 64-bit path
   for (int limit : limits) {
@@ -286,7 +369,7 @@ TEST(JpegIdct, VectorEqualsScalar) {
       ASSERT_EQ(0, std::memcmp(a, b, sizeof a)) << "limit " << limit << " block " << n;
     }
   }
-  EXPECT_TRUE(jpeg_Idct() != nullptr);
+  EXPECT_EQ(jpeg_Idct(), &jpeg_IdctVector);  // chosen where the processor has it
 }
 
 }  // namespace
@@ -294,6 +377,7 @@ TEST(JpegIdct, VectorEqualsScalar) {
 namespace {
 
 TEST(JpegColour, VectorEqualsScalar) {
+  if (!jpeg_IdctHasVector()) GTEST_SKIP() << "the processor has no SSE4.1";
   std::mt19937 rng(5);
   std::vector<uint8_t> y(64), cb(32), cr(32);
   for (auto* v : {&y, &cb, &cr})
@@ -309,6 +393,33 @@ TEST(JpegColour, VectorEqualsScalar) {
   jpeg_ColourRowScalar(y.data(), cb.data(), cr.data(), ycol.data(), ccol.data(), ccol.data(), a.data(), 61);
   jpeg_ColourRowVector(y.data(), cb.data(), cr.data(), ycol.data(), ccol.data(), ccol.data(), b.data(), 61);
   EXPECT_EQ(a, b);
+  EXPECT_EQ(jpeg_ColourRow(), &jpeg_ColourRowVector);
+}
+
+TEST(JpegColour, HalfWidthRowsEqualTheGeneralRow) {
+  // two luma rows over one chroma row, both kernels, with an odd width's tail
+  std::mt19937 rng(6);
+  const int w = 45;
+  std::vector<uint8_t> y0(w), y1(w), cb(24), cr(24);
+  for (auto* v : {&y0, &y1, &cb, &cr})
+    for (uint8_t& s : *v) s = static_cast<uint8_t>(rng());
+  y0[3] = 0;
+  cb[1] = cr[1] = 255;  // the extremes clamp
+  std::vector<uint32_t> ycol(w), ccol(w), want0(w), want1(w);
+  for (int x = 0; x < w; ++x) {
+    ycol[x] = static_cast<uint32_t>(x);
+    ccol[x] = static_cast<uint32_t>(x / 2);
+  }
+  jpeg_ColourRowScalar(y0.data(), cb.data(), cr.data(), ycol.data(), ccol.data(), ccol.data(), want0.data(), w);
+  jpeg_ColourRowScalar(y1.data(), cb.data(), cr.data(), ycol.data(), ccol.data(), ccol.data(), want1.data(), w);
+  for (ColourRowsHalfFn fn : {jpeg_ColourRowsHalfScalar, jpeg_ColourRowsHalfVector, jpeg_ColourRowsHalf()}) {
+    std::vector<uint32_t> out0(w), out1(w), single(w);
+    fn(y0.data(), y1.data(), cb.data(), cr.data(), out0.data(), out1.data(), w);
+    EXPECT_EQ(out0, want0);
+    EXPECT_EQ(out1, want1);
+    fn(y1.data(), nullptr, cb.data(), cr.data(), single.data(), nullptr, w);
+    EXPECT_EQ(single, want1);
+  }
 }
 
 }  // namespace

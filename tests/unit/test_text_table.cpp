@@ -22,7 +22,8 @@ TEST(TextTable, LookupsFoldCaseAndStayInTheirSection) {
   ASSERT_TRUE(t);
   EXPECT_STREQ(text_Find(t.get(), "dialog message", "ok"), "Okay");
   EXPECT_EQ(text_Find(t.get(), "Players", "OK"), nullptr);
-  // the builder merged the second "Players"; a real later section is never consulted
+  // (a later section of the same name, which this builder merges into the first,
+  // is tested on a hand-written table)
   EXPECT_STREQ(text_Find(t.get(), "Dialog Message", "EMPTY"), "");
   text_SetDefault(t.get());
   EXPECT_STREQ(text_Get("DIALOG MESSAGE", "Ok"), "Okay");
@@ -84,11 +85,9 @@ TEST(TextTable, TablesPointingOutsideTheFileAreRejected) {
     set32(b, d.at, d.value);
     EXPECT_FALSE(text_FromBytes(b)) << d.what;
   }
-  // every truncation is rejected or loads without reading outside the data
-  for (size_t n = 0; n < good.size(); ++n) {
-    auto t = text_FromBytes(Bytes(good.begin(), good.begin() + static_cast<long>(n)));
-    if (t) text_Find(t.get(), "Sec", "K2");
-  }
+  // every truncation cuts a terminator or a count's data: rejected
+  for (size_t n = 0; n < good.size(); ++n)
+    EXPECT_FALSE(text_FromBytes(Bytes(good.begin(), good.begin() + static_cast<long>(n)))) << n;
   // a section name without its terminating NUL at the end of the file
   Bytes cut = good;
   ASSERT_GT(cut.size(), 1u);

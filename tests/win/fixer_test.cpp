@@ -1,6 +1,7 @@
 // The fixer's window Form1 under Wine: several files chosen at once and saved
 // one by one, the bytes checked, the packer's recorded command line checked;
-// a damaged file reported and left alone; the box unchecked starts nothing.
+// a damaged file reported with its reason, left alone and not packed; a name
+// with a blank quoted for the packer; the box unchecked starts nothing.
 #include <string>
 #include <vector>
 
@@ -63,6 +64,8 @@ int main(int argc, char** argv) {
   std::vector<unsigned char> bad = missionBytes({6003});
   bad[153] = 1;  // counts far beyond the file's end
   writeBytes(dir + "\\bad.bms", bad);
+  writeBytes(dir + "\\my mission.bms", missionBytes({6002}));
+  writeBytes(dir + "\\short.bms", std::vector<unsigned char>(100, 0));
   DeleteFileA((dir + "\\pack_args.txt").c_str());
 
   PROCESS_INFORMATION pi = start(fixer, "\"" + fixer + "\"", dir);
@@ -101,23 +104,48 @@ int main(int argc, char** argv) {
   check(waitFor([&] { return readText(dir + "\\pack_args.txt", packed) && !packed.empty(); }), "the packer ran");
   check(packed == "kvbase.pff  a.bms b.bms c.bms /force\n", "packer command line '" + packed + "'");
 
-  // a damaged file: reported, left as it was; with the box unchecked nothing is started
-  SendMessageA(GetDlgItem(form, IDC_FIX_PACK), BM_CLICK, 0, 0);
-  check(chooseFiles(form, "bad.bms"), "one file chosen");
-  check(waitFor([&] { return text(form, IDC_FIX_PROGRESS) == "File 1 of 1"; }), "progress: File 1 of 1");
-  PostMessageA(GetDlgItem(form, IDC_FIX_SAVE), BM_CLICK, 0, 0);
+  // a damaged file: reported with its reason, left as it was and not packed;
+  // the file with a blank in its name is packed, quoted
+  DeleteFileA((dir + "\\pack_args.txt").c_str());
+  check(chooseFiles(form, "\"short.bms\" \"bad.bms\" \"my mission.bms\""), "three files chosen");
   HWND box = nullptr;
+  check(waitFor([&] { return (box = ownedDialog(form)) != nullptr; }), "an error box on opening");
+  if (box) {
+    check(messageText(box) == "Error while opening: short.bms\nThe file is too short for a binary mission header.",
+          "opening error text '" + messageText(box) + "'");
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+    waitFor([&] { return !IsWindow(box); });
+  }
+  check(waitFor([&] { return text(form, IDC_FIX_PROGRESS) == "File 2 of 3"; }), "progress: File 2 of 3");
+  PostMessageA(GetDlgItem(form, IDC_FIX_SAVE), BM_CLICK, 0, 0);
   check(waitFor([&] { return (box = ownedDialog(form)) != nullptr; }), "an error box");
   if (box) {
-    check(messageText(box) == "Error in saving: bad.bms", "error text '" + messageText(box) + "'");
+    char caption[64] = {};
+    GetWindowTextA(box, caption, sizeof caption);
+    check(std::string(caption) == "ZazEda", "error box caption '" + std::string(caption) + "'");
+    check(messageText(box) == "Error in saving: bad.bms\nThe item counts reach past the end of the file.",
+          "error text '" + messageText(box) + "'");
     PostMessageA(box, WM_COMMAND, IDOK, 0);
   }
-  check(waitFor([&] { return !IsWindowEnabled(GetDlgItem(form, IDC_FIX_SAVE)); }), "done after the error");
+  check(waitFor([&] { return text(form, IDC_FIX_PROGRESS) == "File 3 of 3"; }), "on to the third file");
   check(readBytes(dir + "\\bad.bms") == bad, "bad.bms unchanged");
+  PostMessageA(GetDlgItem(form, IDC_FIX_SAVE), BM_CLICK, 0, 0);
+  check(waitFor([&] { return !IsWindowEnabled(GetDlgItem(form, IDC_FIX_SAVE)); }), "done after the last file");
+  std::string saved_only;
+  check(waitFor([&] { return readText(dir + "\\pack_args.txt", saved_only) && !saved_only.empty(); }),
+        "the packer ran for the saved file");
+  check(saved_only == "kvbase.pff  \"my mission.bms\" /force\n", "only the saved file, quoted: '" + saved_only + "'");
+
+  // with the box unchecked nothing is started
+  SendMessageA(GetDlgItem(form, IDC_FIX_PACK), BM_CLICK, 0, 0);
+  check(chooseFiles(form, "c.bms"), "one file chosen");
+  check(waitFor([&] { return text(form, IDC_FIX_PROGRESS) == "File 1 of 1"; }), "progress: File 1 of 1");
+  PostMessageA(GetDlgItem(form, IDC_FIX_SAVE), BM_CLICK, 0, 0);
+  check(waitFor([&] { return !IsWindowEnabled(GetDlgItem(form, IDC_FIX_SAVE)); }), "done after one file");
   Sleep(1500);
   std::string after;
   readText(dir + "\\pack_args.txt", after);
-  check(after == packed, "nothing packed with the box unchecked");
+  check(after == saved_only, "nothing packed with the box unchecked");
 
   PostMessageA(form, WM_CLOSE, 0, 0);
   finish(pi);

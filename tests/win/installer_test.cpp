@@ -1,6 +1,7 @@
 // The installer HXGUI under Wine: settings and defaults, the registry
 // proposal, required and copied files, the packer run with and without output,
-// a packer that cannot start, and closing while packing.
+// a packer that cannot start (Install works again after it), the boxes'
+// caption, and closing while packing.
 #include <string>
 #include <vector>
 
@@ -73,6 +74,8 @@ std::vector<std::string> install(Run& r, size_t stop_after = 0) {
     if (!waitFor([&] { return (box = ownedDialog(r.dlg)) != nullptr; })) break;
     Sleep(100);
     texts.push_back(messageText(box));
+    // the boxes carry the program's name, not the system's "Error"
+    check(windowText(box) == "HXGUI", "message box caption '" + windowText(box) + "'");
     PostMessageA(box, WM_COMMAND, IDOK, 0);
     waitFor([&] { return !IsWindow(box); });
     if (texts.back() == "Install done." || (stop_after && texts.size() >= stop_after)) break;
@@ -113,6 +116,7 @@ int main(int argc, char** argv) {
     check(dlg && waitFor([&] { return (box = ownedDialog(dlg)) != nullptr; }), "eula: the agreement is asked");
     if (box) {
       check(messageText(box) == "Do you accept the terms?", "eula: its text");
+      check(windowText(box) == "HXGUI", "eula: captioned with the program's name");
       PostMessageA(box, WM_COMMAND, IDCANCEL, 0);
     }
     check(finish(pi, 8000) != 99, "eula: Cancel ends the program");
@@ -140,8 +144,8 @@ int main(int argc, char** argv) {
     check(texts.size() == 1 && texts[0] == "Install done.", "registry: only required file 1 checked, install done");
     std::string args, copied;
     // the packer runs in the installer's current directory
-    check(readText(f.installer + "\\pack_args.txt", args) && args.find("kvbase.pff") != std::string::npos &&
-              args.find("hxgui.pff /m") != std::string::npos,
+    const bool packed = readText(f.installer + "\\pack_args.txt", args);
+    check(packed && args.find("kvbase.pff") != std::string::npos && args.find("hxgui.pff /m\n") != std::string::npos,
           "registry: packer command line '" + args + "'");
     check(readText(f.game + "\\readme.txt", copied) && copied == "Halvard", "registry: the copy file copied");
     char button[64] = {};
@@ -167,7 +171,8 @@ int main(int argc, char** argv) {
           "missing: four messages");
     std::string s;
     check(!readText(f.game + "\\readme.txt", s), "missing: nothing copied");
-    check(IsWindowEnabled(GetDlgItem(r.dlg, IDC_INSTALL)) != FALSE, "missing: Install can be pressed again");
+    check(IsWindowEnabled(GetDlgItem(r.dlg, IDC_INSTALL)) != FALSE, "missing: Install enabled");
+    check(install(r, 4) == texts, "missing: Install checks again when pressed again");
     close(r);
     setRegistryPath("");
   }
@@ -182,15 +187,23 @@ int main(int argc, char** argv) {
     close(r);
     setRegistryPath("");
   }
-  {  // a packer that cannot start: the CreateProcess error, then "Install done."
+  {  // a packer that cannot start: the CreateProcess error, no "Install done.", and Install works again
     Folders f = makeFolders("broken", kBaseIni);
     writeText(f.game + "\\pack.exe", "not a program");
     setRegistryPath(f.game);
     Run r = open(f);
-    const std::vector<std::string> texts = install(r);
-    check(texts.size() == 2 && texts[0].rfind("ERROR: API    = CreateProcess.\n   error code = ", 0) == 0 &&
-              texts[1] == "Install done.",
-          "broken packer: '" + (texts.empty() ? std::string() : texts[0]) + "'");
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+      const std::string what = "broken packer, attempt " + std::to_string(attempt);
+      const std::vector<std::string> texts = install(r, 1);
+      check(texts.size() == 1 && texts[0].rfind("ERROR: API    = CreateProcess.\n   error code = ", 0) == 0,
+            what + ": '" + (texts.empty() ? std::string() : texts[0]) + "'");
+      Sleep(1000);
+      check(ownedDialog(r.dlg) == nullptr, what + ": no \"Install done.\" after the error");
+      check(waitFor([&] { return IsWindowEnabled(GetDlgItem(r.dlg, IDC_INSTALL)) != FALSE; }),
+            what + ": Install enabled again");
+      check(text(r.dlg, IDC_INSTALL) == "Install New GUI" && IsWindowEnabled(GetDlgItem(r.dlg, IDOK)),
+            what + ": the dialog is ready again");
+    }
     close(r);
     setRegistryPath("");
   }

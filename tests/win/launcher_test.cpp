@@ -17,7 +17,9 @@ int main(int argc, char** argv) {
   const std::string log = game + "\\dll_calls.txt";
   SetEnvironmentVariableA("KV1MED_LOG", log.c_str());
   const std::string mission = "C:\\my missions\\hill top.mis";
-  const std::string expected = game + "\\kv1med.exe \"" + mission + "\"";
+  // the program path is quoted too, so the editor's own command line does not split at its blanks
+  const std::string editor = "\"" + game + "\\kv1med.exe\"";
+  const std::string expected = editor + " \"" + mission + "\"";
 
   struct Case {
     const char* what;
@@ -29,7 +31,7 @@ int main(int argc, char** argv) {
   const Case cases[] = {
       {"quoted path with blanks", " \"" + mission + "\"", game, true, expected},
       {"unquoted path with blanks", " " + mission, game, true, expected},
-      {"no argument", "", game, true, game + "\\kv1med.exe"},
+      {"no argument", "", game, true, editor},
       {"no editor in the current directory", " x.mis", empty, false, ""},
   };
   for (const Case& c : cases) {
@@ -44,11 +46,7 @@ int main(int argc, char** argv) {
     check(calls == "2\n1\n", std::string(c.what) + ": ordinal 2 before, ordinal 1 after (got '" + calls + "')");
     const bool ran = readText(c.cwd + "\\editor_cmdline.txt", line);
     check(ran == c.editor_runs, std::string(c.what) + (c.editor_runs ? ": editor started" : ": nothing started"));
-    if (c.editor_runs) {
-      // without an argument the editor's command line is its own path, maybe quoted
-      const bool same = line == c.expected_line || line == "\"" + c.expected_line + "\"";
-      check(same, std::string(c.what) + ": command line '" + line + "'");
-    }
+    if (c.editor_runs) check(line == c.expected_line, std::string(c.what) + ": command line '" + line + "'");
   }
   return g_failures ? 1 : 0;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tools/common/stb_write.h"
+#include "editor/data/file_layer.h"
 #include "editor/data/item_defs.h"
 #include "editor/data/utilities.h"
 #include "editor/events/event_table.h"
@@ -379,7 +380,7 @@ bool demo_Build(const std::string& dir, std::string* error) {
   if (!ok) return fail("cannot write into '" + root.string() + "'");
 
   // the expansion pack's installer kit, in a folder of its own
-  const fs::path kit = root / "halvard";
+  const fs::path kit = root / kDemoKitFolder;
   fs::create_directories(kit, ec);
   std::vector<uint32_t> picture(294 * 268);
   for (int y = 0; y < 268; ++y)
@@ -418,5 +419,33 @@ bool demo_Build(const std::string& dir, std::string* error) {
   fs::current_path(previous, ec);
   if (!loaded) return fail("the generated folder does not load: " + warning);
   if (!ok) return fail("cannot write the sample missions");
+  return true;
+}
+
+bool demo_PlaceStandIns(const std::string& dir, const std::string& bin_dir, std::string* error) {
+  struct Program {
+    const char* name;
+    const char* folder;  // under the demo folder
+    bool required;
+  };
+  // the game's packer and the editor's companion library are not ours: the
+  // Windows build makes stand-ins for them
+  const Program programs[] = {
+      {"pack.exe", "", true},       {"KV1MED.DLL", "", true},    {"kv1med.exe", "", false},
+      {"KVMedLoader.exe", "", false}, {"modelview.exe", "", false}, {"KV1ZazEda.exe", "", false},
+      {"HXGUI.exe", kDemoKitFolder, false},
+  };
+  for (const Program& p : programs) {
+    const fs::path from = fs::path(bin_dir) / p.name;
+    std::error_code ec;
+    if (!p.required && !fs::is_regular_file(from, ec)) continue;
+    std::vector<uint8_t> bytes;
+    const fs::path to = fs::path(dir) / p.folder / p.name;
+    if (!file_ReadWholeLoose(from.string().c_str(), bytes) ||
+        !file_ReplaceWith(to.string().c_str(), bytes.data(), bytes.size())) {
+      if (error) *error = "cannot copy the stand-in '" + from.string() + "'";
+      return false;
+    }
+  }
   return true;
 }

@@ -10,6 +10,7 @@
 #include "editor/events/event_table.h"
 #include "editor/mission/mission.h"
 #include "editor/mission/mission_export.h"
+#include "editor/mission/mission_fields.h"
 #include "editor/mission/mission_lists.h"
 #include "editor/mission/mission_ops.h"
 #include "editor/mission/mission_reader.h"
@@ -41,10 +42,7 @@ int args_LoadMission(const std::string& path, Mission& m) {
   ParseStatus status;
   mission_LoadTextEx(m, path.c_str(), &status);
   if (status.ok()) return kExitOk;
-  if (status.code == kParseCannotOpen) {
-    std::fprintf(stderr, "kvtool: cannot open '%s'\n", path.c_str());
-    return kExitCannotOpen;
-  }
+  if (status.code == kParseCannotOpen) return args_CannotRead(path);
   if (status.code == kParseOpenBlock) {
     std::fprintf(stderr, "%s: a block is still open at the end of the file\n", path.c_str());
     return kExitFailed;
@@ -89,103 +87,80 @@ int cmdCheck(const Args& in) {
   return kExitOk;
 }
 
-void dumpGeneral(JsonWriter& j, const Mission& m) {
-  const GeneralInfo& g = m.general;
-  j.beginObject("general");
-  j.value("name", g.name);
-  j.value("designer", g.designer);
-  j.value("terrain", g.terrain);
-  j.value("cnv_file", g.cnv_file);
-  j.value("tt_file", g.tt_file);
-  j.value("terrain_color", g.terrain_color);
-  j.value("attrib", g.attrib);
-  j.value("visible_if", g.visible_if);
-  j.value("notvisible_if", g.notvisible_if);
-  j.value("arty", g.arty);
-  j.value("water_level", g.water_level);
-  j.value("fog_level", g.fog_level);
-  j.value("fog_color", g.fog_color);
-  j.value("weather_type", g.weather_type);
-  j.value("sunset", g.sunset);
-  j.value("sidearm", g.sidearm);
-  j.value("primary", g.primary);
-  j.value("secondary", g.secondary);
-  j.value("auxiliary", g.auxiliary);
-  j.value("wind_speed", g.wind_speed);
-  j.value("wind_direction", g.wind_direction);
-  j.value("hidden_layers", g.hidden_layers);
-  j.value("default_layer", g.default_layer);
-  j.value("lowest_elev", g.lowest_elev);
-  j.beginArray("wp_names_blue");
-  for (int32_t v : g.wp_names_blue) j.number(v);
-  j.endArray();
-  j.beginArray("wp_names_red");
-  for (int32_t v : g.wp_names_red) j.number(v);
-  j.endArray();
-  j.value("num_items", m.item_count);
-  j.value("num_events", m.event_count);
-  j.endObject();
+// The dump shows a record as its field table lists it.
+class JsonFields : public FieldSink {
+ public:
+  explicit JsonFields(JsonWriter& j) : j_(j) {}
+  void number(const char* name, int32_t value) override { j_.value(name, value); }
+  void array(const char* name, const int32_t* values, int count) override {
+    j_.beginArray(name);
+    for (int i = 0; i < count; ++i) j_.number(values[i]);
+    j_.endArray();
+  }
+  void text(const char* name, const char* text, size_t size) override { j_.fixedText(name, text, size); }
+
+ private:
+  JsonWriter& j_;
+};
+
+void dumpFields(JsonWriter& j, FieldRecord kind, const void* record) {
+  JsonFields sink(j);
+  fields_Show(fields_Table(kind), record, sink);
 }
 
-void dumpItem(JsonWriter& j, const MissionItem& it, int index) {
-  j.beginObject();
-  j.value("index", index);
-  j.value("type_id", it.type_id);
-  j.value("id", it.id);
-  j.value("class", it.item_class);
-  j.value("x", it.x);
-  j.value("y", it.y);
-  j.value("z", it.z);
-  j.value("heading", it.heading);
-  j.value("pitch", it.pitch);
-  j.value("team", it.team);
-  j.value("map_symbol", it.map_symbol);
-  j.value("bmsi_attributes", it.bmsi_attributes);
-  j.value("nolessthan", it.nolessthan);
-  j.value("nomorethan", it.nomorethan);
-  j.value("name_index", it.name_index);
-  j.value("weapon_type", it.weapon_type);
-  j.value("sweapon_type", it.sweapon_type);
-  j.value("group_id", it.group_id);
-  j.value("waypoint_id", it.waypoint_id);
-  j.value("wpnumber", it.wpnumber);
-  j.value("wpdistance", it.wpdistance);
-  j.value("fov", it.fov);
-  j.value("alert_state", it.alert_state);
-  j.value("obliqueness", it.obliqueness);
-  j.value("movetimer", it.movetimer);
-  j.value("crouchtimer", it.crouchtimer);
-  j.value("shoottimer", it.shoottimer);
-  j.value("attention", it.attention);
-  j.value("advancetimer", it.advancetimer);
-  j.value("waccuracy", it.waccuracy);
-  j.value("perception", it.perception);
-  j.value("perfectionist", it.perfectionist);
-  j.value("edistance_min", it.edistance_min);
-  j.value("edistance_max", it.edistance_max);
-  j.fixedText("bumper", it.bumper, 4);
-  j.value("camo_type", it.camo_type);
-  j.value("speed", it.speed);
-  j.value("ai", it.ai);
-  j.value("advance", it.advance);
-  j.value("formation", it.formation);
-  j.value("icon_value", it.icon_value);
-  j.value("ammo_50_cal", it.ammo_50_cal);
-  j.value("ammo_tow", it.ammo_tow);
-  j.value("ammo_stinger", it.ammo_stinger);
-  j.value("ammo_grenade", it.ammo_grenade);
-  j.value("delay", it.delay);
-  j.value("smoke_time", it.smoke_time);
-  j.fixedText("name_override", it.name_override, 4);
-  j.value("attributes", it.attributes);
-  j.value("def_index", it.def_index);
-  j.value("layer", it.layer);
-  j.beginArray("loadout");
-  for (int32_t v : it.loadout) j.number(v);
+// The numbered records of one kind that hold anything, each with its number.
+template <typename Record, size_t N>
+void dumpNumbered(JsonWriter& j, const char* name, const Record (&records)[N], FieldRecord kind) {
+  j.beginArray(name);
+  for (size_t n = 0; n < N; ++n) {
+    if (isZero(records[n])) continue;
+    j.beginObject();
+    j.value("number", static_cast<int64_t>(n));
+    dumpFields(j, kind, &records[n]);
+    j.endObject();
+  }
   j.endArray();
-  j.value("group_rel", it.group_rel);
-  j.value("ttoolindex", it.ttoolindex);
-  j.endObject();
+}
+
+void dumpItems(JsonWriter& j, const Mission& m) {
+  j.beginArray("items");
+  for (int i = 0; i < m.item_count; ++i) {
+    j.beginObject();
+    j.value("index", i);
+    dumpFields(j, FieldRecord::kItem, &m.items[i]);
+    j.endObject();
+  }
+  j.endArray();
+}
+
+void dumpWindZones(JsonWriter& j, const Mission& m) {
+  j.beginArray("wind_zones");
+  for (const WindZone* z = m.wind_zones; z; z = z->next) {
+    j.beginObject();
+    j.value("name", z->name);
+    j.value("start", z->start);
+    j.value("stop", z->stop);
+    j.value("heading", z->heading);
+    j.value("speed", z->speed);
+    j.endObject();
+  }
+  j.endArray();
+}
+
+// Trigger or action rows: their fields and, with a game folder, what they mean.
+template <typename Row, typename Describe>
+void dumpEventRows(JsonWriter& j, const char* name, const Row (&rows)[kMaxEventRows], int count, bool describe,
+                   Describe description) {
+  j.beginArray(name);
+  for (int r = 0; r < count && r < kMaxEventRows; ++r) {
+    j.beginObject();
+    j.beginArray("fields");
+    for (int32_t v : rows[r].f) j.number(v);
+    j.endArray();
+    if (describe) j.value("description", description(r));
+    j.endObject();
+  }
+  j.endArray();
 }
 
 }  // namespace
@@ -199,31 +174,11 @@ void mission_DumpEvents(JsonWriter& j, const Mission& m, bool describe) {
     const MissionEvent& ev = m.events[e];
     j.beginObject();
     j.value("index", e);
-    j.value("name", ev.name);
-    j.value("attrib", ev.attrib);
-    j.value("reset_value", ev.reset_value);
-    j.value("delay_value", ev.delay_value);
-    j.beginArray("triggers");
-    for (int t = 0; t < ev.trigger_count; ++t) {
-      j.beginObject();
-      j.beginArray("fields");
-      for (int i = 0; i < kEventRowFields; ++i) j.number(ev.triggers[t].f[i]);
-      j.endArray();
-      if (describe)
-        j.value("description", event_DescribeTrigger(ev.triggers[t], t == ev.trigger_count - 1));
-      j.endObject();
-    }
-    j.endArray();
-    j.beginArray("actions");
-    for (int a = 0; a < ev.action_count; ++a) {
-      j.beginObject();
-      j.beginArray("fields");
-      for (int i = 0; i < kEventRowFields; ++i) j.number(ev.actions[a].f[i]);
-      j.endArray();
-      if (describe) j.value("description", event_DescribeAction(ev.actions[a]));
-      j.endObject();
-    }
-    j.endArray();
+    dumpFields(j, FieldRecord::kEvent, &ev);
+    dumpEventRows(j, "triggers", ev.triggers, ev.trigger_count, describe,
+                  [&](int t) { return event_DescribeTrigger(ev.triggers[t], t == ev.trigger_count - 1); });
+    dumpEventRows(j, "actions", ev.actions, ev.action_count, describe,
+                  [&](int a) { return event_DescribeAction(ev.actions[a]); });
     j.endObject();
   }
   j.endArray();
@@ -232,93 +187,18 @@ void mission_DumpEvents(JsonWriter& j, const Mission& m, bool describe) {
 void mission_DumpJson(std::FILE* out, const Mission& m, bool describe_events) {
   JsonWriter j(out);
   j.beginObject();
-  dumpGeneral(j, m);
-  j.beginArray("items");
-  for (int i = 0; i < m.item_count; ++i) dumpItem(j, m.items[i], i);
-  j.endArray();
-  j.beginArray("waypoints");
-  for (int p = 0; p < kMaxPaths; ++p) {
-    const WaypointPath& w = m.paths[p];
-    if (!w.description[0] && !w.attrib && !w.color) continue;
-    j.beginObject();
-    j.value("number", p);
-    j.value("description", w.description);
-    j.value("attrib", w.attrib);
-    j.value("color", w.color);
-    j.endObject();
-  }
-  j.endArray();
-  j.beginArray("groups");
-  for (int g = 0; g < kMaxGroups; ++g) {
-    const ItemGroup& gr = m.groups[g];
-    if (!gr.description[0] && !gr.attrib && !gr.color && !gr.commander) continue;
-    j.beginObject();
-    j.value("number", g);
-    j.value("description", gr.description);
-    j.value("attrib", gr.attrib);
-    j.value("color", gr.color);
-    j.value("commander", gr.commander);
-    j.endObject();
-  }
-  j.endArray();
-  j.beginArray("area_triggers");
-  for (int a = 0; a < kMaxAreaTriggers; ++a) {
-    const AreaTrigger& at = m.area_triggers[a];
-    if (!at.description[0] && !at.attrib && !at.color) continue;
-    j.beginObject();
-    j.value("number", a);
-    j.value("description", at.description);
-    j.value("attrib", at.attrib);
-    j.value("color", at.color);
-    j.endObject();
-  }
-  j.endArray();
-  j.beginArray("wav_lists");
-  for (int w = 0; w < kMaxWavLists; ++w) {
-    const WavList& wl = m.wav_lists[w];
-    if (isZero(wl)) continue;
-    j.beginObject();
-    j.value("number", w);
-    j.value("description", wl.description);
-    j.value("file_name", wl.file_name);
-    j.endObject();
-  }
-  j.endArray();
-  mission_DumpEvents(j, m, describe_events);
-  j.beginArray("layers");
-  for (int l = 0; l < kMaxLayers; ++l) {
-    if (!m.layers[l][0]) continue;
-    j.beginObject();
-    j.value("number", l);
-    j.value("description", m.layers[l]);
-    j.endObject();
-  }
-  j.endArray();
-  j.value("briefing", m.briefing);
-  j.beginArray("subgoals_win");
-  for (int8_t v : m.subgoals_win) j.number(v);
-  j.endArray();
-  j.beginArray("subgoals_lose");
-  for (int8_t v : m.subgoals_lose) j.number(v);
-  j.endArray();
-  j.beginArray("wind_zones");
-  for (const WindZone* z = m.wind_zones; z; z = z->next) {
-    j.beginObject();
-    j.value("name", z->name);
-    j.value("start", z->start);
-    j.value("stop", z->stop);
-    j.value("heading", z->heading);
-    j.value("speed", z->speed);
-    j.endObject();
-  }
-  j.endArray();
-  j.beginObject("legacy");
-  j.beginArray("loadout");
-  for (int32_t v : m.loadout) j.number(v);
-  j.endArray();
-  j.value("time_limit", m.time_limit);
-  j.value("tank_loadout", m.tank_loadout);
+  j.beginObject("general");
+  dumpFields(j, FieldRecord::kGeneral, &m);
   j.endObject();
+  dumpItems(j, m);
+  dumpNumbered(j, "waypoints", m.paths, FieldRecord::kWaypoint);
+  dumpNumbered(j, "groups", m.groups, FieldRecord::kGroup);
+  dumpNumbered(j, "area_triggers", m.area_triggers, FieldRecord::kAreaTrigger);
+  dumpNumbered(j, "wav_lists", m.wav_lists, FieldRecord::kWavList);
+  mission_DumpEvents(j, m, describe_events);
+  dumpNumbered(j, "layers", m.layers, FieldRecord::kLayer);
+  j.value("briefing", m.briefing);
+  dumpWindZones(j, m);
   j.endObject();
 }
 
@@ -338,77 +218,86 @@ int cmdSave(const Args& in) {
   Args args = in;
   if (const int r = prepare(args, 2, "save")) return r;
   if (args.size() != 2) return args_Usage("mission", "save");
+  if (const int r = args_CheckOutputs({args[1]}, {args[0]})) return r;
   MissionHolder h;
-  const int r = args_LoadMission(args[0], *h.m);
-  if (r != kExitOk) return r;
-  if (!mission_WriteText(*h.m, args[1].c_str())) {
-    std::fprintf(stderr, "kvtool: cannot write '%s'\n", args[1].c_str());
-    return kExitFailed;
-  }
-  return kExitOk;
+  if (const int r = args_LoadMission(args[0], *h.m)) return r;
+  return mission_WriteText(*h.m, args[1].c_str()) ? kExitOk : args_CannotWrite(args[1]);
 }
+
 int cmdExport(const Args& in) {
   Args args = in;
   if (const int r = prepare(args, 2, "export")) return r;
   if (args.size() != 2) return args_Usage("mission", "export");
+  if (const int r = args_CheckOutputs({args[1]}, {args[0]})) return r;
   MissionHolder h;
-  const int r = args_LoadMission(args[0], *h.m);
-  if (r != kExitOk) return r;
+  if (const int r = args_LoadMission(args[0], *h.m)) return r;
   ExportStatus status;
   const bool written = mission_ExportBinary(*h.m, sunsets_Table(), args[1].c_str(), &status);
   mission_ReportExport(status);  // the warnings of sections cut to their limits, on stderr
-  if (!written) {
-    std::fprintf(stderr, "kvtool: cannot write '%s'\n", args[1].c_str());
-    return kExitFailed;
+  return written ? kExitOk : args_CannotWrite(args[1]);
+}
+
+// One list file asked for: which list, and where it goes.
+struct ListRequest {
+  const char* option;
+  std::string path;
+  bool (*print)(Mission& m, const char* path, int event);
+};
+
+bool printGroups(Mission& m, const char* path, int) { return mission_PrintGroupList(m, path); }
+bool printAreas(Mission& m, const char* path, int) { return mission_PrintAreaTriggerList(m, path); }
+bool printWaypoints(Mission& m, const char* path, int) { return mission_PrintWaypointList(m, path); }
+bool printEvents(Mission& m, const char* path, int) { return event_PrintAll(m, path); }
+bool printEvent(Mission& m, const char* path, int event) { return event_Print(m, event, path); }
+
+// Takes "--event N OUT" out of args: false when it is there but incomplete or N is no number.
+bool takeEvent(Args& args, long long& number, std::string& path) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] != "--event") continue;
+    if (i + 2 >= args.size() || !args_ParseInt(args[i + 1], 0, kMaxEvents - 1, number)) return false;
+    path = args[i + 2];
+    args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 3);
+    return true;
   }
-  return kExitOk;
+  return true;
 }
 
 int cmdLists(const Args& in) {
   Args args = in;
-  std::string groups, areas, waypoints, events, one_event;
-  const bool g = args_TakeOption(args, "--groups", groups);
-  const bool a = args_TakeOption(args, "--area-triggers", areas) || args_TakeOption(args, "--areatriggers", areas);
-  const bool w = args_TakeOption(args, "--waypoints", waypoints);
-  const bool e = args_TakeOption(args, "--events", events);
-  int event_number = -1;
-  for (size_t i = 0; i + 2 < args.size(); ++i) {
-    if (args[i] != "--event") continue;
-    event_number = std::atoi(args[i + 1].c_str());
-    one_event = args[i + 2];
-    args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 3);
-    break;
+  std::vector<ListRequest> lists = {{"--groups", "", printGroups},
+                                    {"--area-triggers", "", printAreas},
+                                    {"--areatriggers", "", printAreas},
+                                    {"--waypoints", "", printWaypoints},
+                                    {"--events", "", printEvents},
+                                    {"--event", "", printEvent}};
+  long long event_number = -1;
+  if (!takeEvent(args, event_number, lists.back().path)) return args_Usage("mission", "lists");
+  for (ListRequest& l : lists)
+    if (l.path.empty()) args_TakeOption(args, l.option, l.path);
+  std::vector<std::string> outputs;
+  for (ListRequest& l : lists) {
+    if (l.path.empty()) continue;
+    l.path = args_Absolute(l.path);
+    outputs.push_back(l.path);
   }
-  const bool one = !one_event.empty();
-  for (std::string* p : {&groups, &areas, &waypoints, &events, &one_event})
-    if (!p->empty()) *p = args_Absolute(*p);
   if (const int r = prepare(args, 1, "lists")) return r;
-  if (args.size() != 1 || !(g || a || w || e || one)) return args_Usage("mission", "lists");
+  if (args.size() != 1 || outputs.empty()) return args_Usage("mission", "lists");
+  // every request is checked before any file is written
+  if (const int r = args_CheckOutputs(outputs, {args[0]})) return r;
   MissionHolder h;
-  const int r = args_LoadMission(args[0], *h.m);
-  if (r != kExitOk) return r;
+  if (const int r = args_LoadMission(args[0], *h.m)) return r;
+  if (!lists.back().path.empty() && event_number >= h.m->event_count) {
+    std::fprintf(stderr, "kvtool: the mission has no event %lld\n", event_number);
+    return kExitFailed;
+  }
   // the lists show the derived data as the dialogs rebuild it
   mission_ComputeAreaTriggerExtents(*h.m);
   mission_RebuildWaypointPaths(*h.m);
   mission_CountGroupMembers(*h.m);
   int rc = kExitOk;
-  auto check = [&](bool ok, const std::string& path) {
-    if (!ok) {
-      std::fprintf(stderr, "kvtool: cannot write '%s'\n", path.c_str());
-      rc = kExitFailed;
-    }
-  };
-  if (g) check(mission_PrintGroupList(*h.m, groups.c_str()), groups);
-  if (a) check(mission_PrintAreaTriggerList(*h.m, areas.c_str()), areas);
-  if (w) check(mission_PrintWaypointList(*h.m, waypoints.c_str()), waypoints);
-  if (e) check(event_PrintAll(*h.m, events.c_str()), events);
-  if (one) {
-    if (event_number < 0 || event_number >= h.m->event_count) {
-      std::fprintf(stderr, "kvtool: the mission has no event %d\n", event_number);
-      rc = kExitFailed;
-    } else {
-      check(event_Print(*h.m, event_number, one_event.c_str()), one_event);
-    }
+  for (const ListRequest& l : lists) {
+    if (l.path.empty()) continue;
+    if (!l.print(*h.m, l.path.c_str(), static_cast<int>(event_number))) rc = args_CannotWrite(l.path);
   }
   return rc;
 }

@@ -1,5 +1,7 @@
-// kvtool model dump: what a 3di model holds, as JSON.
+// kvtool model dump: what a 3di model holds, as JSON; model textures: its
+// textures as the 8-bit bitmap files the viewer's textures are made from.
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -9,13 +11,14 @@
 #include "tools/kvtool/commands.h"
 #include "tools/kvtool/json_writer.h"
 #include "viewer/model3di.h"
+#include "viewer/texture_image.h"
 
 namespace {
 
 int dumpV5(const std::vector<uint8_t>& bytes, ColourScheme scheme) {
   Model5 m;
   const Load3diResult r = model5_Read(bytes.data(), bytes.size(), scheme, m);
-  if (r == Load3diResult::kError) {
+  if (r == Load3diResult::kError || r == Load3diResult::kBadIndex) {
     std::fprintf(stderr, "%s\n", kLoad3diError);
     return kExitFailed;
   }
@@ -110,6 +113,33 @@ int cmdDump(const Args& in) {
   return dumpV8(bytes);
 }
 
+int cmdTextures(const Args& args) {
+  if (args.size() != 2) return args_Usage("model", "textures");
+  std::vector<uint8_t> bytes;
+  if (const int rc = args_ReadInput(args[0], bytes)) return rc;
+  Model5 m;
+  const Load3diResult r = model5_Read(bytes.data(), bytes.size(), ColourScheme::kGreen, m);
+  if (r == Load3diResult::kNotModel) {
+    std::fprintf(stderr, "kvtool: '%s' is not a 3di model of version 5\n", args[0].c_str());
+    return kExitFailed;
+  }
+  if (r != Load3diResult::kOk) {
+    std::fprintf(stderr, "%s\n", kLoad3diError);
+    return kExitFailed;
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(args[1], ec);
+  std::vector<std::string> written;
+  std::string failed;
+  const bool ok = texture_ExportBitmaps(m, args[1], &written, &failed);
+  for (const std::string& path : written) std::printf("%s\n", path.c_str());
+  if (!ok) {
+    std::fprintf(stderr, "kvtool: cannot write '%s'\n", failed.c_str());
+    return kExitFailed;
+  }
+  return kExitOk;
+}
+
 }  // namespace
 
 int cmdDemoData(const Args& in) {
@@ -117,23 +147,18 @@ int cmdDemoData(const Args& in) {
   std::string stand_ins;
   args_TakeOption(args, "--stand-ins", stand_ins);
   if (args.size() != 1) return args_Usage("demo-data", "");
+  // loading the built folder makes it the file layer's root, from which
+  // relative paths would then count
+  const std::string dir = args_Absolute(args[0]);
+  if (!stand_ins.empty()) stand_ins = args_Absolute(stand_ins);
   std::string error;
-  if (!demo_Build(args[0], &error)) {
+  if (!demo_Build(dir, &error)) {
     std::fprintf(stderr, "kvtool: %s\n", error.c_str());
     return kExitFailed;
   }
-  // the game's packer and the editor's companion library are not ours: the
-  // Windows build makes stand-ins for them
-  if (!stand_ins.empty()) {
-    for (const char* name : {"pack.exe", "KV1MED.DLL"}) {
-      std::vector<uint8_t> bytes;
-      const std::string from = stand_ins + "/" + name;
-      if (!file_ReadWholeLoose(from.c_str(), bytes) ||
-          !file_ReplaceWith((args[0] + "/" + name).c_str(), bytes.data(), bytes.size())) {
-        std::fprintf(stderr, "kvtool: cannot copy the stand-in '%s'\n", from.c_str());
-        return kExitFailed;
-      }
-    }
+  if (!stand_ins.empty() && !demo_PlaceStandIns(dir, stand_ins, &error)) {
+    std::fprintf(stderr, "kvtool: %s\n", error.c_str());
+    return kExitFailed;
   }
   std::printf("demo game folder written to %s\n", args[0].c_str());
   return kExitOk;
@@ -143,8 +168,10 @@ const std::vector<Command>& model_Commands() {
   static const std::vector<Command> commands = {
       {"model", "dump", "FILE.3di [--scheme green|white|brown]",
        "print a 3di model (version 5, or 8 and later) as JSON", cmdDump},
+      {"model", "textures", "FILE.3di OUTDIR",
+       "write each texture of a version 5 model as an 8-bit bitmap file NAME.bmp into OUTDIR", cmdTextures},
       {"demo-data", "", "DIR [--stand-ins WINDOWS_BIN_DIR]",
-       "build the demo game folder in DIR (with the pack.exe and KV1MED.DLL stand-ins of the Windows build)",
+       "build the demo game folder in DIR (with the Windows build's programs and its pack.exe and KV1MED.DLL stand-ins)",
        cmdDemoData},
   };
   return commands;

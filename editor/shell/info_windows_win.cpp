@@ -1,0 +1,130 @@
+// The selection information window (ItemInfoWindow) and the centre
+// information window (CenterInfoWindow) beside the map.
+#include <windows.h>
+
+#include <string>
+
+#include "editor/resources/resource.h"
+#include "editor/shell/editor_app.h"
+#include "editor/shell/page_input.h"
+#include "editor/shell/shell_texts.h"
+#include "editor/shell/shell_win.h"
+
+namespace {
+
+constexpr char kItemInfoClass[] = "ItemInfoWindow";
+constexpr char kCenterInfoClass[] = "CenterInfoWindow";
+constexpr int kCenterTextInset = 5;
+
+void drawLine(HDC dc, int x, int y, const std::string& text) {
+  RECT rc = {x, y, x, y};
+  DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &rc, DT_SINGLELINE | DT_NOCLIP | DT_NOPREFIX);
+}
+
+LRESULT onPaintItemInfo(EditorApp& a, HWND w) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(w, &ps);
+  if (dc) {
+    SetBkMode(dc, TRANSPARENT);
+    for (const InfoLine& line : shell_SelectionInfo(session_CurrentMission(a.session), a.cw, a.ch))
+      drawLine(dc, line.x, line.y, line.text);
+  }
+  EndPaint(w, &ps);
+  return 0;
+}
+
+LRESULT onPaintCenterInfo(EditorApp& a, HWND w) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(w, &ps);
+  if (dc) {
+    SetBkMode(dc, TRANSPARENT);
+    drawLine(dc, kCenterTextInset, kCenterTextInset, shell_CenterInfoText(a.session.view));
+  }
+  EndPaint(w, &ps);
+  return 0;
+}
+
+// The window's text is what it shows, one line per row, so that tools that
+// read window texts (screen readers, test drivers) see it.
+std::string itemInfoText(EditorApp& a) {
+  std::string text;
+  for (const InfoLine& line : shell_SelectionInfo(session_CurrentMission(a.session), a.cw, a.ch)) {
+    if (!text.empty()) text += '\n';
+    text += line.text;
+  }
+  return text;
+}
+
+LRESULT copyText(const std::string& text, WPARAM capacity, LPARAM buffer) {
+  char* out = reinterpret_cast<char*>(buffer);
+  if (!out || capacity == 0) return 0;
+  const size_t n = text.size() < capacity - 1 ? text.size() : capacity - 1;
+  text.copy(out, n);
+  out[n] = '\0';
+  return static_cast<LRESULT>(n);
+}
+
+// A click opens the window's dialog, unless a mouse tool or a drag is under way.
+LRESULT onClick(EditorApp& a, int command) {
+  if (!page_ToolActive(a)) app_Command(a, command);
+  return 0;
+}
+
+LRESULT CALLBACK itemInfoProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  EditorApp& a = app_Get();
+  switch (msg) {
+    case WM_PAINT: return onPaintItemInfo(a, w);
+    case WM_GETTEXTLENGTH: return static_cast<LRESULT>(itemInfoText(a).size());
+    case WM_GETTEXT: return copyText(itemInfoText(a), wp, lp);
+    case WM_LBUTTONDOWN: return onClick(a, CMD_ITEM_ATTRIBUTES);
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_MOUSEMOVE: return 0;
+    default: return DefWindowProcA(w, msg, wp, lp);
+  }
+}
+
+LRESULT CALLBACK centerInfoProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  EditorApp& a = app_Get();
+  switch (msg) {
+    case WM_PAINT: return onPaintCenterInfo(a, w);
+    case WM_GETTEXTLENGTH: return static_cast<LRESULT>(shell_CenterInfoText(a.session.view).size());
+    case WM_GETTEXT: return copyText(shell_CenterInfoText(a.session.view), wp, lp);
+    case WM_LBUTTONDOWN: return onClick(a, CMD_GET_CENTER);
+    default: return DefWindowProcA(w, msg, wp, lp);
+  }
+}
+
+HWND createInfoWindow(EditorApp& a, const char* cls, WNDPROC proc, int left, int top, int right, int bottom) {
+  WNDCLASSEXA wc = {};
+  wc.cbSize = sizeof wc;
+  wc.style = CS_HREDRAW | CS_VREDRAW;
+  wc.lpfnWndProc = proc;
+  wc.hInstance = a.instance;
+  wc.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+  wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
+  wc.lpszClassName = cls;
+  RegisterClassExA(&wc);
+  return CreateWindowExA(WS_EX_CLIENTEDGE, cls, "", WS_CHILD | WS_VISIBLE, left, top, right - left + 1,
+                         bottom - top + 1, a.main, nullptr, a.instance, nullptr);
+}
+
+}  // namespace
+
+HWND info_CreateItemWindow(EditorApp& a, int left, int top, int right, int bottom) {
+  return createInfoWindow(a, kItemInfoClass, itemInfoProc, left, top, right, bottom);
+}
+
+HWND info_CreateCenterWindow(EditorApp& a, int left, int top, int right, int bottom) {
+  return createInfoWindow(a, kCenterInfoClass, centerInfoProc, left, top, right, bottom);
+}
+
+void app_RefreshInfo(EditorApp& a) {
+  if (a.item_info) InvalidateRect(a.item_info, nullptr, TRUE);
+}
+
+void app_InvalidateCenterInfo(EditorApp& a) {
+  if (a.center_info) InvalidateRect(a.center_info, nullptr, TRUE);
+}

@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "editor/data/strings.h"
+#include "editor/data/tokenizer.h"
+#include "editor/mission/mission.h"
+#include "editor/mission/mission_fields.h"
+
+namespace {
+
+constexpr FieldRecord kRecords[] = {FieldRecord::kGeneral, FieldRecord::kItem,    FieldRecord::kWaypoint,
+                                    FieldRecord::kGroup,   FieldRecord::kWavList, FieldRecord::kLayer,
+                                    FieldRecord::kAreaTrigger, FieldRecord::kEvent};
+
+TEST(MissionFields, KeywordsAreUniqueInEachTable) {
+  for (FieldRecord r : kRecords) {
+    const FieldTable& t = fields_Table(r);
+    for (const FieldDef& a : t)
+      for (const FieldDef& b : t)
+        if (&a != &b && a.keyword && b.keyword) {
+          EXPECT_STRNE(a.keyword, b.keyword);
+        }
+  }
+}
+
+TEST(MissionFields, KeywordsAreFoundInAnyCaseAndNothingElse) {
+  for (FieldRecord r : kRecords) {
+    const FieldTable& t = fields_Table(r);
+    for (const FieldDef& f : t) {
+      if (!f.keyword) continue;
+      std::string upper = f.keyword, mixed = f.keyword;
+      for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      mixed[0] = upper[0];
+      for (const std::string& k : {std::string(f.keyword), upper, mixed}) EXPECT_EQ(fields_Find(t, k.c_str()), &f) << k;
+      // a longer or shorter word finds only a row of its own ("waccuracy2", "waccuracy")
+      for (const std::string& k : {std::string(f.keyword) + "x", std::string(f.keyword).substr(0, std::strlen(f.keyword) - 1)}) {
+        const FieldDef* other = fields_Find(t, k.c_str());
+        if (other) {
+          EXPECT_TRUE(str_EqualNoCase(other->keyword, k.c_str())) << k;
+        }
+      }
+    }
+    EXPECT_EQ(fields_Find(t, ""), nullptr);
+    EXPECT_EQ(fields_Find(t, "\xC4name"), nullptr);
+  }
+}
+
+// Every row that the writer writes reads back into the same values: a row
+// whose offsets or kind disagree between reading and writing cannot pass.
+TEST(MissionFields, EveryWrittenLineReadsBackIntoItsField) {
+  std::vector<char> source(sizeof(Mission)), back(sizeof(Mission));
+  for (FieldRecord r : kRecords) {
+    for (const FieldDef& f : fields_Table(r)) {
+      if (!f.keyword || f.write == FieldWrite::kNever) continue;
+      std::fill(source.begin(), source.end(), 0);
+      std::fill(back.begin(), back.end(), 0);
+      if (f.kind == FieldKind::kText || f.kind == FieldKind::kName) {
+        std::strcpy(&source[f.at[0]], f.kind == FieldKind::kName ? "va lley" : "A, b\tc");
+      } else {
+        for (int i = 0; i < f.count; ++i) {
+          const int32_t v = f.limit ? (i + 1) % f.limit : -(i + 1) * 7;
+          if (f.kind == FieldKind::kBytes) source[f.at[i]] = static_cast<char>(v);
+          else std::memcpy(&source[f.at[i]], &v, 4);
+        }
+      }
+      std::string line;
+      ASSERT_TRUE(fields_Line(f, source.data(), line)) << f.keyword;
+      EXPECT_EQ(fields_Read(f, back.data(), SplitLine(line.c_str())), kParseOk) << line;
+      EXPECT_EQ(source, back) << line;
+    }
+  }
+}
+
+struct LineCase {
+  FieldRecord record;
+  const char* keyword;
+  const char* value;  // into the text field, or "" for a record of zeros
+  const char* line;   // as written; null when the row is not written
+};
+
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.keyword << " " << c.value; }
+
+class WrittenLines : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(WrittenLines, AsTheReaderReadsThem) {
+  const LineCase& c = GetParam();
+  const FieldDef* f = fields_Find(fields_Table(c.record), c.keyword);
+  ASSERT_NE(f, nullptr);
+  std::vector<char> record(sizeof(Mission), 0);
+  std::strcpy(&record[f->at[0]], c.value);
+  std::string line;
+  const bool written = fields_Line(*f, record.data(), line);
+  EXPECT_EQ(written, c.line != nullptr);
+  if (c.line) {
+    EXPECT_EQ(line, c.line);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WrittenLines,
+    ::testing::Values(
+        // names of files and terrains are bare, unless a blank, tab or comma would split them
+        LineCase{FieldRecord::kGeneral, "terrain", "valley", "  terrain valley"},
+        LineCase{FieldRecord::kGeneral, "terrain", "va lley", "  terrain \"va lley\""},
+        LineCase{FieldRecord::kGeneral, "cnv_file", "a,b.dbf", "  cnv_file \"a,b.dbf\""},
+        LineCase{FieldRecord::kGeneral, "tt_file", "a\tb.rc", "  tt_file \"a\tb.rc\""},
+        LineCase{FieldRecord::kGeneral, "terrain", "", "  terrain "},
+        LineCase{FieldRecord::kGeneral, "name", "", "  name \"\""},
+        LineCase{FieldRecord::kGroup, "description", "Blue", "  description \"Blue\""},
+        LineCase{FieldRecord::kGroup, "color", "", nullptr},
+        LineCase{FieldRecord::kItem, "facing", "", nullptr},
+        LineCase{FieldRecord::kItem, "position", "", "  position 0 0 0"},
+        // a line break in a text would end the line: the text stops there
+        LineCase{FieldRecord::kAreaTrigger, "description", "one\ntwo", "  description \"one\""}));
+
+TEST(MissionFields, ALongTextIsCutToALineTheReaderTakesWhole) {
+  std::vector<char> record(sizeof(WaypointPath), 0);
+  const FieldDef* f = fields_Find(fields_Table(FieldRecord::kWaypoint), "description");
+  ASSERT_NE(f, nullptr);
+  std::memset(&record[f->at[0]], 'd', kPathDescriptionSize - 1);
+  std::string line;
+  ASSERT_TRUE(fields_Line(*f, record.data(), line));
+  EXPECT_EQ(line.size(), kMaxWrittenLine);
+  EXPECT_EQ(line.back(), '"');
+  EXPECT_LT(line.size(), static_cast<size_t>(kTextLinePiece));
+}
+
+TEST(MissionFields, ReadingRules) {
+  Mission* m = mission_New();
+  const FieldTable& general = fields_Table(FieldRecord::kGeneral);
+  EXPECT_EQ(fields_ReadLine(general, m, SplitLine("num_items 5001")), kParseBadLine);
+  EXPECT_EQ(fields_ReadLine(general, m, SplitLine("num_items 5000")), kParseOk);
+  EXPECT_EQ(m->item_count, 5000);
+  EXPECT_EQ(fields_ReadLine(general, m, SplitLine("NUM_EVENTS -1")), kParseBadLine);
+  m->general.wp_names_blue[3] = 9;
+  fields_ReadLine(general, m, SplitLine("wp_names_blue 1 2"));  // only the values given
+  EXPECT_EQ(m->general.wp_names_blue[1], 2);
+  EXPECT_EQ(m->general.wp_names_blue[3], 9);
+  fields_ReadLine(general, m, SplitLine("default_equipment 1 2 3 4"));
+  EXPECT_EQ(m->general.primary, 1);
+  EXPECT_EQ(m->general.sidearm, 4);
+  EXPECT_EQ(fields_ReadLine(general, m, SplitLine("bogus 1")), kParseBadLine);
+
+  MissionItem& it = m->items[0];
+  const FieldTable& item = fields_Table(FieldRecord::kItem);
+  fields_ReadLine(item, &it, SplitLine("facing 90"));  // fewer than two numbers: ignored
+  EXPECT_EQ(it.heading, 0);
+  fields_ReadLine(item, &it, SplitLine("facing 90 10"));
+  EXPECT_EQ(it.pitch, 10);
+  fields_ReadLine(item, &it, SplitLine("waccuracy 0.755"));
+  EXPECT_EQ(it.waccuracy, 75);
+  fields_ReadLine(item, &it, SplitLine("bumper ab"));
+  EXPECT_EQ(std::string(it.bumper, 4), std::string("ab\0\0", 4));
+  fields_ReadLine(item, &it, SplitLine("alignment 2"));
+  EXPECT_EQ(it.team, 2);
+  mission_Delete(m);
+}
+
+}  // namespace

@@ -1,0 +1,211 @@
+// Every mission file the writer writes reads back the same: saving, reading
+// and saving again gives the same bytes (the header's time aside).
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "editor/data/item_defs.h"
+#include "editor/data/ui_message.h"
+#include "editor/mission/mission.h"
+#include "editor/mission/mission_ops.h"
+#include "editor/mission/mission_reader.h"
+#include "editor/mission/mission_writer.h"
+#include "tests/unit/builders.h"
+
+namespace {
+
+std::tm fixedTime() {
+  std::tm t{};
+  t.tm_year = 126;
+  t.tm_mday = 1;
+  return t;
+}
+
+struct MissionOwner {
+  Mission* m = mission_New();
+  ~MissionOwner() { mission_Delete(m); }
+};
+
+// Saves, reads and saves again; the two texts, each without its header line.
+std::pair<std::string, std::string> roundTrip(Mission& m, ParseStatus& status) {
+  const std::string first = mission_FormatText(m, fixedTime());
+  MissionOwner again;
+  mission_ReadText(*again.m, first.data(), first.size(), &status);
+  const std::string second = mission_FormatText(*again.m, fixedTime());
+  return {first.substr(first.find('\n')), second.substr(second.find('\n'))};
+}
+
+class RoundTrip : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    installMarkerDefs();
+    old_ = ui_SetMessageSink([](MessageKind, const char*, const char*) {});
+  }
+  void TearDown() override {
+    items_ReleaseTable();
+    ui_SetMessageSink(old_);
+  }
+  void expectStable(Mission& m, const std::string& what) {
+    ParseStatus status;
+    const auto texts = roundTrip(m, status);
+    EXPECT_EQ(status.code, kParseOk) << what << ": line " << status.line << ": " << status.text;
+    EXPECT_EQ(texts.first, texts.second) << what;
+  }
+  MessageSink old_;
+};
+
+// A text of the characters a mission file can carry (no double quote, no
+// line break), of any length up to the field's.
+std::string randomText(std::mt19937& rng, size_t max) {
+  static const char kChars[] = "abcXYZ019 ,\t|/-_.%$!\\'\xE9";
+  const size_t n = std::uniform_int_distribution<size_t>(0, max)(rng);
+  std::string s;
+  for (size_t i = 0; i < n; ++i) s += kChars[rng() % (sizeof kChars - 1)];
+  return s;
+}
+
+int32_t randomNumber(std::mt19937& rng) {
+  switch (rng() % 4) {
+    case 0: return 0;
+    case 1: return static_cast<int32_t>(rng() % 200) - 100;
+    case 2: return static_cast<int32_t>(rng());
+    default: return rng() % 2 ? INT32_MAX : INT32_MIN;
+  }
+}
+
+void randomGeneral(std::mt19937& rng, Mission& m) {
+  GeneralInfo& g = m.general;
+  str_Copy(g.name, randomText(rng, 100).c_str());
+  str_Copy(g.designer, randomText(rng, 100).c_str());
+  str_Copy(g.terrain, randomText(rng, 20).c_str());
+  str_Copy(g.cnv_file, randomText(rng, 20).c_str());
+  str_Copy(g.tt_file, randomText(rng, 20).c_str());
+  for (int32_t* v : {&g.terrain_color, &g.attrib, &g.visible_if, &g.notvisible_if, &g.arty, &g.water_level,
+                     &g.fog_level, &g.fog_color, &g.weather_type, &g.sunset, &g.sidearm, &g.primary,
+                     &g.secondary, &g.auxiliary, &g.wind_speed, &g.wind_direction, &g.lowest_elev})
+    *v = randomNumber(rng);
+  for (int i = 0; i < 8; ++i) {
+    g.wp_names_blue[i] = randomNumber(rng);
+    g.wp_names_red[i] = randomNumber(rng);
+  }
+  for (int i = 0; i < 4; ++i) {
+    m.subgoals_win[i] = static_cast<int8_t>(rng());
+    m.subgoals_lose[i] = static_cast<int8_t>(rng());
+  }
+  std::string briefing = randomText(rng, 300);
+  for (char& c : briefing)
+    if (c == '|') c = '\n';
+  str_Copy(m.briefing, briefing.c_str());
+}
+
+void randomRecords(std::mt19937& rng, Mission& m) {
+  for (int k = 0; k < 12; ++k) {
+    str_Copy(m.paths[rng() % kMaxPaths].description, randomText(rng, kPathDescriptionSize).c_str());
+    m.paths[rng() % kMaxPaths].color = randomNumber(rng);
+    str_Copy(m.groups[rng() % kMaxGroups].description, randomText(rng, 300).c_str());
+    m.groups[rng() % kMaxGroups].commander = randomNumber(rng);
+    str_Copy(m.area_triggers[rng() % kMaxAreaTriggers].description, randomText(rng, 300).c_str());
+    str_Copy(m.wav_lists[rng() % kMaxWavLists].file_name, randomText(rng, 50).c_str());
+    str_Copy(m.layers[rng() % kMaxLayers], kLayerNameSize, randomText(rng, 300).c_str());
+  }
+  // groups 1 and 2 sometimes without a name
+  if (rng() % 2) m.groups[1].description[0] = '\0';
+  if (rng() % 2) m.groups[2].description[0] = '\0';
+  m.event_count = static_cast<int32_t>(rng() % 6);
+  for (int e = 0; e < m.event_count; ++e) {
+    MissionEvent& ev = m.events[e];
+    str_Copy(ev.name, randomText(rng, 70).c_str());
+    ev.attrib = randomNumber(rng);
+    ev.delay_value = randomNumber(rng);
+    ev.trigger_count = static_cast<int32_t>(rng() % (kMaxEventRows + 1));
+    ev.action_count = static_cast<int32_t>(rng() % (kMaxEventRows + 1));
+    for (int r = 0; r < kMaxEventRows; ++r)
+      for (int f = 0; f < kEventRowFields; ++f) {
+        ev.triggers[r].f[f] = randomNumber(rng);
+        ev.actions[r].f[f] = randomNumber(rng);
+      }
+  }
+}
+
+void randomItems(std::mt19937& rng, Mission& m) {
+  static const int32_t kTypes[] = {1001, 2001, 2002, 3001, 6005, 6013, 4242};
+  const int n = static_cast<int>(rng() % 40);
+  for (int i = 0; i < n; ++i) {
+    const int at = mission_AddNewItem(m, kTypes[rng() % 7], randomNumber(rng), randomNumber(rng), 0);
+    if (at < 0) break;
+    MissionItem& it = m.items[at];
+    for (int32_t* v : {&it.heading, &it.pitch, &it.team, &it.bmsi_attributes, &it.name_index, &it.group_id,
+                       &it.group_rel, &it.wpdistance, &it.fov, &it.waccuracy, &it.advancetimer,
+                       &it.edistance_max, &it.attributes, &it.layer, &it.ttoolindex})
+      if (rng() % 3 == 0) *v = randomNumber(rng);
+    it.waypoint_id = static_cast<int32_t>(rng() % 140);  // some beyond the paths
+    it.wpnumber = static_cast<int32_t>(rng() % 110);     // some beyond the area triggers
+  }
+}
+
+TEST_F(RoundTrip, GeneratedMissions) {
+  for (uint32_t seed = 1; seed <= 60; ++seed) {
+    std::mt19937 rng(seed);
+    MissionOwner m;
+    randomGeneral(rng, *m.m);
+    randomRecords(rng, *m.m);
+    randomItems(rng, *m.m);
+    expectStable(*m.m, "seed " + std::to_string(seed));
+  }
+}
+
+TEST_F(RoundTrip, TheSampleMission) {
+  MissionOwner m;
+  ASSERT_EQ(mission_LoadTextEx(*m.m, KV_SAMPLES_DIR "/demo.mis"), kParseOk);
+  expectStable(*m.m, "demo.mis");
+}
+
+// The three inputs that once broke the round trip.
+TEST_F(RoundTrip, GroupsOneAndTwoKeepAnEmptyName) {
+  MissionOwner m;
+  m.m->groups[1].description[0] = '\0';
+  str_Copy(m.m->groups[2].description, "Reds");
+  const std::string text = mission_FormatText(*m.m, fixedTime());
+  EXPECT_NE(text.find("begin group 1\r\n  description \"\"\r\nend group\r\n"), std::string::npos);
+  MissionOwner back;
+  ASSERT_EQ(mission_ReadText(*back.m, text.data(), text.size()), kParseOk);
+  EXPECT_STREQ(back.m->groups[1].description, "");  // not the default player name
+  EXPECT_STREQ(back.m->groups[2].description, "Reds");
+  expectStable(*m.m, "empty group 1");
+}
+
+TEST_F(RoundTrip, NamesWithABlankOrACommaAreQuoted) {
+  MissionOwner m;
+  str_Copy(m.m->general.terrain, "va lley");
+  str_Copy(m.m->general.cnv_file, "a,b.dbf");
+  str_Copy(m.m->general.tt_file, "plain.rc");
+  const std::string text = mission_FormatText(*m.m, fixedTime());
+  EXPECT_NE(text.find("  terrain \"va lley\"\r\n  cnv_file \"a,b.dbf\"\r\n  tt_file plain.rc\r\n"),
+            std::string::npos);
+  MissionOwner back;
+  ASSERT_EQ(mission_ReadText(*back.m, text.data(), text.size()), kParseOk);
+  EXPECT_STREQ(back.m->general.terrain, "va lley");
+  EXPECT_STREQ(back.m->general.cnv_file, "a,b.dbf");
+}
+
+TEST_F(RoundTrip, ALongDescriptionIsCutToALineTheReaderTakes) {
+  MissionOwner m;
+  const std::string long_text(kPathDescriptionSize - 1, 'w');
+  str_Copy(m.m->paths[4].description, long_text.c_str());
+  const std::string text = mission_FormatText(*m.m, fixedTime());
+  for (size_t at = 0, next; at < text.size(); at = next + 2) {
+    next = text.find("\r\n", at);
+    ASSERT_NE(next, std::string::npos);
+    EXPECT_LT(next - at, static_cast<size_t>(kTextLinePiece));
+  }
+  MissionOwner back;
+  ParseStatus status;
+  ASSERT_EQ(mission_ReadText(*back.m, text.data(), text.size(), &status), kParseOk) << status.text;
+  const std::string read = back.m->paths[4].description;
+  EXPECT_EQ(read, long_text.substr(0, read.size()));
+  EXPECT_GT(read.size(), 600u);
+  expectStable(*m.m, "long description");
+}
+
+}  // namespace

@@ -1,0 +1,50 @@
+// The viewer's camera: it circles the model's vertical axis (Y) at a distance
+// and a height, looking at a point on that axis. Distances and heights are in
+// the model's own units.
+#pragma once
+
+#include <cstdint>
+
+constexpr float kCameraStartDistance = 50.0f;
+constexpr float kCameraStartAngle = 1.5555556f;  // 28 steps, in radians
+constexpr float kCameraAngleStep = 10.0f / 180.0f;
+constexpr float kCameraDistanceStep = 100.0f;
+constexpr float kProjectionFov = 3.14159265f / 2;
+constexpr float kProjectionNear = 1.0f;
+constexpr float kProjectionFar = 60000.0f;
+
+struct Camera {
+  float distance = kCameraStartDistance;  // radius of the circle; not bounded, may pass through the target
+  float angle = kCameraStartAngle;        // position on the circle
+  float height = 0;                       // Y of the eye
+  float target_height = 0;                // Y of the point looked at
+};
+
+// Places the camera for a model with these bounds (X, Y, Z as the model reader
+// records them, Y up). The extent of an axis is |minimum| + |maximum|; the
+// distance is the largest extent, on a tie the vertical one, then X. The
+// target is at half the vertical extent; the eye half as high again above
+// the vertical extent.
+enum class CameraAxis { kX, kZ, kY };
+CameraAxis camera_Place(const float min[3], const float max[3], Camera& camera);
+
+enum class CameraKey { kUp, kDown, kLeft, kRight };
+// Up comes closer, Down goes back, Left and Right turn by one step. Keys do
+// nothing while no model is ready or a mouse button is held; true when the
+// camera moved.
+bool camera_Key(Camera& camera, CameraKey key, bool model_ready, bool mouse_held);
+
+struct Vec3 {
+  float x, y, z;
+};
+Vec3 camera_Eye(const Camera& camera);
+Vec3 camera_Target(const Camera& camera);
+
+// Row-major 4 x 4 matrices for row vectors, laid out as Direct3D's.
+struct Matrix4 {
+  float m[4][4];
+};
+// A left-handed view from eye to target with the given up direction, no roll.
+Matrix4 camera_ViewMatrix(Vec3 eye, Vec3 target, Vec3 up);
+// A perspective with the same field of view across and down.
+Matrix4 camera_ProjectionMatrix(float fov, float near_plane, float far_plane);
