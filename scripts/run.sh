@@ -19,7 +19,8 @@ cmake --build build/win64 -j "$jobs"
 
 kvtool=build/native/tools/kvtool/kvtool
 game=build/demo
-"$kvtool" demo-data "$game" --stand-ins build/win64/bin
+# (absolute paths: demo-data works inside the folder it makes)
+"$kvtool" demo-data "$root/$game" --stand-ins "$root/build/win64/bin"
 for m in ashfall coastal; do
   echo "==== kvtool mission check $game/$m.mis"
   "$kvtool" mission check "$game/$m.mis" --data "$game" && echo "ok: $m.mis reads without errors"
