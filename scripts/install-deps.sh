@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build
+  build-essential cmake ninja-build clang libclang-rt-dev
   googletest libgtest-dev
   mingw-w64 wine wine64 xvfb xauth imagemagick xdotool
   python3 libjpeg-turbo-progs libjpeg62-turbo-dev libstb-dev libbenchmark-dev

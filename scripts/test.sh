@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Sets everything up on a fresh Debian machine and runs all tests:
 # the native unit and command-line tests, the same tests built with
-# AddressSanitizer and UndefinedBehaviorSanitizer, and the Windows build's
-# tests under Wine with a virtual display.
+# AddressSanitizer and UndefinedBehaviorSanitizer, a minute of every libFuzzer
+# target (clang, with both sanitizers), and the Windows build's tests under
+# Wine with a virtual display.
 set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
@@ -30,6 +31,8 @@ step "sanitizer build" configure_build build/asan -DCMAKE_BUILD_TYPE=Debug -DKV_
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 step "sanitizer tests" ctest --test-dir build/asan -j "$jobs" --output-on-failure
+
+step "fuzz targets, a minute each" bash scripts/fuzz.sh 60
 
 step "windows build" configure_build build/win64 -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake

@@ -152,11 +152,10 @@ void onListClick() {
   const int type = checkedType();
   const LRESULT at = SendMessageA(g.list, LB_GETCURSEL, 0, 0);
   if (type < 0 || at == LB_ERR) return;
-  std::string name(static_cast<size_t>(SendMessageA(g.list, LB_GETTEXTLEN, static_cast<WPARAM>(at), 0)), '\0');
-  std::vector<char> buffer(name.size() + 1);
-  SendMessageA(g.list, LB_GETTEXT, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(buffer.data()));
-  name = buffer.data();
-  const ItemEntry* entry = itemlist_Find(g.items, static_cast<ItemType>(type), name);
+  const LRESULT length = SendMessageA(g.list, LB_GETTEXTLEN, static_cast<WPARAM>(at), 0);
+  std::vector<char> name(static_cast<size_t>(length > 0 ? length : 0) + 1, '\0');
+  SendMessageA(g.list, LB_GETTEXT, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(name.data()));
+  const ItemEntry* entry = itemlist_Find(g.items, static_cast<ItemType>(type), name.data());
   if (!entry) return;
   const std::string file = itemlist_ModelFile(*entry);
   std::vector<uint8_t> bytes;

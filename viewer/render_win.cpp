@@ -90,7 +90,9 @@ bool Renderer::CreateZbuffer() {
   sd.dwHeight = back_height_;
   sd.ddpfPixelFormat = search.chosen;
   if (FAILED(dd_->CreateSurface(&sd, zbuffer_.put(), nullptr))) return false;
-  return SUCCEEDED(back_->AddAttachedSurface(zbuffer_.get()));
+  if (SUCCEEDED(back_->AddAttachedSurface(zbuffer_.get()))) return true;
+  zbuffer_.reset();
+  return false;
 }
 
 DWORD Renderer::displayBits() {
@@ -225,7 +227,7 @@ void Renderer::draw(const TriangleList& list, const std::vector<DrawCall>& calls
   if (FAILED(device_->GetViewport(&vp))) return;
   D3DRECT area = {static_cast<LONG>(vp.dwX), static_cast<LONG>(vp.dwY), static_cast<LONG>(vp.dwX + vp.dwWidth),
                   static_cast<LONG>(vp.dwY + vp.dwHeight)};
-  device_->Clear(1, &area, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kClearBlue, 1.0f, 0);
+  device_->Clear(1, &area, zbuffer_ ? D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER : D3DCLEAR_TARGET, kClearBlue, 1.0f, 0);
   if (FAILED(device_->BeginScene())) return;
   // DrawPrimitive takes the vertices as non-const; the list is not changed
   auto* records = const_cast<ViewerVertex*>(list.records.data());

@@ -399,24 +399,48 @@ int32_t file_FileSizeEx(const char* name) {
   return static_cast<int32_t>(e->data_size);
 }
 
-bool file_ReadWholeLoose(const char* path, std::vector<uint8_t>& out) {
-  out.clear();
+LooseReader::~LooseReader() {
+  if (file_) std::fclose(static_cast<std::FILE*>(file_));
+}
+
+bool LooseReader::open(const char* path) {
+  if (file_) std::fclose(static_cast<std::FILE*>(file_));
+  file_ = nullptr;
+  failed_ = false;
   std::error_code ec;
   if (!path || std::filesystem::is_directory(path, ec)) return false;  // a directory reads as nothing
-  std::FILE* f = std::fopen(path, "rb");
-  if (!f) return false;
-  bool ok = true;
+  file_ = std::fopen(path, "rb");
+  return file_ != nullptr;
+}
+
+size_t LooseReader::read(void* to, size_t n) {
+  if (!file_ || failed_ || n == 0) return 0;
+  const size_t got = std::fread(to, 1, n, static_cast<std::FILE*>(file_));
+  if (got < n && std::ferror(static_cast<std::FILE*>(file_))) failed_ = true;
+  return got;
+}
+
+bool file_ReadWholeLoose(const char* path, std::vector<uint8_t>& out) {
+  out.clear();
+  LooseReader in;
+  if (!in.open(path)) return false;
   try {
+    // a sized read where the size is known, then whatever the file may have grown by
+    std::error_code ec;
+    const uintmax_t size = std::filesystem::file_size(path, ec);
+    if (!ec && size > 0 && size < (uintmax_t(1) << 31)) {
+      out.resize(static_cast<size_t>(size));
+      out.resize(in.read(out.data(), out.size()));
+    }
     uint8_t buf[65536];
     size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.insert(out.end(), buf, buf + n);
-    ok = !std::ferror(f);
+    while ((n = in.read(buf, sizeof buf)) > 0) out.insert(out.end(), buf, buf + n);
   } catch (const std::bad_alloc&) {
-    ok = false;
+    out.clear();
+    return false;
   }
-  std::fclose(f);
-  if (!ok) out.clear();
-  return ok;
+  if (in.failed()) out.clear();
+  return !in.failed();
 }
 
 int64_t file_PresentSizeEx(const char* name) {

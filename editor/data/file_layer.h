@@ -93,6 +93,25 @@ bool file_ReplaceWith(const char* path, const void* data, size_t size);
 // False, with out empty, when it cannot be opened or read (a directory too).
 bool file_ReadWholeLoose(const char* path, std::vector<uint8_t>& out);
 
+// The same file read from start to end a block at a time, so that a large
+// file need not be held whole.
+class LooseReader {
+ public:
+  LooseReader() = default;
+  LooseReader(const LooseReader&) = delete;
+  LooseReader& operator=(const LooseReader&) = delete;
+  ~LooseReader();
+  // False when it cannot be opened (a directory too).
+  bool open(const char* path);
+  // Up to n bytes; 0 at the end or after a read error.
+  size_t read(void* to, size_t n);
+  bool failed() const { return failed_; }
+
+ private:
+  void* file_ = nullptr;
+  bool failed_ = false;
+};
+
 // ---- archive manager ----
 PffArchive* pffmgr_Open(const char* path);
 // Closes the archive's file and releases its record.

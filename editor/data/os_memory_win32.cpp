@@ -16,6 +16,14 @@ void os_GlobalFree(void* p) {
   GlobalFree(h);
 }
 
+void* os_LargeAlloc(size_t size) {
+  return VirtualAlloc(nullptr, size ? size : 1, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);  // comes cleared
+}
+
+void os_LargeFree(void* p, size_t) {
+  if (p) VirtualFree(p, 0, MEM_RELEASE);
+}
+
 void os_DebugOutput(const char* line) {
   OutputDebugStringA(line);
   OutputDebugStringA("\n");

@@ -20,43 +20,9 @@ TokenLine g_tokens;
 
 bool isSeparator(char c) { return c == ' ' || c == '\t' || c == ','; }
 
-// What both readers do with a line: split it, skip comments, call the
-// handler; a handler error names the line in the status.
-bool handleLine(const std::string& text, int line_number, const LineHandler& handler, ParseStatus& status) {
-  const TokenLine& tl = SplitLine(text.c_str());
-  if (tl.count < 1 || tl.words[0][0] == '/') return true;
-  status.code = handler(&tl, line_number);
-  if (status.code == kParseOk) return true;
-  status.line = line_number;
-  status.text = text;
-  return false;
-}
-
-ParseStatus endOfInput(int line_number, const LineHandler& handler) {
-  ParseStatus status;
-  status.code = handler(nullptr, line_number);
-  return status;
-}
-
-ParseStatus failed(int code) {
-  ParseStatus status;
-  status.code = code;
-  return status;
-}
-}  // namespace
-
-const char* tok_Word(const TokenLine& tl, int i) {
-  if (i < 0 || i >= tl.count || !tl.words[i]) return "";
-  return tl.words[i];
-}
-
-const TokenLine& SplitLine(const char* line) {
+// Splits n characters (no NUL among them) into the shared buffer.
+const TokenLine& splitInto(const char* line, size_t n) {
   g_tokens.count = 0;
-  if (!line) {
-    g_split[0] = '\0';
-    return g_tokens;
-  }
-  size_t n = std::strlen(line);
   if (n > kSplitBufferSize - 1) n = kSplitBufferSize - 1;
   std::memcpy(g_split, line, n);
   g_split[n] = '\0';
@@ -85,6 +51,47 @@ const TokenLine& SplitLine(const char* line) {
   return g_tokens;
 }
 
+// What both readers do with a line of n characters: cut it at a NUL (as for
+// any C string), split it, skip comments, call the handler; a handler error
+// names the line in the status.
+bool handleLine(const char* text, size_t n, int line_number, const LineHandler& handler, ParseStatus& status) {
+  if (const void* nul = std::memchr(text, '\0', n)) n = static_cast<size_t>(static_cast<const char*>(nul) - text);
+  const TokenLine& tl = splitInto(text, n);
+  if (tl.count < 1 || tl.words[0][0] == '/') return true;
+  status.code = handler(&tl, line_number);
+  if (status.code == kParseOk) return true;
+  status.line = line_number;
+  status.text.assign(text, n);
+  return false;
+}
+
+ParseStatus endOfInput(int line_number, const LineHandler& handler) {
+  ParseStatus status;
+  status.code = handler(nullptr, line_number);
+  return status;
+}
+
+ParseStatus failed(int code) {
+  ParseStatus status;
+  status.code = code;
+  return status;
+}
+}  // namespace
+
+const char* tok_Word(const TokenLine& tl, int i) {
+  if (i < 0 || i >= tl.count || !tl.words[i]) return "";
+  return tl.words[i];
+}
+
+const TokenLine& SplitLine(const char* line) {
+  if (!line) {
+    g_tokens.count = 0;
+    g_split[0] = '\0';
+    return g_tokens;
+  }
+  return splitInto(line, std::strlen(line));
+}
+
 std::string tok_ParseErrorText(const ParseStatus& status) {
   return text_Format(text_Get("Dialog Message", "BAD_LINE_NUMBER"), {status.line, status.text.c_str()});
 }
@@ -95,35 +102,68 @@ void tok_ReportParseError(const ParseStatus& status) {
                  tok_ParseErrorText(status).c_str());
 }
 
+namespace {
+
+// Text mode: CR LF reads as one line end. Lines come in pieces of at most
+// 699 characters, the way a 700-byte line read delivers them: a piece that
+// fills them leaves its line's end (or the rest of the line) to the next.
+// The piece at p (avail bytes from there, at least 701 unless the input
+// ends within them): its length n and the bytes it takes up.
+void nextPiece(const char* p, size_t avail, size_t& n, size_t& taken) {
+  const size_t window = avail < kTextLinePiece + 1 ? avail : kTextLinePiece + 1;
+  const void* lf = std::memchr(p, '\n', window);
+  n = lf ? static_cast<size_t>(static_cast<const char*>(lf) - p) : window;
+  if (lf && n > 0 && p[n - 1] == '\r') --n;  // a CR before the LF belongs to the line end
+  if (n < static_cast<size_t>(kTextLinePiece)) {
+    taken = lf ? static_cast<size_t>(static_cast<const char*>(lf) - p) + 1 : avail;
+  } else {
+    n = kTextLinePiece;
+    taken = n;
+  }
+}
+
+}  // namespace
+
 ParseStatus ParseTextFile(const char* path, const LineHandler& handler) {
-  std::vector<uint8_t> bytes;
-  if (!path || !file_ReadWholeLoose(path, bytes)) return failed(kParseCannotOpen);
-  return ParseTextBuffer(reinterpret_cast<const char*>(bytes.data()), bytes.size(), handler);
+  // read a block at a time: a large file is never held whole
+  LooseReader in;
+  if (!path || !in.open(path)) return failed(kParseCannotOpen);
+  std::vector<char> buffer(size_t(1) << 16);
+  size_t at = 0, have = 0;
+  bool end = false;
+  int line_number = 1;
+  for (;;) {
+    if (!end && have - at <= static_cast<size_t>(kTextLinePiece) + 1) {  // room for a piece and its line end
+      std::memmove(buffer.data(), buffer.data() + at, have - at);
+      have -= at;
+      at = 0;
+      while (!end && have < buffer.size()) {
+        const size_t got = in.read(buffer.data() + have, buffer.size() - have);
+        end = got == 0;
+        have += got;
+      }
+      if (in.failed()) return failed(kParseCannotOpen);
+    }
+    if (at == have) break;
+    size_t n, taken;
+    nextPiece(buffer.data() + at, have - at, n, taken);
+    ParseStatus status;
+    if (!handleLine(buffer.data() + at, n, line_number, handler, status)) return status;
+    ++line_number;
+    at += taken;
+  }
+  return endOfInput(line_number, handler);
 }
 
 ParseStatus ParseTextBuffer(const char* bytes, size_t size, const LineHandler& handler) {
-  // Text mode: CR LF reads as one line end. Lines come in pieces of at most
-  // 699 characters, the way a 700-byte line read delivers them.
   int line_number = 1;
-  size_t i = 0;
-  while (i < size) {
-    std::string piece;
-    while (i < size && piece.size() < static_cast<size_t>(kTextLinePiece)) {
-      char c = bytes[i];
-      if (c == '\r' && i + 1 < size && bytes[i + 1] == '\n') {
-        ++i;
-        c = '\n';
-      }
-      ++i;
-      if (c == '\n') break;
-      piece += c;
-    }
-    // a NUL in the line ends it, as for any C string
-    const size_t nul = piece.find('\0');
-    if (nul != std::string::npos) piece.resize(nul);
+  for (size_t i = 0; i < size;) {
+    size_t n, taken;
+    nextPiece(bytes + i, size - i, n, taken);
     ParseStatus status;
-    if (!handleLine(piece, line_number, handler, status)) return status;
+    if (!handleLine(bytes + i, n, line_number, handler, status)) return status;
     ++line_number;
+    i += taken;
   }
   return endOfInput(line_number, handler);
 }
@@ -134,11 +174,8 @@ ParseStatus ParseDefBuffer(const char* data, size_t size, const LineHandler& han
   while (start < size) {
     size_t end = start;
     while (end < size && !(data[end] == '\r' && end + 1 < size && data[end + 1] == '\n')) ++end;
-    std::string line(data + start, end - start);
-    const size_t nul = line.find('\0');
-    if (nul != std::string::npos) line.resize(nul);
     ParseStatus status;
-    if (!handleLine(line, line_number, handler, status)) return status;
+    if (!handleLine(data + start, end - start, line_number, handler, status)) return status;
     ++line_number;
     start = (end < size) ? end + 2 : size;
   }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/data/byte_writer.h"
 #include "editor/data/file_layer.h"
 #include "editor/data/memory.h"
 #include "editor/data/strings.h"
@@ -185,25 +186,23 @@ void strlist_Free(StringList* list) {
 namespace {
 constexpr size_t kPcxHeaderSize = 128;
 constexpr int kPcxMaxRun = 63;
-
-void put16(std::vector<uint8_t>& b, size_t at, int v) {
-  b[at] = static_cast<uint8_t>(v);
-  b[at + 1] = static_cast<uint8_t>(v >> 8);
-}
 }  // namespace
 
 std::vector<uint8_t> pcx_Encode(const uint8_t* pixels, const uint8_t* palette768, int width, int height) {
   if (!pixels || !palette768 || width <= 0 || height <= 0 || width > 0xFFFF || height > 0xFFFF) return {};
-  std::vector<uint8_t> out(kPcxHeaderSize, 0);
-  out[0] = 10;  // manufacturer
-  out[1] = 5;   // version
-  out[2] = 1;   // run-length encoding
-  out[3] = 8;   // bits per pixel
-  put16(out, 8, width - 1);
-  put16(out, 10, height - 1);
-  out[65] = 1;  // planes
-  put16(out, 66, width);
-  put16(out, 68, 1);  // palette type
+  ByteWriter out;
+  out.u8(10);  // manufacturer
+  out.u8(5);   // version
+  out.u8(1);   // run-length encoding
+  out.u8(8);   // bits per pixel
+  out.zero(4);  // xmin, ymin
+  out.u16(static_cast<uint32_t>(width - 1));
+  out.u16(static_cast<uint32_t>(height - 1));
+  out.zero(65 - out.size());
+  out.u8(1);  // planes
+  out.u16(static_cast<uint32_t>(width));
+  out.u16(1);  // palette type
+  out.zero(kPcxHeaderSize - out.size());
   for (int y = 0; y < height; ++y) {
     const uint8_t* row = pixels + static_cast<size_t>(y) * static_cast<size_t>(width);
     int x = 0;
@@ -211,14 +210,14 @@ std::vector<uint8_t> pcx_Encode(const uint8_t* pixels, const uint8_t* palette768
       int run = 1;
       while (x + run < width && run < kPcxMaxRun && row[x + run] == row[x]) ++run;
       const bool last = x + run == width;  // the row's last run always gets a count byte
-      if (run > 1 || row[x] >= 0xC0 || last) out.push_back(static_cast<uint8_t>(0xC0 + run));
-      out.push_back(row[x]);
+      if (run > 1 || row[x] >= 0xC0 || last) out.u8(static_cast<uint32_t>(0xC0 + run));
+      out.u8(row[x]);
       x += run;
     }
   }
-  out.push_back(12);
-  out.insert(out.end(), palette768, palette768 + 768);
-  return out;
+  out.u8(12);
+  out.bytes(palette768, 768);
+  return out.take();
 }
 
 int pcx_Write(const uint8_t* pixels, const uint8_t* palette768, const char* file_name, int width,

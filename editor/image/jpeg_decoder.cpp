@@ -21,6 +21,9 @@ const uint8_t kZigzag[64] = {0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18,
                              58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
 
 constexpr int kLookBits = 9;
+constexpr int kFastBits = 10;
+constexpr int32_t kFastLength = 0x1F;
+constexpr int32_t kFastEnd = 0x40;
 
 struct Huffman {
   bool defined = false;
@@ -29,6 +32,10 @@ struct Huffman {
   int32_t maxcode[18] = {};  // -1 where no code of that length exists
   int valptr[17] = {};
   uint8_t values[256] = {};
+  // A code and the coefficient's bits after it, when both fit in kFastBits:
+  // value × 65536 + run × 256 + length of code and bits, with kFastEnd added
+  // for an AC table's end of block; 0 = none.
+  int32_t fast[1 << kFastBits] = {};
 };
 
 struct Component {
@@ -52,10 +59,6 @@ struct Decoder {
   int mcus_x = 0, mcus_y = 0;
   int restart_interval = 0;
   bool seen_jfif = false, seen_sof = false, seen_scan = false;
-  // bit reader: the next nbits bits of the scan are the top bits of bits
-  uint64_t bits = 0;
-  int nbits = 0;
-  bool hit_marker = false;
   const char* error = nullptr;
   IdctFn idct = jpeg_Idct();
 
@@ -64,6 +67,33 @@ struct Decoder {
     return false;
   }
 };
+
+// v (t bits, t >= 1) as the signed value of its magnitude category: without a branch.
+inline int extend(int v, int t) {
+  const int low = static_cast<int>((~0u << t) + 1u);  // 1 - 2^t
+  return v + ((((v >> (t - 1)) & 1) - 1) & low);
+}
+
+// The combined lookup: every code of up to kFastBits bits that leaves room
+// for its coefficient's bits, with each value those bits can take. A DC
+// table's value is the size of the difference; an AC table's is the run and
+// size, where size 0 is the end of block (run 0) or a run of sixteen zeros,
+// which the lookup leaves to the slower path.
+void buildFast(Huffman& h, bool dc) {
+  for (int l = 1; l <= kFastBits; ++l) {
+    for (int c = h.mincode[l]; h.maxcode[l] >= 0 && c <= h.maxcode[l]; ++c) {
+      const int value = h.values[h.valptr[l] + c - h.mincode[l]];
+      const int run = dc ? 0 : value >> 4, size = dc ? value : value & 15;
+      const bool end = !dc && value == 0;
+      if ((!dc && size == 0 && !end) || l + size > kFastBits) continue;
+      const int spare = kFastBits - l - size;
+      for (int v = 0; v < (1 << size); ++v)
+        for (int f = 0; f < (1 << spare); ++f)
+          h.fast[(((c << size) | v) << spare) | f] =
+              (size ? extend(v, size) : 0) * 65536 + run * 256 + l + size + (end ? kFastEnd : 0);
+    }
+  }
+}
 
 // ---- segments ----
 
@@ -112,6 +142,7 @@ bool readDht(Decoder& d, ByteReader seg) {
         for (int f = 0; f < n; ++f) h.look[first + f] = static_cast<uint16_t>((l << 8) | v);
       }
     }
+    buildFast(h, tc == 0);
     h.defined = true;
   }
   return true;
@@ -159,84 +190,142 @@ bool readSof0(Decoder& d, ByteReader seg) {
 
 // ---- entropy decoding ----
 
-// Tops up the bit buffer from the entropy-coded data; a marker ends the data.
-void fillBits(Decoder& d) {
-  ByteReader& in = d.in;
-  while (d.nbits <= 56 && !d.hit_marker && in.remaining() > 0) {
-    const uint8_t b = in.data()[in.pos()];
-    if (b == 0xFF) {
-      if (in.remaining() < 2) {
-        d.hit_marker = true;
+// The scan's bit reader: the next nbits bits are the top bits of bits. Bits
+// beyond those are zeros, or bytes of the scan that a later refill puts there
+// again. It lives in locals while a scan is decoded.
+struct BitReader {
+  const uint8_t* p = nullptr;
+  const uint8_t* end = nullptr;
+  uint64_t bits = 0;
+  int nbits = 0;
+  bool hit_marker = false;
+};
+
+// Tops up the bit buffer byte by byte; a marker ends the data.
+void fillBits(BitReader& b) {
+  while (b.nbits <= 56 && !b.hit_marker && b.p < b.end) {
+    const uint8_t v = b.p[0];
+    if (v == 0xFF) {
+      if (b.end - b.p < 2 || b.p[1] != 0x00) {
+        b.hit_marker = true;  // leave the marker for the caller
         break;
       }
-      if (in.data()[in.pos() + 1] != 0x00) {
-        d.hit_marker = true;  // leave the marker for the caller
-        break;
-      }
-      in.skip(2);
+      b.p += 2;
     } else {
-      in.skip(1);
+      b.p += 1;
     }
-    d.bits |= static_cast<uint64_t>(b) << (56 - d.nbits);
-    d.nbits += 8;
+    b.bits |= static_cast<uint64_t>(v) << (56 - b.nbits);
+    b.nbits += 8;
   }
 }
 
-// The next n bits (1 to 16) without consuming them; zeros beyond the data.
-uint32_t peekBits(Decoder& d, int n) {
-  if (d.nbits < n) fillBits(d);
-  return static_cast<uint32_t>(d.bits >> (64 - n));
+// The same with eight bytes at a time where none of them is 0xFF.
+inline void refill(BitReader& b) {
+  if (b.end - b.p >= 8) {
+    uint64_t w;
+    std::memcpy(&w, b.p, 8);
+    const uint64_t inverted = ~w;  // a 0xFF byte is a zero byte here
+    if (!((inverted - 0x0101010101010101ull) & ~inverted & 0x8080808080808080ull)) {
+      uint64_t be = 0;
+      for (int i = 0; i < 8; ++i) be = be << 8 | b.p[i];
+      b.bits |= be >> b.nbits;
+      const int take = (63 - b.nbits) >> 3;
+      b.p += take;
+      b.nbits += 8 * take;
+      return;
+    }
+  }
+  fillBits(b);
 }
 
-bool consumeBits(Decoder& d, int n) {
-  if (d.nbits < n) return d.fail("premature end of data");
-  d.bits <<= n;
-  d.nbits -= n;
+// The next n bits (1 to 16) without consuming them; zeros beyond the data.
+inline uint32_t peekBits(BitReader& b, int n) {
+  if (b.nbits < n) fillBits(b);
+  return static_cast<uint32_t>(b.bits >> (64 - n));
+}
+
+inline bool consumeBits(Decoder& d, BitReader& b, int n) {
+  if (b.nbits < n) return d.fail("premature end of data");
+  b.bits <<= n;
+  b.nbits -= n;
   return true;
 }
 
-bool getBits(Decoder& d, int n, int& out) {
-  out = static_cast<int>(peekBits(d, n));
-  return consumeBits(d, n);
+inline bool getBits(Decoder& d, BitReader& b, int n, int& out) {
+  out = static_cast<int>(peekBits(b, n));
+  return consumeBits(d, b, n);
 }
 
-bool decodeHuffman(Decoder& d, const Huffman& h, int& value) {
-  const uint32_t look = peekBits(d, 16);
+bool decodeHuffman(Decoder& d, BitReader& b, const Huffman& h, int& value) {
+  const uint32_t look = peekBits(b, 16);
   const uint16_t e = h.look[look >> (16 - kLookBits)];
   if (e) {
     value = e & 0xFF;
-    return consumeBits(d, e >> 8);
+    return consumeBits(d, b, e >> 8);
   }
   for (int l = kLookBits + 1; l <= 16; ++l) {
     const int32_t code = static_cast<int32_t>(look >> (16 - l));
     if (h.maxcode[l] >= 0 && code <= h.maxcode[l] && code >= h.mincode[l]) {
       value = h.values[h.valptr[l] + code - h.mincode[l]];
-      return consumeBits(d, l);
+      return consumeBits(d, b, l);
     }
   }
   return d.fail("bad Huffman code");
 }
 
-int extend(int v, int t) { return v < (1 << (t - 1)) ? v - (1 << t) + 1 : v; }
-
-bool decodeBlock(Decoder& d, Component& c, int16_t coef[64]) {
+bool decodeBlock(Decoder& d, BitReader& b, Component& c, int16_t coef[64]) {
   std::memset(coef, 0, sizeof(int16_t) * 64);
-  int t;
-  if (!decodeHuffman(d, d.dc[c.td], t)) return false;
-  if (t > 11) return d.fail("bad DC coefficient");
+  if (b.nbits < 32) refill(b);
   int diff = 0;
-  if (t) {
-    int v;
-    if (!getBits(d, t, v)) return false;
-    diff = extend(v, t);
+  const int32_t fd = d.dc[c.td].fast[b.bits >> (64 - kFastBits)];
+  if (fd && (fd & kFastLength) <= b.nbits) {
+    diff = fd >> 16;
+    b.bits <<= fd & kFastLength;
+    b.nbits -= fd & kFastLength;
+  } else {
+    int t;
+    if (!decodeHuffman(d, b, d.dc[c.td], t)) return false;
+    if (t > 11) return d.fail("bad DC coefficient");
+    if (t) {
+      int v;
+      if (!getBits(d, b, t, v)) return false;
+      diff = extend(v, t);
+    }
   }
   c.dc_pred = static_cast<int>(static_cast<uint32_t>(c.dc_pred) + static_cast<uint32_t>(diff));
   coef[0] = static_cast<int16_t>(c.dc_pred);
+  const Huffman& ac = d.ac[c.ta];
+  // the bit buffer in locals for the loop; b is brought up to date around the slow steps
+  uint64_t bits = b.bits;
+  int nbits = b.nbits;
   for (int k = 1; k < 64;) {
+    if (nbits < 32) {
+      b.bits = bits;
+      b.nbits = nbits;
+      refill(b);
+      bits = b.bits;
+      nbits = b.nbits;
+    }
+    // a short code with its coefficient's bits: one lookup
+    const int32_t f = ac.fast[bits >> (64 - kFastBits)];
+    if (f && (f & kFastLength) <= nbits) {
+      bits <<= f & kFastLength;
+      nbits -= f & kFastLength;
+      if (f & kFastEnd) break;
+      k += (f >> 8) & 15;
+      if (k > 63) return d.fail("bad AC run");
+      coef[kZigzag[k]] = static_cast<int16_t>(f >> 16);
+      ++k;
+      continue;
+    }
+    b.bits = bits;
+    b.nbits = nbits;
     int rs;
-    if (!decodeHuffman(d, d.ac[c.ta], rs)) return false;
+    if (!decodeHuffman(d, b, ac, rs)) return false;
     const int r = rs >> 4, s = rs & 15;
     if (s == 0) {
+      bits = b.bits;
+      nbits = b.nbits;
       if (r != 15) break;  // end of block
       k += 16;
       continue;
@@ -244,10 +333,14 @@ bool decodeBlock(Decoder& d, Component& c, int16_t coef[64]) {
     k += r;
     if (k > 63) return d.fail("bad AC run");
     int v;
-    if (!getBits(d, s, v)) return false;
+    if (!getBits(d, b, s, v)) return false;
+    bits = b.bits;
+    nbits = b.nbits;
     coef[kZigzag[k]] = static_cast<int16_t>(extend(v, s));
     ++k;
   }
+  b.bits = bits;
+  b.nbits = nbits;
   return true;
 }
 
@@ -258,17 +351,17 @@ void decodeBlockInto(Decoder& d, Component& c, const int16_t coef[64], int bx, i
 }
 
 // At a restart interval: align to a byte, expect RSTn, reset the predictors.
-bool restart(Decoder& d, int& expected_rst) {
+bool restart(Decoder& d, BitReader& b, int& expected_rst) {
   // whole bytes still in the buffer would be data past the marker: there must be none
-  if (d.nbits >= 8) return d.fail("missing restart marker");
-  d.bits = 0;
-  d.nbits = 0;
-  d.hit_marker = false;
-  ByteReader& in = d.in;
-  if (in.remaining() < 2 || in.data()[in.pos()] != 0xFF) return d.fail("missing restart marker");
-  const uint8_t m = in.data()[in.pos() + 1];
+  fillBits(b);
+  if (b.nbits >= 8) return d.fail("missing restart marker");
+  b.bits = 0;
+  b.nbits = 0;
+  b.hit_marker = false;
+  if (b.end - b.p < 2 || b.p[0] != 0xFF) return d.fail("missing restart marker");
+  const uint8_t m = b.p[1];
   if (m != 0xD0 + expected_rst) return d.fail("bad restart marker");
-  in.skip(2);
+  b.p += 2;
   expected_rst = (expected_rst + 1) & 7;
   for (int i = 0; i < d.ncomp; ++i) d.comp[i].dc_pred = 0;
   return true;
@@ -296,9 +389,10 @@ bool readScan(Decoder& d, ByteReader seg) {
   const int ss = seg.u8(), se = seg.u8(), ahal = seg.u8();
   if (!seg.ok() || ss != 0 || se != 63 || ahal != 0) return d.fail("bad SOS segment");
 
-  d.bits = 0;
-  d.nbits = 0;
-  d.hit_marker = false;
+  ByteReader& in = d.in;
+  BitReader b;
+  b.p = in.data() + in.pos();
+  b.end = in.data() + in.pos() + in.remaining();
   for (int i = 0; i < ns; ++i) scan[i]->dc_pred = 0;
   int16_t coef[64];
   int expected_rst = 0;
@@ -320,13 +414,13 @@ bool readScan(Decoder& d, ByteReader seg) {
     for (int ux = 0; ux < units_x; ++ux) {
       if (d.restart_interval) {
         if (units_left == 0) {
-          if (!restart(d, expected_rst)) return false;
+          if (!restart(d, b, expected_rst)) return false;
           units_left = d.restart_interval;
         }
         --units_left;
       }
       if (ns == 1) {
-        if (!decodeBlock(d, *scan[0], coef)) return false;
+        if (!decodeBlock(d, b, *scan[0], coef)) return false;
         decodeBlockInto(d, *scan[0], coef, ux, uy);
         continue;
       }
@@ -334,14 +428,14 @@ bool readScan(Decoder& d, ByteReader seg) {
         Component& c = *scan[i];
         for (int by = 0; by < c.v; ++by)
           for (int bx = 0; bx < c.h; ++bx) {
-            if (!decodeBlock(d, c, coef)) return false;
+            if (!decodeBlock(d, b, c, coef)) return false;
             decodeBlockInto(d, c, coef, ux * c.h + bx, uy * c.v + by);
           }
       }
     }
   }
   // skip any fill up to the next marker
-  ByteReader& in = d.in;
+  in.skip(static_cast<size_t>(b.p - (in.data() + in.pos())));
   while (in.remaining() >= 2 && !(in.data()[in.pos()] == 0xFF && in.data()[in.pos() + 1] != 0x00 &&
                                   !(in.data()[in.pos() + 1] >= 0xD0 && in.data()[in.pos() + 1] <= 0xD7)))
     in.skip(1);
@@ -360,6 +454,20 @@ void convert(const Decoder& d, std::vector<uint32_t>& pixels) {
   const int yy = d.vmax / y.v, byy = d.vmax / cb.v, ry = d.vmax / cr.v;
   const size_t ys = static_cast<size_t>(y.blocks_w) * 8, bs = static_cast<size_t>(cb.blocks_w) * 8,
                rs = static_cast<size_t>(cr.blocks_w) * 8;
+  const size_t w = static_cast<size_t>(d.width);
+  // luma at full size and both chroma planes at half its width: rows in pairs
+  // that share their chroma row (4:2:0), or one at a time (4:2:2)
+  if (yy == 1 && y.h == d.hmax && cb.h == cr.h && cb.v == cr.v && d.hmax == 2 * cb.h && (byy == 1 || byy == 2)) {
+    const ColourRowsHalfFn rows_fn = jpeg_ColourRowsHalf();
+    for (int row = 0; row < d.height; row += byy) {
+      const bool pair = byy == 2 && row + 1 < d.height;
+      const size_t c = static_cast<size_t>(row / byy);
+      uint32_t* out = pixels.data() + static_cast<size_t>(row) * w;
+      rows_fn(y.plane.data() + static_cast<size_t>(row) * ys, pair ? y.plane.data() + static_cast<size_t>(row + 1) * ys : nullptr,
+              cb.plane.data() + c * bs, cr.plane.data() + c * rs, out, pair ? out + w : nullptr, d.width);
+    }
+    return;
+  }
   // each component's column for an output column, worked out once: samples are repeated
   std::vector<uint32_t> ycol(static_cast<size_t>(d.width)), bcol(ycol.size()), rcol(ycol.size());
   for (int x = 0; x < d.width; ++x) {

@@ -55,3 +55,25 @@ void jpeg_ColourRowScalar(const uint8_t* y, const uint8_t* cb, const uint8_t* cr
 }
 
 ColourRowFn jpeg_ColourRow() { return jpeg_IdctHasVector() ? jpeg_ColourRowVector : jpeg_ColourRowScalar; }
+
+void jpeg_ColourRowsHalfScalar(const uint8_t* y0, const uint8_t* y1, const uint8_t* cb, const uint8_t* cr,
+                               uint32_t* out0, uint32_t* out1, int width) {
+  for (int x = 0; x < width; ++x) {
+    const int B = cb[x / 2] - 128, R = cr[x / 2] - 128;
+    const int r = (kFixCrToR * R + kColourHalf) >> 16;
+    const int g = (-kFixCbToG * B + kColourHalf - kFixCrToG * R) >> 16;
+    const int b = (kFixCbToB * B + kColourHalf) >> 16;
+    for (int k = 0; k < 2; ++k) {
+      const uint8_t* y = k ? y1 : y0;
+      uint32_t* out = k ? out1 : out0;
+      if (!y) continue;
+      const int Y = y[x];
+      out[x] = static_cast<uint32_t>(clamp255(Y + r)) << 16 | static_cast<uint32_t>(clamp255(Y + g)) << 8 |
+               clamp255(Y + b);
+    }
+  }
+}
+
+ColourRowsHalfFn jpeg_ColourRowsHalf() {
+  return jpeg_IdctHasVector() ? jpeg_ColourRowsHalfVector : jpeg_ColourRowsHalfScalar;
+}

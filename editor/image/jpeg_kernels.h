@@ -116,3 +116,15 @@ void jpeg_ColourRowScalar(const uint8_t* y, const uint8_t* cb, const uint8_t* cr
 void jpeg_ColourRowVector(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, const uint32_t* ycol,
                           const uint32_t* bcol, const uint32_t* rcol, uint32_t* out, int width);
 ColourRowFn jpeg_ColourRow();
+
+// Two output rows that share their chroma row, for images whose chroma has
+// half the luma's width (4:2:0, where both rows are given, and 4:2:2, where
+// y1 and out1 are null): the chroma of column x is at x / 2. The chroma terms
+// are worked out once for both rows; the same pixels as the row above.
+using ColourRowsHalfFn = void (*)(const uint8_t* y0, const uint8_t* y1, const uint8_t* cb, const uint8_t* cr,
+                                  uint32_t* out0, uint32_t* out1, int width);
+void jpeg_ColourRowsHalfScalar(const uint8_t* y0, const uint8_t* y1, const uint8_t* cb, const uint8_t* cr,
+                               uint32_t* out0, uint32_t* out1, int width);
+void jpeg_ColourRowsHalfVector(const uint8_t* y0, const uint8_t* y1, const uint8_t* cb, const uint8_t* cr,
+                               uint32_t* out0, uint32_t* out1, int width);
+ColourRowsHalfFn jpeg_ColourRowsHalf();

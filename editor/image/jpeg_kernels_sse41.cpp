@@ -2,6 +2,8 @@
 // file alone is built for SSE4.1; it is called only where the processor has it.
 #include "editor/image/jpeg_kernels.h"
 
+#include <cstring>
+
 #if defined(__SSE4_1__)
 #include <smmintrin.h>
 
@@ -128,6 +130,48 @@ void jpeg_ColourRowVector(const uint8_t* y, const uint8_t* cb, const uint8_t* cr
   if (x < width) jpeg_ColourRowScalar(y, cb, cr, ycol + x, bcol + x, rcol + x, out + x, width - x);
 }
 
+void jpeg_ColourRowsHalfVector(const uint8_t* y0, const uint8_t* y1, const uint8_t* cb, const uint8_t* cr,
+                               uint32_t* out0, uint32_t* out1, int width) {
+  const __m128i c128 = _mm_set1_epi32(128), half = _mm_set1_epi32(kColourHalf);
+  const __m128i crr = _mm_set1_epi32(kFixCrToR), cbb = _mm_set1_epi32(kFixCbToB);
+  const __m128i cbg = _mm_set1_epi32(-kFixCbToG), crg = _mm_set1_epi32(-kFixCrToG);
+  const __m128i zero = _mm_setzero_si128();
+  int x = 0;
+  for (; x + 8 <= width; x += 8) {
+    // four chroma samples give the red, green and blue terms of eight pixels
+    int32_t b4, r4;
+    std::memcpy(&b4, cb + x / 2, 4);
+    std::memcpy(&r4, cr + x / 2, 4);
+    const __m128i B = _mm_sub_epi32(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(b4)), c128);
+    const __m128i R = _mm_sub_epi32(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(r4)), c128);
+    const __m128i rt = _mm_srai_epi32(_mm_add_epi32(_mm_mullo_epi32(R, crr), half), 16);
+    const __m128i gt =
+        _mm_srai_epi32(_mm_add_epi32(_mm_add_epi32(_mm_mullo_epi32(B, cbg), half), _mm_mullo_epi32(R, crg)), 16);
+    const __m128i bt = _mm_srai_epi32(_mm_add_epi32(_mm_mullo_epi32(B, cbb), half), 16);
+    const __m128i rg = _mm_packs_epi32(rt, gt);  // terms in 16 bits: red 0-3, green 0-3
+    const __m128i bb = _mm_packs_epi32(bt, bt);
+    const __m128i r8 = _mm_unpacklo_epi16(rg, rg), g8 = _mm_unpackhi_epi16(rg, rg), b8 = _mm_unpacklo_epi16(bb, bb);
+    for (int k = 0; k < 2; ++k) {
+      const uint8_t* y = k ? y1 : y0;
+      uint32_t* out = k ? out1 : out0;
+      if (!y) continue;
+      const __m128i Y = _mm_cvtepu8_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(y + x)));
+      // the sums clamp to 0..255 as they are packed to bytes
+      const __m128i r = _mm_packus_epi16(_mm_add_epi16(Y, r8), zero);
+      const __m128i g = _mm_packus_epi16(_mm_add_epi16(Y, g8), zero);
+      const __m128i b = _mm_packus_epi16(_mm_add_epi16(Y, b8), zero);
+      const __m128i bg = _mm_unpacklo_epi8(b, g), r0 = _mm_unpacklo_epi8(r, zero);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_unpacklo_epi16(bg, r0));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x + 4), _mm_unpackhi_epi16(bg, r0));
+    }
+  }
+  if (x < width) {
+    // the tail from an even column, so that its chroma index stays x / 2
+    jpeg_ColourRowsHalfScalar(y0 + x, y1 ? y1 + x : nullptr, cb + x / 2, cr + x / 2, out0 + x,
+                              out1 ? out1 + x : nullptr, width - x);
+  }
+}
+
 bool jpeg_IdctHasVector() {
 #if defined(__GNUC__)
   return __builtin_cpu_supports("sse4.1");
@@ -144,6 +188,10 @@ void jpeg_IdctVector(const int16_t coef[64], const uint16_t q[64], uint8_t* dst,
 void jpeg_ColourRowVector(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, const uint32_t* ycol,
                           const uint32_t* bcol, const uint32_t* rcol, uint32_t* out, int width) {
   jpeg_ColourRowScalar(y, cb, cr, ycol, bcol, rcol, out, width);
+}
+void jpeg_ColourRowsHalfVector(const uint8_t* y0, const uint8_t* y1, const uint8_t* cb, const uint8_t* cr,
+                               uint32_t* out0, uint32_t* out1, int width) {
+  jpeg_ColourRowsHalfScalar(y0, y1, cb, cr, out0, out1, width);
 }
 bool jpeg_IdctHasVector() { return false; }
 

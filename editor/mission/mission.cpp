@@ -4,20 +4,31 @@
 #include <new>
 
 #include "editor/data/item_defs.h"
+#include "editor/data/os_memory.h"
 #include "editor/data/text_table.h"
 #include "editor/mission/mission_ops.h"
 
+namespace {
+// What a cleared mission holds besides zeros.
+void nameThePlayers(Mission& m) {
+  str_Copy(m.groups[1].description, text_Get("Players", "BLUEPLAYERS"));
+  str_Copy(m.groups[2].description, text_Get("Players", "REDPLAYERS"));
+}
+}  // namespace
+
 Mission* mission_New() {
-  Mission* m = static_cast<Mission*>(::operator new(sizeof(Mission)));
-  std::memset(static_cast<void*>(m), 0, sizeof(Mission));
-  mission_Clear(*m);
+  // memory that comes cleared and is not touched until used: a load clears
+  // the record once more anyway
+  Mission* m = static_cast<Mission*>(os_LargeAlloc(sizeof(Mission)));
+  if (!m) throw std::bad_alloc();
+  nameThePlayers(*m);
   return m;
 }
 
 void mission_Delete(Mission* m) {
   if (!m) return;
   mission_FreeWindZones(*m);
-  ::operator delete(m);
+  os_LargeFree(m, sizeof(Mission));
 }
 
 void mission_FreeWindZones(Mission& m) {
@@ -47,16 +58,23 @@ WindZone* mission_AddWindZone(Mission& m, WindZone* after) {
 void mission_Clear(Mission& m) {
   mission_FreeWindZones(m);
   std::memset(static_cast<void*>(&m), 0, sizeof(Mission));
-  str_Copy(m.groups[1].description, text_Get("Players", "BLUEPLAYERS"));
-  str_Copy(m.groups[2].description, text_Get("Players", "REDPLAYERS"));
+  nameThePlayers(m);
 }
 
 void mission_FixUpAfterLoad(Mission& m) {
+  // an item without an id gets the one after the largest id of the table
+  // (mission_NextItemId), which the ids given here keep up to date
+  int32_t largest = 0;
+  for (int i = 0; i < m.item_count; ++i)
+    if (m.items[i].id > largest) largest = m.items[i].id;
   for (int i = 0; i < m.item_count; ++i) {
     MissionItem& it = m.items[i];
     it.def_index = items_FindByNumber(it.type_id);
     const ItemDef* def = items_Get(it.def_index);
     it.item_class = def ? def->type : 0;
-    if (it.id == 0) it.id = mission_NextItemId(m);
+    if (it.id == 0) {
+      it.id = static_cast<int32_t>(static_cast<uint32_t>(largest) + 1u);
+      if (it.id > largest) largest = it.id;
+    }
   }
 }

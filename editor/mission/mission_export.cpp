@@ -1,7 +1,13 @@
 #include "editor/mission/mission_export.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "editor/data/byte_writer.h"
 #include "editor/data/file_layer.h"
@@ -25,25 +31,67 @@ Section sectionOf(int32_t item_class) {
   }
 }
 
-// Sorts the item table in place: an exchange sort by type_id, then wpnumber,
-// as the game's own tools did (equal keys may swap). The selection list is
-// carried along, so the same items stay selected in their new places.
-void sortItems(Mission& m) {
-  const int n = m.item_count < 0 ? 0 : m.item_count > kMaxItems ? kMaxItems : m.item_count;
-  std::vector<int32_t> was_at(static_cast<size_t>(n));  // the old index of the item now at each place
-  for (int i = 0; i < n; ++i) was_at[static_cast<size_t>(i)] = i;
-  for (int i = 0; i < n - 1; ++i) {
-    for (int j = i + 1; j < n; ++j) {
-      const MissionItem& a = m.items[i];
-      const MissionItem& b = m.items[j];
-      if (b.type_id < a.type_id || (b.type_id == a.type_id && b.wpnumber < a.wpnumber)) {
-        std::swap(m.items[i], m.items[j]);
-        std::swap(was_at[static_cast<size_t>(i)], was_at[static_cast<size_t>(j)]);
+// The exchange sort itself, over each item's key (its rank among the keys:
+// the same order and the same ties) and its index, 16 bits each: for every
+// place, each later item whose key is smaller swaps into it.
+void exchangeSort(std::vector<uint16_t>& key, std::vector<uint16_t>& index) {
+  const size_t n = key.size();
+  uint16_t* k = key.data();
+  uint16_t* at = index.data();
+  for (size_t i = 0; i + 1 < n; ++i) {
+    uint16_t current = k[i];
+    size_t j = i + 1;
+    for (;;) {
+#if defined(__SSE2__)
+      // eight keys at a time up to the next smaller one (keys are below 32768)
+      const __m128i bound = _mm_set1_epi16(static_cast<short>(current));
+      while (j + 8 <= n) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(k + j));
+        const int less = _mm_movemask_epi8(_mm_cmplt_epi16(v, bound));
+        if (less) {
+          j += static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(less))) / 2;
+          break;
+        }
+        j += 8;
       }
+#endif
+      while (j < n && k[j] >= current) ++j;
+      if (j >= n) break;
+      std::swap(k[i], k[j]);
+      std::swap(at[i], at[j]);
+      current = k[i];
+      ++j;
     }
   }
+}
+
+// Sorts the item table in place: an exchange sort by type_id, then wpnumber,
+// as the game's own tools did (equal keys may swap). The sort runs over the
+// keys and indices alone and the records are moved once. The selection list
+// is carried along, so the same items stay selected in their new places.
+void sortItems(Mission& m) {
+  const int n = m.item_count < 0 ? 0 : m.item_count > kMaxItems ? kMaxItems : m.item_count;
+  const auto full = [&m](int i) {
+    return static_cast<int64_t>(m.items[i].type_id) * 4294967296 + (static_cast<int64_t>(m.items[i].wpnumber) + 2147483648);
+  };
+  std::vector<int64_t> distinct(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) distinct[static_cast<size_t>(i)] = full(i);
+  std::sort(distinct.begin(), distinct.end());
+  distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+  std::vector<uint16_t> key(static_cast<size_t>(n)), was_at(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    key[static_cast<size_t>(i)] =
+        static_cast<uint16_t>(std::lower_bound(distinct.begin(), distinct.end(), full(i)) - distinct.begin());
+    was_at[static_cast<size_t>(i)] = static_cast<uint16_t>(i);
+  }
+  exchangeSort(key, was_at);
+  std::vector<MissionItem> items(m.items, m.items + n);
   std::vector<int32_t> now_at(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) now_at[static_cast<size_t>(was_at[static_cast<size_t>(i)])] = i;
+  for (int i = 0; i < n; ++i) {
+    const size_t from = was_at[static_cast<size_t>(i)];
+    m.items[i] = items[from];
+    now_at[from] = i;
+  }
   for (int s = 0; s < m.selected_count && s < kMaxItems; ++s) {
     int32_t& index = m.selected[s];
     if (index >= 0 && index < n) index = now_at[static_cast<size_t>(index)];
@@ -240,11 +288,12 @@ void writeEvents(ByteWriter& w, Mission& m) {
 
 }  // namespace
 
-std::vector<uint8_t> mission_BuildBinary(Mission& m, const SunsetTable& sunsets, ExportStatus* status) {
+namespace {
+// The file's bytes from a sorted item table.
+std::vector<uint8_t> buildSorted(Mission& m, const SunsetTable& sunsets, ExportStatus* status) {
   ExportStatus local;
   ExportStatus& st = status ? *status : local;
   st = ExportStatus();
-  sortItems(m);
   int counts[4];
   countSections(m, counts, st);
   ByteWriter w;
@@ -254,6 +303,12 @@ std::vector<uint8_t> mission_BuildBinary(Mission& m, const SunsetTable& sunsets,
   writeGroupsAndWavLists(w, m);
   writeEvents(w, m);
   return w.take();
+}
+}  // namespace
+
+std::vector<uint8_t> mission_BuildBinary(Mission& m, const SunsetTable& sunsets, ExportStatus* status) {
+  sortItems(m);
+  return buildSorted(m, sunsets, status);
 }
 
 bool mission_ExportBinary(Mission& m, const SunsetTable& sunsets, const char* path, ExportStatus* status) {
@@ -265,7 +320,7 @@ bool mission_ExportBinary(Mission& m, const SunsetTable& sunsets, const char* pa
     if (status) status->code = kExportCannotWrite;
     return false;
   }
-  const std::vector<uint8_t> bytes = mission_BuildBinary(m, sunsets, status);
+  const std::vector<uint8_t> bytes = buildSorted(m, sunsets, status);  // sorted above
   const bool written = out.write(bytes.data(), bytes.size()) && out.commit();
   if (!written && status) status->code = kExportCannotWrite;
   return written;

@@ -1,6 +1,8 @@
 #include "editor/mission/mission_fields.h"
 
+#include <charconv>
 #include <cstring>
+#include <vector>
 
 #include "editor/data/item_defs.h"
 #include "editor/data/strings.h"
@@ -297,8 +299,56 @@ const FieldTable& fields_Table(FieldRecord record) {
   return kTables[static_cast<int>(record)];
 }
 
+namespace {
+
+// The rows of a table by their keyword's length and first letter (ASCII case
+// folded), in table order: a keyword is compared with one or two rows rather
+// than with every row above it.
+class KeywordIndex {
+ public:
+  explicit KeywordIndex(const FieldTable& table) : rows_(table.rows) {
+    for (size_t i = 0; i < table.count; ++i) {
+      const char* k = table.rows[i].keyword;
+      if (k) buckets_[bucket(k, std::strlen(k))].push_back(static_cast<uint16_t>(i));
+    }
+  }
+  const FieldDef* rows() const { return rows_; }
+  const FieldDef* find(const char* keyword) const {
+    for (uint16_t i : buckets_[bucket(keyword, std::strlen(keyword))])
+      if (str_EqualNoCase(keyword, rows_[i].keyword)) return &rows_[i];
+    return nullptr;
+  }
+
+ private:
+  static size_t bucket(const char* k, size_t length) {
+    const unsigned char first = static_cast<unsigned char>(k[0]);
+    const unsigned folded = first >= 'A' && first <= 'Z' ? first + 32u : first;
+    return (length * 31u + folded) % kBuckets;
+  }
+  static constexpr size_t kBuckets = 127;
+  const FieldDef* rows_;
+  std::vector<uint16_t> buckets_[kBuckets];
+};
+
+const KeywordIndex* indexOf(const FieldTable& table) {
+  static const std::vector<KeywordIndex> indexes = [] {
+    std::vector<KeywordIndex> all;
+    for (FieldRecord r : {FieldRecord::kGeneral, FieldRecord::kItem, FieldRecord::kWaypoint, FieldRecord::kGroup,
+                          FieldRecord::kWavList, FieldRecord::kLayer, FieldRecord::kAreaTrigger, FieldRecord::kEvent})
+      all.emplace_back(fields_Table(r));
+    return all;
+  }();
+  for (const KeywordIndex& index : indexes)
+    if (index.rows() == table.rows) return &index;
+  return nullptr;
+}
+
+}  // namespace
+
 const FieldDef* fields_Find(const FieldTable& table, const char* keyword) {
-  for (const FieldDef& f : table)
+  if (!keyword) return nullptr;
+  if (const KeywordIndex* index = indexOf(table)) return index->find(keyword);
+  for (const FieldDef& f : table)  // a table of its own
     if (f.keyword && str_EqualNoCase(keyword, f.keyword)) return &f;
   return nullptr;
 }
@@ -341,11 +391,15 @@ bool fields_Line(const FieldDef& f, const void* record, std::string& line) {
     case FieldKind::kInts:
     case FieldKind::kBytes: {
       bool set = false;
-      line = std::string("  ") + f.keyword;
+      line.assign("  ");
+      line.append(f.keyword);
       for (int i = 0; i < f.count; ++i) {
         const int32_t v = valueAt(f, record, i);
         set = set || v != 0;
-        line += " " + std::to_string(v);
+        char digits[16];
+        digits[0] = ' ';
+        const std::to_chars_result r = std::to_chars(digits + 1, digits + sizeof digits, v);
+        line.append(digits, static_cast<size_t>(r.ptr - digits));
       }
       return set || f.write == FieldWrite::kAlways;
     }
@@ -355,6 +409,7 @@ bool fields_Line(const FieldDef& f, const void* record, std::string& line) {
 
 void fields_Lines(const FieldTable& table, const void* record, std::string& out) {
   std::string line;
+  line.reserve(64);
   for (const FieldDef& f : table) {
     if (!fields_Line(f, record, line)) continue;
     out += line;

@@ -13,44 +13,67 @@ namespace {
 
 class TextOut {
  public:
+  TextOut() = default;
+  // The text goes to the file a block at a time instead of being held whole.
+  explicit TextOut(ReplacingFile* sink) : sink_(sink) {}
   // Appends one formatted line piece; "\n" becomes CR LF as in a text-mode file.
 #if defined(__GNUC__)
   __attribute__((format(printf, 2, 3)))
 #endif
   void
   put(const char* format, ...) {
+    char buffer[512];
     va_list ap;
     va_start(ap, format);
     va_list copy;
     va_copy(copy, ap);
-    const int n = std::vsnprintf(nullptr, 0, format, copy);
+    const int n = std::vsnprintf(buffer, sizeof buffer, format, copy);
     va_end(copy);
-    std::string piece(n > 0 ? static_cast<size_t>(n) : 0, '\0');
-    if (n > 0) std::vsnprintf(&piece[0], piece.size() + 1, format, ap);
-    va_end(ap);
-    for (char c : piece) {
-      if (c == '\n') text_ += '\r';
-      text_ += c;
+    if (n > 0 && static_cast<size_t>(n) < sizeof buffer) {
+      append(buffer, static_cast<size_t>(n));
+    } else if (n > 0) {  // longer than the buffer: formatted again at its size
+      std::string piece(static_cast<size_t>(n), '\0');
+      std::vsnprintf(&piece[0], piece.size() + 1, format, ap);
+      append(piece.data(), piece.size());
     }
+    va_end(ap);
   }
   // Appends text as it stands, "\n" becoming CR LF.
-  void lines(const std::string& text) {
-    for (char c : text) {
-      if (c == '\n') text_ += '\r';
-      text_ += c;
-    }
+  void lines(const std::string& text) { append(text.data(), text.size()); }
+  void reserve(size_t n) { text_.reserve(n); }
+  void flush() {
+    if (!sink_) return;
+    sink_->write(text_.data(), text_.size());
+    text_.clear();
   }
+  std::string& scratch() { return scratch_; }  // a record's lines, reused from block to block
   std::string& text() { return text_; }
 
  private:
+  void append(const char* p, size_t n) {
+    while (n > 0) {
+      const void* lf = std::memchr(p, '\n', n);
+      const size_t run = lf ? static_cast<size_t>(static_cast<const char*>(lf) - p) : n;
+      text_.append(p, run);
+      if (!lf) break;
+      text_.append("\r\n", 2);
+      p += run + 1;
+      n -= run + 1;
+    }
+    if (sink_ && text_.size() >= kBlock) flush();
+  }
+  static constexpr size_t kBlock = 65536;
+  ReplacingFile* sink_ = nullptr;
   std::string text_;
+  std::string scratch_;
 };
 
 // "begin NAME [NUMBER]", the record's lines from its field table, "end NAME".
 void writeBlock(TextOut& o, const char* name, int number, FieldRecord kind, const void* record) {
   if (number < 0) o.put("begin %s\n", name);
   else o.put("begin %s %i\n", name, number);
-  std::string text;
+  std::string& text = o.scratch();
+  text.clear();
   fields_Lines(fields_Table(kind), record, text);
   o.lines(text);
   o.put("end %s\n\n", name);
@@ -172,8 +195,8 @@ void writeItems(TextOut& o, const Mission& m) {
 
 }  // namespace
 
-std::string mission_FormatText(Mission& m, const std::tm& t) {
-  TextOut o;
+namespace {
+void format(TextOut& o, Mission& m, const std::tm& t) {
   // the minute is padded with a blank, not a zero
   o.put("// mission metafile, saved on %i/%i/%i, %i:%2i\n", t.tm_mon + 1, t.tm_mday,
         t.tm_year + 1900, t.tm_hour, t.tm_min);
@@ -188,12 +211,26 @@ std::string mission_FormatText(Mission& m, const std::tm& t) {
   writeWindZones(o, m);
   writeEvents(o, m);
   writeItems(o, m);
+}
+}  // namespace
+
+std::string mission_FormatText(Mission& m, const std::tm& t) {
+  TextOut o;
+  o.reserve(65536 + static_cast<size_t>(m.item_count > 0 ? m.item_count : 0) * 512);
+  format(o, m, t);
   return std::move(o.text());
 }
 
 bool mission_WriteTextAt(Mission& m, const char* path, const std::tm& local_time) {
-  const std::string text = mission_FormatText(m, local_time);
-  return file_ReplaceWith(path, text.data(), text.size());
+  // written as it is formatted; the derived data are rebuilt even when the
+  // file cannot be created
+  ReplacingFile file;
+  const bool opened = file.open(path);
+  TextOut o(opened ? &file : nullptr);
+  format(o, m, local_time);
+  if (!opened) return false;
+  o.flush();
+  return file.commit();
 }
 
 bool mission_WriteText(Mission& m, const char* path) {

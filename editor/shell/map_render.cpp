@@ -85,16 +85,19 @@ constexpr int kTrigRange = 1080;
 struct CosSin {
   double c, s;
 };
-const std::vector<CosSin> g_trig = [] {
-  std::vector<CosSin> t(2 * kTrigRange + 1);
-  for (int a = -kTrigRange; a <= kTrigRange; ++a) {
-    const double r = a * kDegToRad;
-    t[static_cast<size_t>(a + kTrigRange)] = {std::cos(r), std::sin(r)};
-  }
-  return t;
-}();
+const CosSin* trigTable() {
+  static const std::vector<CosSin> table = [] {
+    std::vector<CosSin> t(2 * kTrigRange + 1);
+    for (int a = -kTrigRange; a <= kTrigRange; ++a) {
+      const double r = a * kDegToRad;
+      t[static_cast<size_t>(a + kTrigRange)] = {std::cos(r), std::sin(r)};
+    }
+    return t;
+  }();
+  return table.data() + kTrigRange;
+}
 CosSin cosSinDegrees(int64_t degrees) {
-  if (degrees >= -kTrigRange && degrees <= kTrigRange) return g_trig[static_cast<size_t>(degrees + kTrigRange)];
+  if (degrees >= -kTrigRange && degrees <= kTrigRange) return trigTable()[degrees];
   const double r = static_cast<double>(degrees) * kDegToRad;
   return {std::cos(r), std::sin(r)};
 }
@@ -452,8 +455,9 @@ void map_DrawTerrain(Surface& s, const Projection& p, const ViewState& v, const 
       const uint8_t* characters = t->character_map + row;
       const uint32_t* elevation = t->elevation + row;
       for (size_t c = 0; c < w; ++c) {
-        water_row[c] = colour[column[c]];  // the colours, widened below
-        tile_base[c] = static_cast<uint32_t>(characters[column[c]]) << 12 | tile_column[c];
+        const uint32_t k = column[c];
+        water_row[c] = colour[k];  // the colours, widened below
+        tile_base[c] = static_cast<uint32_t>(characters[k]) << 12 | tile_column[c];
       }
       kernels.widen(water_row, wide, width);
       if (level)

@@ -19,9 +19,10 @@ Interaction& state() {
 }
 
 // The popup menus' commands that go on to the main window; the rest are ignored.
-const WPARAM kForwarded[] = {CMD_COPY,         CMD_NUMERIC_MOVE, CMD_EXIT,        CMD_CUT,         CMD_PASTE,
-                             CMD_DELETE,       CMD_INSERT_MODE,  CMD_MOVE,        CMD_UNHIDE_ALL,  CMD_HIDE_SELECTED,
-                             CMD_HIDE_UNSELECTED, CMD_VIEW_BY_TYPE, CMD_VIEW_BY_SIDE, CMD_SELECT_TYPE};
+const WPARAM kForwarded[] = {CMD_COPY,         CMD_NUMERIC_MOVE,    CMD_EXIT,         CMD_CUT,
+                             CMD_PASTE,        CMD_DELETE,          CMD_INSERT_MODE,  CMD_MOVE,
+                             CMD_UNHIDE_ALL,   CMD_HIDE_SELECTED,   CMD_HIDE_UNSELECTED,
+                             CMD_VIEW_BY_TYPE, CMD_VIEW_BY_SIDE,    CMD_SELECT_TYPE};
 
 constexpr COLORREF kRubberBandColour = RGB(0, 0, 200);
 
@@ -45,10 +46,10 @@ void drawBand(HWND w, const BandRect& r) {
   if (!dc.get()) return;
   GdiObject pen(CreatePen(PS_SOLID, 1, kRubberBandColour));
   SelectInDc use_pen(dc.get(), pen.get());
-  const int old_mode = SetROP2(dc.get(), R2_XORPEN);
+  SetROP2(dc.get(), R2_XORPEN);
   const POINT corners[5] = {{r.x0, r.y0}, {r.x1, r.y0}, {r.x1, r.y1}, {r.x0, r.y1}, {r.x0, r.y0}};
   Polyline(dc.get(), corners, 5);
-  SetROP2(dc.get(), old_mode ? old_mode : R2_COPYPEN);
+  SetROP2(dc.get(), R2_COPYPEN);
 }
 
 // Draws the items into the back buffer, in the preview colour or in their own.
@@ -62,7 +63,7 @@ void drawItems(EditorApp& a, const std::vector<int>& items, bool preview) {
 
 void centreOn(EditorApp& a, MousePoint pt) {
   ia_Centre(surface(a), a.session.view, pt);
-  if (a.center_info) InvalidateRect(a.center_info, nullptr, TRUE);
+  app_InvalidateCenterInfo(a);
   app_RedrawMap(a);
 }
 
@@ -79,13 +80,12 @@ void insertAt(EditorApp& a, MousePoint pt) {
   app_RedrawMap(a);
 }
 
-// The character the strip viewer chose for the current page.
-uint8_t currentCharacter(const EditorApp&) { return 0; }
-
 void paintAt(EditorApp& a, HWND w, MousePoint pt) {
   Page& p = session_Current(a.session);
   if (!p.terrain) return;
-  if (ia_Paint(surface(a), a.session.view, *p.terrain, currentCharacter(a), pt)) InvalidateRect(w, nullptr, FALSE);
+  // the character the page's strip viewer chose
+  const uint8_t character = static_cast<uint8_t>(p.strip.current_character);
+  if (ia_Paint(surface(a), a.session.view, *p.terrain, character, pt)) InvalidateRect(w, nullptr, FALSE);
 }
 
 void onLeftDown(EditorApp& a, HWND w, WPARAM wp, LPARAM lp) {
@@ -112,12 +112,12 @@ void onLeftDown(EditorApp& a, HWND w, WPARAM wp, LPARAM lp) {
     }
     case LeftDownAction::kApplyMove:
       ia_ApplyMove(ia, page(a));
-          app_RedrawMap(a);
+      app_RedrawMap(a);
       app_RefreshInfo(a);
       break;
     case LeftDownAction::kApplyPaste:
       ia_ApplyPaste(ia, surface(a), a.session.view, page(a), *a.session.clipboard, pt);
-          app_RedrawMap(a);
+      app_RedrawMap(a);
       app_RefreshInfo(a);
       break;
     case LeftDownAction::kNothing:
@@ -175,7 +175,8 @@ void onLeftUp(EditorApp& a, HWND w) {
 
 void onRightDown(EditorApp& a, HWND w, WPARAM wp, LPARAM lp) {
   const MousePoint pt = ia_MousePoint(static_cast<uint32_t>(lp));
-  switch (ia_RightDown(state(), shiftHeld(wp), ctrlHeld(wp), a.session.view.zoom, page(a), pt)) {
+  const RightDownAction action = ia_RightDown(state(), shiftHeld(wp), ctrlHeld(wp), a.session.view.zoom, page(a), pt);
+  switch (action) {
     case RightDownAction::kStartZoomDrag:
       SetCapture(w);
       break;
@@ -188,7 +189,7 @@ void onRightDown(EditorApp& a, HWND w, WPARAM wp, LPARAM lp) {
       break;
     case RightDownAction::kPopupItem:
     case RightDownAction::kPopup: {
-      HMENU menu = page(a).selected_count > 0 ? a.mouse_menu_item : a.mouse_menu;
+      HMENU menu = action == RightDownAction::kPopupItem ? a.mouse_menu_item : a.mouse_menu;
       if (!menu) break;
       POINT screen = {pt.x, pt.y};
       ClientToScreen(w, &screen);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "editor/data/file_layer.h"
+#include "editor/data/os_memory.h"
 #include "editor/data/utilities.h"
 #include "editor/mission/mission.h"
 #include "editor/data/tokenizer.h"
@@ -97,12 +98,15 @@ int defLine(TerrainDef& d, const TokenLine& tl) {
   return kParseOk;  // other keys are ignored
 }
 
-void copyInto(uint32_t* dst, const std::vector<uint32_t>& src) {
-  const size_t n = src.size() < static_cast<size_t>(kTerrainTexels) ? src.size() : kTerrainTexels;
-  std::memcpy(dst, src.data(), n * sizeof(uint32_t));
+// Fills an image of count values from src, zeros past its end: every value is written once.
+template <typename T>
+void fillImage(T* dst, size_t count, const std::vector<T>& src) {
+  const size_t n = src.size() < count ? src.size() : count;
+  if (n) std::memcpy(dst, src.data(), n * sizeof(T));
+  std::memset(dst + n, 0, (count - n) * sizeof(T));
 }
 
-bool loadJpegColour(TerrainMaps& maps, const char* color_map) {
+bool loadJpegColour(std::vector<uint32_t>& colour, const char* color_map) {
   char name[16];
   str_Copy(name, color_map);
   SetExtension(name, sizeof name, "jpg");
@@ -112,10 +116,7 @@ bool loadJpegColour(TerrainMaps& maps, const char* color_map) {
   if (!jpeg_ReadHeader(bytes.data(), bytes.size(), info) || info.width != kTerrainSize ||
       info.height != kTerrainSize)
     return false;
-  std::vector<uint32_t> pixels;
-  if (!jpeg_Decode(bytes.data(), bytes.size(), pixels, info)) return false;
-  copyInto(maps.colour, pixels);
-  return true;
+  return jpeg_Decode(bytes.data(), bytes.size(), colour, info);
 }
 
 uint32_t w257(uint32_t x) { return (x * 257u) >> 1; }
@@ -144,12 +145,18 @@ int terrain_ReadDef(const char* terrain_name, TerrainDef& def, ParseStatus* stat
   return read.code;
 }
 
+void* TerrainMaps::operator new(std::size_t size, const std::nothrow_t&) noexcept { return os_LargeAlloc(size); }
+
+void* TerrainMaps::operator new(std::size_t size) {
+  if (void* p = os_LargeAlloc(size)) return p;
+  throw std::bad_alloc();
+}
+
+void TerrainMaps::operator delete(void* p, std::size_t size) noexcept { os_LargeFree(p, size); }
+
 std::unique_ptr<TerrainMaps> terrain_NewMaps() {
-  std::unique_ptr<TerrainMaps> maps(new (std::nothrow) TerrainMaps);
-  if (maps) {
-    std::memset(static_cast<void*>(maps.get()), 0, sizeof(TerrainMaps));
-    terrain_Touch(*maps);
-  }
+  std::unique_ptr<TerrainMaps> maps(new (std::nothrow) TerrainMaps);  // cleared
+  if (maps) terrain_Touch(*maps);
   return maps;
 }
 
@@ -170,75 +177,93 @@ void terrain_BuildOutline(const uint32_t* e, uint32_t* outline) {
   }
 }
 
-bool terrain_Load(TerrainMaps& m, const char* terrain_name, bool false_colour_r16, ParseStatus* status) {
-  std::memset(m.colour, 0, sizeof m.colour);
-  std::memset(m.elevation, 0, sizeof m.elevation);
-  std::memset(m.outline, 0, sizeof m.outline);
-  std::memset(m.tiles, 0, sizeof m.tiles);
-  std::memset(m.raw_tiles, 0, sizeof m.raw_tiles);
-  std::memset(m.strip, 0, sizeof m.strip);
-  std::memset(m.character_map, 0, sizeof m.character_map);
+bool terrain_Load(TerrainMaps& m, const char* terrain_name, bool false_colour_r16, ParseStatus* status,
+                  uint32_t parts) {
   terrain_Touch(m);  // the images change from here on
+  if (parts & kTerrainOutline) parts |= kTerrainElevation;  // the outline is drawn from it
   m.detail_present = true;
   terrain_DefDefaults(m.def);
   if (status) *status = ParseStatus();
-  if (!terrain_name || !*terrain_name) return true;
-
-  TerrainDef& def = m.def;
-  const int r = terrain_ReadDef(terrain_name, def, status);
-  if (r != kParseOk && r != kParseCannotOpen) return false;
-
-  // colour map: a 1024 × 1024 JPEG of the same name first, then by extension
-  if (!loadJpegColour(m, def.color_map)) {
-    Image32 img;
-    int res = kImageBadFile;
-    if (hasExtension(def.color_map, "tga")) res = tga_Read(def.color_map, img);
-    else if (hasExtension(def.color_map, "pcx")) res = pcx_ReadHeight(def.color_map, img);
-    if (res == kImageOk) copyInto(m.colour, img.pixels);
-  }
-
-  {
-    Image32 img;
-    int res = kImageBadFile;
-    if (hasExtension(def.elev_map, "r16")) res = r16_Read(def.elev_map, img, false_colour_r16);
-    else if (hasExtension(def.elev_map, "pcx")) res = pcx_ReadHeight(def.elev_map, img);
-    if (res == kImageOk) copyInto(m.elevation, img.pixels);
-  }
-
-  if (hasExtension(def.detail_color, "tga")) {
-    Image32 img;
-    if (tga_Read(def.detail_color, img) == kImageOk) {
-      const size_t n = img.pixels.size() < sizeof m.raw_tiles / 4 ? img.pixels.size() : sizeof m.raw_tiles / 4;
-      std::memcpy(m.raw_tiles, img.pixels.data(), n * 4);
-      for (size_t i = 0; i < sizeof m.tiles / 4; ++i) m.tiles[i] = terrain_PreparePixel(m.raw_tiles[i]);
-      StripBitmapHeader& h = m.strip_header;
-      std::memset(&h, 0, sizeof h);
-      h.size = 40;
-      h.width = kStripWidth;
-      h.height = -kStripHeight;
-      h.planes = 1;
-      h.bit_count = 32;
-      h.x_pels_per_meter = h.y_pels_per_meter = 1000;
+  // the images as read; each part asked for is then written once, the rest of it cleared
+  std::vector<uint32_t> colour, elevation, detail;
+  IndexedImage characters;
+  bool have_detail = false;
+  if (status) *status = ParseStatus();
+  const bool named = terrain_name && *terrain_name;
+  bool ok = true;
+  if (named) {
+    TerrainDef& def = m.def;
+    const int r = terrain_ReadDef(terrain_name, def, status);
+    ok = r == kParseOk || r == kParseCannotOpen;
+    if (ok) {
+      // colour map: a 1024 × 1024 JPEG of the same name first, then by extension
+      if ((parts & kTerrainColour) && !loadJpegColour(colour, def.color_map)) {
+        colour.clear();
+        Image32 img;
+        int res = kImageBadFile;
+        if (hasExtension(def.color_map, "tga")) res = tga_Read(def.color_map, img);
+        else if (hasExtension(def.color_map, "pcx")) res = pcx_ReadHeight(def.color_map, img);
+        if (res == kImageOk) colour = std::move(img.pixels);
+      }
+      if (parts & kTerrainElevation) {
+        Image32 img;
+        int res = kImageBadFile;
+        if (hasExtension(def.elev_map, "r16")) res = r16_Read(def.elev_map, img, false_colour_r16);
+        else if (hasExtension(def.elev_map, "pcx")) res = pcx_ReadHeight(def.elev_map, img);
+        if (res == kImageOk) elevation = std::move(img.pixels);
+      }
+      if (hasExtension(def.detail_color, "tga")) {
+        Image32 img;
+        if ((parts & (kTerrainCharacters | kTerrainStrip)) && tga_Read(def.detail_color, img) == kImageOk) {
+          detail = std::move(img.pixels);
+          have_detail = true;
+        }
+      } else {
+        m.detail_present = false;
+      }
+      str_Copy(m.character_map_file, def.detail_map);
+      if (hasExtension(def.detail_map, "pcx")) {
+        if ((parts & kTerrainCharacters) && pcx_ReadIndexed(def.detail_map, characters) == kImageOk) {
+          std::memcpy(m.character_palette, characters.palette, 768);
+          m.character_map_changed = false;
+        }
+      } else {
+        m.detail_present = false;
+      }
     }
-  } else {
-    m.detail_present = false;
   }
 
-  str_Copy(m.character_map_file, def.detail_map);
-  if (hasExtension(def.detail_map, "pcx")) {
-    IndexedImage img;
-    if (pcx_ReadIndexed(def.detail_map, img) == kImageOk) {
-      const size_t n = img.pixels.size() < sizeof m.character_map ? img.pixels.size() : sizeof m.character_map;
-      std::memcpy(m.character_map, img.pixels.data(), n);
-      std::memcpy(m.character_palette, img.palette, 768);
-      m.character_map_changed = false;
-    }
-  } else {
-    m.detail_present = false;
+  if (parts & kTerrainColour) fillImage(m.colour, kTerrainTexels, colour);
+  if (parts & kTerrainElevation) fillImage(m.elevation, kTerrainTexels, elevation);
+  if (parts & kTerrainCharacters) {
+    fillImage(m.character_map, kTerrainTexels, characters.pixels);
+    // the prepared tiles of the tile pixels read; a short image's rest as prepared zeros
+    const size_t n = detail.size() < static_cast<size_t>(kTileCount * kTilePixels) ? detail.size() : kTileCount * kTilePixels;
+    const uint32_t prepared_zero = terrain_PreparePixel(0);
+    for (size_t i = 0; i < static_cast<size_t>(kTileCount * kTilePixels); ++i)
+      m.tiles[i] = !have_detail ? 0 : i < n ? terrain_PreparePixel(detail[i]) : prepared_zero;
   }
-
-  terrain_BuildOutline(m.elevation, m.outline);
-  m.water_level = def.water_height >> 15;
+  if (parts & kTerrainStrip) {
+    fillImage(m.raw_tiles, static_cast<size_t>(kTileCount * kTilePixels), detail);
+    std::memset(m.strip, 0, sizeof m.strip);
+  }
+  if (have_detail) {
+    StripBitmapHeader& h = m.strip_header;
+    std::memset(&h, 0, sizeof h);
+    h.size = 40;
+    h.width = kStripWidth;
+    h.height = -kStripHeight;
+    h.planes = 1;
+    h.bit_count = 32;
+    h.x_pels_per_meter = h.y_pels_per_meter = 1000;
+  }
+  if (parts & kTerrainOutline) {
+    if (named) terrain_BuildOutline(m.elevation, m.outline);
+    else std::memset(m.outline, 0, sizeof m.outline);  // flat everywhere
+  }
+  if (!named) return true;
+  if (!ok) return false;
+  m.water_level = m.def.water_height >> 15;
   return true;
 }
 
@@ -396,6 +421,7 @@ BlendRowFn terrain_BlendRow() {
 }
 
 TileRowKernels terrain_TileRowKernels() {
+  if (terrain_HasAvx2()) return {terrain_WidenColoursAvx2, terrain_BlendTileRowAvx2};
   if (terrain_HasSimdBlend()) return {terrain_WidenColoursSimd, terrain_BlendTileRowSimd};
   return {terrain_WidenColoursScalar, terrain_BlendTileRowScalar};
 }

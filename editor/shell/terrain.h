@@ -3,8 +3,10 @@
 // character-tile preparation and blend, and writing the character map back.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 
 #include "editor/data/tokenizer.h"
 
@@ -88,6 +90,22 @@ struct TerrainMaps {
   uint32_t revision;  // new for every load and every terrain_Touch
   char character_map_file[16];
   TerrainDef def;  // the definition of the terrain these images were loaded from
+
+  // Allocated cleared without touching the memory, so that images never
+  // loaded or drawn cost nothing (terrain_NewMaps).
+  static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size) noexcept;
+};
+
+// What terrain_Load reads. Parts not asked for are left as they were.
+enum TerrainPart : uint32_t {
+  kTerrainColour = 0x1,
+  kTerrainElevation = 0x2,
+  kTerrainOutline = 0x4,     // with the elevation it is made from
+  kTerrainCharacters = 0x8,  // the character map and the prepared tiles
+  kTerrainStrip = 0x10,      // the tiles as read and the strip viewer's image
+  kTerrainAllParts = 0x1F,
 };
 
 void terrain_DefDefaults(TerrainDef& def);
@@ -101,9 +119,10 @@ void terrain_Touch(TerrainMaps& maps);
 // Loads the named terrain and its definition into maps; false when its
 // definition cannot be read (the caller reports *status). A terrain without a
 // definition file loads with the defaults (status code kParseCannotOpen).
-// false_colour_r16 is the editor's "/16" option.
+// false_colour_r16 is the editor's "/16" option. The images asked for are
+// replaced, cleared where nothing was read.
 bool terrain_Load(TerrainMaps& maps, const char* terrain_name, bool false_colour_r16 = false,
-                  ParseStatus* status = nullptr);
+                  ParseStatus* status = nullptr, uint32_t parts = kTerrainAllParts);
 // Writes the character map as a 1024 × 1024 PCX to its file name; clears the changed flag.
 bool terrain_WriteCharacterMap(TerrainMaps& maps);
 bool terrain_WriteCharacterMapTo(TerrainMaps& maps, const char* path);
@@ -138,3 +157,8 @@ void terrain_BlendTileRowScalar(const uint32_t* tiles, const uint32_t* tile_inde
                                 const uint16_t* wide, const uint32_t* water, uint32_t tint, uint32_t* out, int n);
 void terrain_BlendTileRowSimd(const uint32_t* tiles, const uint32_t* tile_index, uint32_t sub_row,
                               const uint16_t* wide, const uint32_t* water, uint32_t tint, uint32_t* out, int n);
+void terrain_WidenColoursAvx2(const uint32_t* colour, uint16_t* wide, int n);
+void terrain_BlendTileRowAvx2(const uint32_t* tiles, const uint32_t* tile_index, uint32_t sub_row,
+                              const uint16_t* wide, const uint32_t* water, uint32_t tint, uint32_t* out, int n);
+// The AVX2 versions run only where this says so (never in builds without them).
+bool terrain_HasAvx2();

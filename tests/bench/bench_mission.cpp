@@ -7,6 +7,7 @@
 // was read from and exports to the bytes recorded when the formats were last
 // changed on purpose.
 // Run: build/rel/tests/bench/kv_bench_mission
+//      build/rel/tests/bench/kv_bench_mission --write-missions DIR   (the two files, for kvtool_commands.py)
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -156,7 +157,7 @@ struct Fixture {
     const int sizes[2] = {500, 5000};
     for (int k = 0; k < 2; ++k) {
       text_path[k] = (dir / ("m" + std::to_string(sizes[k]) + ".mis")).string();
-      generate(*original, sizes[k], 11u + static_cast<uint32_t>(k));
+      generate(*original, sizes[k], sizes[k] == 500 ? 11u : 12u);
       mission_WriteTextAt(*original, text_path[k].c_str(), fixedTime());
     }
     golden_ok = checkGolden();
@@ -286,4 +287,20 @@ BENCHMARK(BM_Growth)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--write-missions") {
+    installDefs();
+    Mission* m = mission_New();
+    bool ok = true;
+    for (const int n : {500, 5000}) {
+      generate(*m, n, n == 500 ? 11u : 12u);
+      const std::string path = std::string(argv[2]) + "/m" + std::to_string(n) + ".mis";
+      ok = mission_WriteTextAt(*m, path.c_str(), fixedTime()) && ok;
+    }
+    mission_Delete(m);
+    return ok ? 0 : 1;
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  return 0;
+}

@@ -28,6 +28,9 @@ for m in ashfall coastal; do
   grep -q '"description": "' "$work/out.txt" || { echo "FAILED: $m dump has no event descriptions"; fail=1; }
   check "$m render" "$kvtool" mission render "$work/game/$m.mis" "$work/$m.png" --data "$work/game"
   head -c 8 "$work/$m.png" | od -An -c | grep -q 'P   N   G' || { echo "FAILED: $m.png is not a PNG"; fail=1; }
+  # the PNG's chunks, stream and rows decode to the pixels of the same picture as PPM
+  check "$m render as PPM" "$kvtool" mission render "$work/game/$m.mis" "$work/$m.ppm" --data "$work/game"
+  python3 "$(dirname "$0")/png_equals_ppm.py" "$work/$m.png" "$work/$m.ppm" || { echo "FAILED: $m.png differs from $m.ppm"; fail=1; }
   check "$m export" "$kvtool" mission export "$work/game/$m.mis" "$work/$m.bms" --data "$work/game"
   cmp -s "$work/$m.bms" "$work/game/$m.bms" || { echo "FAILED: $m export differs from the generated one"; fail=1; }
   # the round trip: read and saved again, the file is the same but for its header's time

@@ -1,8 +1,5 @@
 // A libFuzzer target over the binary readers: the first byte picks the reader,
-// the rest is the file. Build and run (clang):
-//   cmake -S . -B build/fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DKV_FUZZ=ON \
-//         -DKV_BUILD_TESTS=OFF
-//   cmake --build build/fuzz --target kv_fuzz_readers && build/fuzz/tests/fuzz/kv_fuzz_readers -max_total_time=60
+// the rest is the file. Build and run: scripts/fuzz.sh [SECONDS] readers
 #include <cstddef>
 #include <cstdint>
 #include <string>

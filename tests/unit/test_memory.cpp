@@ -5,6 +5,7 @@
 
 #include "editor/data/file_layer.h"
 #include "editor/data/memory.h"
+#include "editor/data/os_memory.h"
 #include "tests/unit/builders.h"
 
 namespace {
@@ -123,6 +124,22 @@ TEST_F(Memory, WholeFileLoadsComeFromTheArena) {
   mem_FreeMem(loose);
   mem_FreeMem(packed);
   file_Reset();
+}
+
+TEST(LargeBlocks, ComeClearedAndHoldWhatIsWritten) {
+  for (const size_t size : {size_t(1), size_t(4096), size_t(1700000), size_t(5) << 20}) {
+    uint8_t* p = static_cast<uint8_t*>(os_LargeAlloc(size));
+    ASSERT_NE(p, nullptr) << size;
+    EXPECT_EQ(p[0], 0);
+    EXPECT_EQ(p[size - 1], 0);
+    EXPECT_EQ(p[size / 2], 0);
+    p[size - 1] = 2;
+    p[0] = 1;
+    EXPECT_EQ(p[0], 1);
+    EXPECT_EQ(p[size - 1], size == 1 ? 1 : 2);
+    os_LargeFree(p, size);
+  }
+  os_LargeFree(nullptr, 10);  // nothing to free
 }
 
 }  // namespace

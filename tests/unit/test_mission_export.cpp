@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -170,6 +171,25 @@ TEST_F(Export, TheSameItemsStaySelectedAcrossTheSort) {
   // the flag travels inside the items; the list now agrees with it again
   for (int i = 0; i < m_->item_count; ++i)
     EXPECT_EQ(mission_IsSelected(*m_, i), (m_->items[i].state & kItemStateSelected) != 0) << i;
+}
+
+TEST_F(Export, TheExchangeSortsOrderOfEqualKeys) {
+  // many equal keys: the order must be the exchange sort's, step for step,
+  // as the plain algorithm over the whole records gives it
+  std::mt19937 rng(3);
+  const int32_t types[] = {1001, 2001, 3001, 6005};
+  for (int i = 0; i < 300; ++i) {
+    const int k = add(types[rng() % 4]);
+    m_->items[k].wpnumber = static_cast<int32_t>(rng() % 4) - 1;
+  }
+  std::vector<MissionItem> want(m_->items, m_->items + m_->item_count);
+  for (size_t i = 0; i + 1 < want.size(); ++i)
+    for (size_t j = i + 1; j < want.size(); ++j)
+      if (want[j].type_id < want[i].type_id ||
+          (want[j].type_id == want[i].type_id && want[j].wpnumber < want[i].wpnumber))
+        std::swap(want[i], want[j]);
+  build();
+  for (int i = 0; i < m_->item_count; ++i) ASSERT_EQ(m_->items[i].id, want[static_cast<size_t>(i)].id) << i;
 }
 
 TEST_F(Export, EventsRunningIndicesAndTimes) {

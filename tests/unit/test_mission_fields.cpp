@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "editor/data/strings.h"
 #include "editor/data/tokenizer.h"
 #include "editor/mission/mission.h"
 #include "editor/mission/mission_fields.h"
@@ -22,6 +24,28 @@ TEST(MissionFields, KeywordsAreUniqueInEachTable) {
         if (&a != &b && a.keyword && b.keyword) {
           EXPECT_STRNE(a.keyword, b.keyword);
         }
+  }
+}
+
+TEST(MissionFields, KeywordsAreFoundInAnyCaseAndNothingElse) {
+  for (FieldRecord r : kRecords) {
+    const FieldTable& t = fields_Table(r);
+    for (const FieldDef& f : t) {
+      if (!f.keyword) continue;
+      std::string upper = f.keyword, mixed = f.keyword;
+      for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      mixed[0] = upper[0];
+      for (const std::string& k : {std::string(f.keyword), upper, mixed}) EXPECT_EQ(fields_Find(t, k.c_str()), &f) << k;
+      // a longer or shorter word finds only a row of its own ("waccuracy2", "waccuracy")
+      for (const std::string& k : {std::string(f.keyword) + "x", std::string(f.keyword).substr(0, std::strlen(f.keyword) - 1)}) {
+        const FieldDef* other = fields_Find(t, k.c_str());
+        if (other) {
+          EXPECT_TRUE(str_EqualNoCase(other->keyword, k.c_str())) << k;
+        }
+      }
+    }
+    EXPECT_EQ(fields_Find(t, ""), nullptr);
+    EXPECT_EQ(fields_Find(t, "\xC4name"), nullptr);
   }
 }
 

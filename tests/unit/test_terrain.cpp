@@ -244,6 +244,39 @@ TEST_F(Terrain, LoadSmallImagesAndOutline) {
   EXPECT_EQ(0, std::memcmp(back.palette, maps_->character_palette, 768));
 }
 
+TEST_F(Terrain, OnlyThePartsAskedForAreLoaded) {
+  dir_.write("hill.trn", "color_map col.tga\r\nelev_map el.pcx\r\ndetail_map chars.pcx\r\n");
+  dir_.write("col.tga", tga(2, 24, 2, 2, {1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4}));
+  std::vector<uint8_t> el(16 * 16, 0);
+  el[5 * 16 + 5] = 10;
+  dir_.write("el.pcx", pcx(el, 16, 16));
+  maps_->colour[9] = 9;
+  maps_->elevation[9] = 9;
+  maps_->outline[9] = 9;
+  maps_->character_map[9] = 9;
+  maps_->raw_tiles[9] = 9;
+  maps_->strip[9] = 9;
+  // the colour view's images: colour (the rest of it cleared), elevation, characters
+  ASSERT_TRUE(terrain_Load(*maps_, "hill", false, nullptr, kTerrainColour | kTerrainElevation | kTerrainCharacters));
+  EXPECT_EQ(maps_->colour[0], 0x030303u);
+  EXPECT_EQ(maps_->colour[9], 0u);
+  EXPECT_EQ(maps_->elevation[5 * 16 + 5], 20u << 8);
+  EXPECT_EQ(maps_->elevation[9], 0u);
+  EXPECT_EQ(maps_->character_map[9], 0);  // no character map file: cleared
+  EXPECT_EQ(maps_->outline[9], 9u);       // left as they were
+  EXPECT_EQ(maps_->raw_tiles[9], 9u);
+  EXPECT_EQ(maps_->strip[9], 9u);
+  // the outline comes with the elevation it is drawn from
+  maps_->elevation[5 * 16 + 5] = 0;
+  ASSERT_TRUE(terrain_Load(*maps_, "hill", false, nullptr, kTerrainOutline));
+  EXPECT_EQ(maps_->elevation[5 * 16 + 5], 20u << 8);
+  EXPECT_EQ(maps_->outline[5 * 16 + 4], kOutlineColour);
+  EXPECT_EQ(maps_->outline[9], 0u);
+  ASSERT_TRUE(terrain_Load(*maps_, "hill"));  // everything
+  EXPECT_EQ(maps_->raw_tiles[9], 0u);
+  EXPECT_EQ(maps_->strip[9], 0u);
+}
+
 TEST_F(Terrain, EmptyNameAndBadDefinition) {
   maps_->colour[7] = 5;
   EXPECT_TRUE(terrain_Load(*maps_, ""));
@@ -293,8 +326,9 @@ TEST(TerrainBlend, TileRowsEqualTheBlendWithWaterTint) {
     water[i] = rng() % 2 ? ~0u : 0u;
   }
   const uint32_t sub_row = 37u << 6, tint = 0x40353F4D;
-  const TileRowKernels kernels[2] = {{terrain_WidenColoursScalar, terrain_BlendTileRowScalar},
-                                     {terrain_WidenColoursSimd, terrain_BlendTileRowSimd}};
+  std::vector<TileRowKernels> kernels = {{terrain_WidenColoursScalar, terrain_BlendTileRowScalar},
+                                         {terrain_WidenColoursSimd, terrain_BlendTileRowSimd}};
+  if (terrain_HasAvx2()) kernels.push_back({terrain_WidenColoursAvx2, terrain_BlendTileRowAvx2});
   for (const TileRowKernels& k : kernels) {
     std::vector<uint16_t> wide(4 * n);
     k.widen(colour.data(), wide.data(), n);
@@ -360,6 +394,32 @@ TEST(JpegColour, VectorEqualsScalar) {
   jpeg_ColourRowVector(y.data(), cb.data(), cr.data(), ycol.data(), ccol.data(), ccol.data(), b.data(), 61);
   EXPECT_EQ(a, b);
   EXPECT_EQ(jpeg_ColourRow(), &jpeg_ColourRowVector);
+}
+
+TEST(JpegColour, HalfWidthRowsEqualTheGeneralRow) {
+  // two luma rows over one chroma row, both kernels, with an odd width's tail
+  std::mt19937 rng(6);
+  const int w = 45;
+  std::vector<uint8_t> y0(w), y1(w), cb(24), cr(24);
+  for (auto* v : {&y0, &y1, &cb, &cr})
+    for (uint8_t& s : *v) s = static_cast<uint8_t>(rng());
+  y0[3] = 0;
+  cb[1] = cr[1] = 255;  // the extremes clamp
+  std::vector<uint32_t> ycol(w), ccol(w), want0(w), want1(w);
+  for (int x = 0; x < w; ++x) {
+    ycol[x] = static_cast<uint32_t>(x);
+    ccol[x] = static_cast<uint32_t>(x / 2);
+  }
+  jpeg_ColourRowScalar(y0.data(), cb.data(), cr.data(), ycol.data(), ccol.data(), ccol.data(), want0.data(), w);
+  jpeg_ColourRowScalar(y1.data(), cb.data(), cr.data(), ycol.data(), ccol.data(), ccol.data(), want1.data(), w);
+  for (ColourRowsHalfFn fn : {jpeg_ColourRowsHalfScalar, jpeg_ColourRowsHalfVector, jpeg_ColourRowsHalf()}) {
+    std::vector<uint32_t> out0(w), out1(w), single(w);
+    fn(y0.data(), y1.data(), cb.data(), cr.data(), out0.data(), out1.data(), w);
+    EXPECT_EQ(out0, want0);
+    EXPECT_EQ(out1, want1);
+    fn(y1.data(), nullptr, cb.data(), cr.data(), single.data(), nullptr, w);
+    EXPECT_EQ(single, want1);
+  }
 }
 
 }  // namespace

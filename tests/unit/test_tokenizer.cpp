@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -114,6 +116,47 @@ TEST(ParseTextFile, LongLinesArriveInPiecesOf699) {
   EXPECT_EQ(seen.lines[0].second.size(), 699u);
   EXPECT_EQ(seen.lines[1], std::make_pair(2, std::string(10, 'b')));
   EXPECT_EQ(seen.lines[2].first, 3);
+}
+
+// Every line as delivered: its number and its words.
+std::vector<std::string> linesOf(const std::function<ParseStatus(const LineHandler&)>& parse) {
+  std::vector<std::string> out;
+  parse([&](const TokenLine* tl, int n) {
+    std::string line = std::to_string(n) + ":";
+    for (int i = 0; tl && i < tl->count; ++i) line += std::string(" ") + tl->words[i];
+    out.push_back(tl ? line : line + " end");
+    return 0;
+  });
+  return out;
+}
+
+TEST(ParseTextFile, AFileReadInBlocksGivesTheLinesOfItsBytes) {
+  // line ends, long lines, lone CRs and NULs where the file's reading blocks
+  // meet (64 KiB): the same lines as from the bytes held whole
+  const size_t kBlock = 65536;
+  struct Case {
+    size_t at;          // where the tail starts
+    std::string tail;  // what is there
+  };
+  const Case cases[] = {
+      {kBlock - 1, "\r\nnext line\r\n"},  {kBlock - 2, "\r\nnext line\r\n"},
+      {kBlock, "\r\nnext"},              {kBlock - 300, std::string(1000, 'w') + "\r\nafter\r\n"},
+      {kBlock - 699, std::string(699, 'v') + "\r\nz"}, {kBlock - 700, std::string(699, 'v') + "\r\nz\r"},
+      {kBlock - 5, "ab\rcd\r"},          {kBlock - 3, std::string("a\0b c\r\nd", 9)},
+      {2 * kBlock - 1, "\nlast"},
+  };
+  for (const Case& c : cases) {
+    std::string text;
+    while (text.size() + 40 < c.at) text += "key " + std::to_string(text.size()) + " value\r\n";
+    text += std::string(c.at - text.size(), 'p');
+    text += c.tail;
+    TempDir dir;
+    dir.write("m.txt", text);
+    const auto from_file = linesOf([&](const LineHandler& h) { return ParseTextFile(dir.file("m.txt").c_str(), h); });
+    const auto from_bytes = linesOf([&](const LineHandler& h) { return ParseTextBuffer(text.data(), text.size(), h); });
+    EXPECT_EQ(from_file, from_bytes) << "tail at " << c.at;
+    EXPECT_GT(from_file.size(), 1000u);
+  }
 }
 
 TEST(ParseTextFile, HandlerErrorStopsAndNamesTheLine) {

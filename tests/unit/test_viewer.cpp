@@ -141,8 +141,12 @@ TEST(ArchiveIndex, EntryNamesAndDamagedDirectories) {
   const Bytes full = withName("sixteen_char.3di");  // 16 letters without NUL: taken whole
   ASSERT_TRUE(archive_ReadHeader(full.data(), full.size(), d));
   archive_AddModels(d, full.data() + d.offset, full.size() - d.offset, "a", index);
-  ASSERT_EQ(index.size(), 1u);
+  const Bytes cut_at_nul = withName(std::string("tree.3di\0old.txt", 16));  // what follows the NUL is not read
+  ASSERT_TRUE(archive_ReadHeader(cut_at_nul.data(), cut_at_nul.size(), d));
+  archive_AddModels(d, cut_at_nul.data() + d.offset, cut_at_nul.size() - d.offset, "b", index);
+  ASSERT_EQ(index.size(), 2u);
   EXPECT_EQ(index[0].name, "sixteen_char.3di");
+  EXPECT_EQ(index[1].name, "tree.3di");
 
   // a directory cut short, and entry counts far beyond the file
   TempDir dir(true);
@@ -428,6 +432,29 @@ TEST(TextureImage, SlotsTheMaterialsName) {
   for (const SlotTexture& s : texture_SlotsToLoad(m)) got.push_back(std::to_string(s.slot) + ":" + s.texture->name);
   // slot 1 once, from its last entry; slot 3 has no texture
   EXPECT_EQ(got, (std::vector<std::string>{"1:t2", "0:t3", "2:t1"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TextureImage, ExportWritesEachTextureAsItsBitmap) {
+  TempDir dir;
+  Model5 m;
+  m.textures.push_back(texture(64, 64));
+  Model5Texture odd = texture(3, 2);
+  odd.name = "..\\escape";
+  m.textures.push_back(odd);
+  std::vector<std::string> written;
+  std::string failed;
+  ASSERT_TRUE(texture_ExportBitmaps(m, dir.path().string(), &written, &failed));
+  ASSERT_EQ(written.size(), 2u);
+  EXPECT_EQ(readFile(dir.file("camo.bmp")), bmp_FromTexture(m.textures[0]));
+  EXPECT_EQ(readFile(dir.file(".._escape.bmp")), bmp_FromTexture(odd));
+  EXPECT_FALSE(std::filesystem::exists(dir.path().parent_path() / "escape.bmp"));
+  // a folder that is not there: nothing written, the path named
+  EXPECT_FALSE(texture_ExportBitmaps(m, dir.file("missing"), nullptr, &failed));
+  EXPECT_EQ(failed, dir.file("missing") + "/camo.bmp");
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
-# The event editor's dialogs, driven in this process from their templates and
-# procedures, with kvtool checking what they print and save.
+# The event editor. "inproc": the driver runs EDITEVENTS in its own process
+# from the editor's templates and procedures; "editor": it drives the real
+# kv1med through its commands and file dialogs. kvtool checks what they print
+# and save.
 add_executable(editor_events_test
   ${CMAKE_CURRENT_SOURCE_DIR}/editor_events_test.cpp
   ${CMAKE_SOURCE_DIR}/editor/events/event_editor_dlg.cpp
@@ -10,4 +12,5 @@ target_compile_options(editor_events_test PRIVATE ${KV_WARNINGS})
 target_include_directories(editor_events_test PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(editor_events_test PRIVATE kvwin kvcore comdlg32 gdi32 user32)
 add_test(NAME win.editor_events_inproc COMMAND editor_events_test inproc $<TARGET_FILE:kvtool>)
-set_tests_properties(win.editor_events_inproc PROPERTIES TIMEOUT 300)
+add_test(NAME win.editor_events COMMAND editor_events_test editor $<TARGET_FILE:kvtool> $<TARGET_FILE:kv1med>)
+set_tests_properties(win.editor_events_inproc win.editor_events PROPERTIES TIMEOUT 300)

@@ -116,28 +116,34 @@ bool buildAction(HWND events) {
   return answer(a, IDOK);
 }
 
-// Printing over a read-only file: the overwrite question is answered Yes, and
-// the file that cannot be written is reported in a box naming it.
+// Printing over a file that another program holds open without sharing: the
+// overwrite question is answered Yes, and the file that cannot be written is
+// reported in a box naming it.
 void checkLockedPrintFile(HWND ev, const Paths& p) {
   const std::string locked = p.work + "\\locked.txt";
   SetFileAttributesA(locked.c_str(), FILE_ATTRIBUTE_NORMAL);
   writeBytes(locked, {'x'});
-  SetFileAttributesA(locked.c_str(), FILE_ATTRIBUTE_READONLY);
+  HANDLE hold = CreateFileA(locked.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  check(hold != INVALID_HANDLE_VALUE, "the print file is held open");
   postCommand(ev, IDC_EVENT_PRINT_ALL);
   HWND fd = nullptr;
   waitFor([&] { return (fd = ownedDialogWith(ev, 0x47C)) != nullptr; });
   if (!fd) return check(false, "the save dialog for the locked file");
   SetDlgItemTextA(fd, 0x47C, locked.c_str());
   postCommand(fd, IDOK);
-  if (HWND replace = waitDialogTitled(fd, nullptr, 5000)) answer(replace, IDYES);
+  // The overwrite question (its owner is the file dialog's business).
+  HWND replace = nullptr;
+  waitFor([&] { return (replace = ownedDialogWith(nullptr, IDYES)) != nullptr; }, 5000);
+  check(replace != nullptr, "the save dialog asks before replacing the file");
+  if (replace) answer(replace, IDYES);
   waitClosed(fd);
   HWND box = waitDialogTitled(ev, nullptr, 5000);
   check(box && messageText(box).find("locked.txt") != std::string::npos,
         "a print file that cannot be written is reported: " + (box ? messageText(box) : std::string("no box")));
   if (box) answer(box, IDOK);
+  CloseHandle(hold);
   std::string kept;
-  check(readText(locked, kept) && kept == "x", "the locked file is left as it was");
-  SetFileAttributesA(locked.c_str(), FILE_ATTRIBUTE_NORMAL);
+  check(readText(locked, kept) && kept == "x", "the held file is left as it was");
 }
 
 // The whole session in the event editor; returns when the dialog is closed with OK.

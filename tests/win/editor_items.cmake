@@ -10,3 +10,6 @@ target_link_libraries(editor_items_test PRIVATE kvwin kvdemo)
 add_test(NAME win.editor_items_dialogs COMMAND editor_items_test dialogs)
 set_tests_properties(win.editor_items_dialogs PROPERTIES TIMEOUT 240)
 
+# "editor": the real editor on a demo mission, its results checked in the file it saves.
+add_test(NAME win.editor_items COMMAND editor_items_test editor $<TARGET_FILE:kv1med>)
+set_tests_properties(win.editor_items PROPERTIES TIMEOUT 300)

@@ -35,35 +35,10 @@ namespace {
 
 bool g_pause = false;  // --pause: each dialog stays open a few seconds for a screenshot
 
-std::string className(HWND w) {
-  char cls[64] = {};
-  GetClassNameA(w, cls, sizeof cls);
-  return cls;
-}
-
-std::string windowText(HWND w) {
-  char buf[512] = {};
-  GetWindowTextA(w, buf, sizeof buf);
-  return buf;
-}
-
-// A visible dialog of the thread whose owner is the given window (null: none).
-HWND threadDialog(DWORD thread, HWND owner) {
-  struct Search {
-    HWND owner, found;
-  } s = {owner, nullptr};
-  EnumThreadWindows(
-      thread,
-      [](HWND w, LPARAM p) -> BOOL {
-        auto* s2 = reinterpret_cast<Search*>(p);
-        if (className(w) == "#32770" && IsWindowVisible(w) && GetWindow(w, GW_OWNER) == s2->owner) {
-          s2->found = w;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&s));
-  return s.found;
+// No control, combo entry or list entry shows the text of a missing key.
+void checkTexts(HWND dlg, const std::string& what) {
+  check(textsContaining(dlg, "Bad Texttool").empty() && windowText(dlg).find("Bad Texttool") == std::string::npos,
+        what + ": every text found");
 }
 
 // Runs the script on a second thread against the dialog that the first thread opens.
@@ -72,7 +47,7 @@ void withDialog(Open open, const std::function<void(HWND)>& script) {
   const DWORD me = GetCurrentThreadId();
   std::thread t([&] {
     HWND dlg = nullptr;
-    if (!waitFor([&] { return (dlg = threadDialog(me, nullptr)) != nullptr; }, 10000)) {
+    if (!waitFor([&] { return (dlg = dialogOfThread(me, nullptr)) != nullptr; }, 10000)) {
       check(false, "the dialog opens");
       return;
     }
@@ -86,38 +61,6 @@ void withDialog(Open open, const std::function<void(HWND)>& script) {
 void pressOk(HWND dlg) {
   if (g_pause) Sleep(4000);
   PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dlg, IDOK)));
-}
-
-void pick(HWND dlg, int combo, const char* text) {
-  HWND c = GetDlgItem(dlg, combo);
-  SendMessageA(c, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text));
-  SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(combo, CBN_SELCHANGE), reinterpret_cast<LPARAM>(c));
-}
-
-std::string comboText(HWND dlg, int id) {
-  HWND c = GetDlgItem(dlg, id);
-  const LRESULT at = SendMessageA(c, CB_GETCURSEL, 0, 0);
-  if (at < 0) return std::string();
-  char buf[256] = {};
-  SendMessageA(c, CB_GETLBTEXT, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(buf));
-  return buf;
-}
-
-bool enabled(HWND dlg, int id) { return IsWindowEnabled(GetDlgItem(dlg, id)) != FALSE; }
-
-// No control shows the text of a missing key.
-void checkTexts(HWND dlg, const std::string& what) {
-  std::vector<std::string> bad;
-  EnumChildWindows(
-      dlg,
-      [](HWND w, LPARAM p) -> BOOL {
-        char buf[256] = {};
-        GetWindowTextA(w, buf, sizeof buf);
-        if (std::strstr(buf, "Bad Texttool")) reinterpret_cast<std::vector<std::string>*>(p)->push_back(buf);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&bad));
-  check(bad.empty() && windowText(dlg).find("Bad Texttool") == std::string::npos, what + ": every text found");
 }
 
 int defOfType(int32_t item_number) { return items_FindByNumber(item_number); }
@@ -168,7 +111,7 @@ void itemAttributes(EditorApp& app) {
                check(enabled(dlg, IDC_ITEM_HEADING) && enabled(dlg, IDC_ITEM_FOV) && enabled(dlg, IDC_ITEM_DEAF) &&
                          enabled(dlg, IDC_ITEM_SUBTYPE) && enabled(dlg, IDC_ITEM_GROUP),
                      "what both support stays enabled");
-               pick(dlg, IDC_ITEM_TEAM, text_Get("Teams", "YELLOWTEAM"));
+               selectComboText(dlg, IDC_ITEM_TEAM, text_Get("Teams", "YELLOWTEAM"));
                pressOk(dlg);
              });
   check(ok, "OK ends with 1");
@@ -190,7 +133,7 @@ void itemAttributes(EditorApp& app) {
                SetDlgItemTextA(dlg, IDC_ITEM_HEADING, "45");
                pressOk(dlg);
                HWND box = nullptr;
-               waitFor([&] { return (box = threadDialog(GetWindowThreadProcessId(dlg, nullptr), dlg)) != nullptr; }, 10000);
+               waitFor([&] { return (box = dialogOfThread(GetWindowThreadProcessId(dlg, nullptr), dlg)) != nullptr; }, 10000);
                if (!box) return;
                message = messageText(box);
                check(windowText(box) == text_Get("Dialog Message", "MAX_NUM_WAYPOINTS"), "the message's caption");
@@ -211,7 +154,7 @@ void itemAttributes(EditorApp& app) {
                check(SendDlgItemMessageA(dlg, IDC_ITEM_SUBTYPE, CB_GETCOUNT, 0, 0) == items_Count(),
                      "/SHOWALL lists every definition");
                check(!enabled(dlg, IDC_ITEM_NAME), "a plain decoration has no name");
-               pick(dlg, IDC_ITEM_SUBTYPE, billboard.c_str());
+               selectComboText(dlg, IDC_ITEM_SUBTYPE, billboard.c_str());
                check(enabled(dlg, IDC_ITEM_NAME), "the picked type 1042 stands in: name enabled");
                pressOk(dlg);
              });
@@ -271,8 +214,8 @@ int runDialogs() {
     return 1;
   }
   SetCurrentDirectoryA(dir.c_str());
-  std::string warning;
-  check(gamedata_Load(gamedata_Global(), &warning) == GameDataResult::kOk, "the demo folder loads");
+  // building the folder loaded its texts and definitions into this process
+  check(gamedata_Global().weapon_table && items_Count() > 0, "the demo folder's game data");
   EditorApp& app = app_Get();
   check(session_Init(app.session), "the session");
   itemAttributes(app);
@@ -282,39 +225,17 @@ int runDialogs() {
 
 // ---- the real editor
 
-std::string g_shots;  // --shots DIR: screen pictures at the steps worth looking at
+std::string g_shots;  // --shots DIR: pictures of the steps worth looking at
 
-// The whole screen as a 24-bit BMP.
+// Asks for a screen picture: writes DIR\name.req and waits for DIR\name.done,
+// which a watcher outside Wine writes once it has taken the picture.
 void screenshot(const std::string& name) {
   if (g_shots.empty()) return;
+  const std::string req = g_shots + "\\" + name + ".req", done = g_shots + "\\" + name + ".done";
   Sleep(300);
-  const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
-  HDC screen = GetDC(nullptr);
-  HDC mem = CreateCompatibleDC(screen);
-  HBITMAP bmp = CreateCompatibleBitmap(screen, w, h);
-  HGDIOBJ old = SelectObject(mem, bmp);
-  BitBlt(mem, 0, 0, w, h, screen, 0, 0, SRCCOPY);
-  SelectObject(mem, old);
-  BITMAPINFOHEADER bi = {};
-  bi.biSize = sizeof bi;
-  bi.biWidth = w;
-  bi.biHeight = h;
-  bi.biPlanes = 1;
-  bi.biBitCount = 24;
-  const int stride = (w * 3 + 3) & ~3;
-  std::vector<unsigned char> px(static_cast<size_t>(stride) * static_cast<size_t>(h));
-  GetDIBits(mem, bmp, 0, static_cast<UINT>(h), px.data(), reinterpret_cast<BITMAPINFO*>(&bi), DIB_RGB_COLORS);
-  DeleteObject(bmp);
-  DeleteDC(mem);
-  ReleaseDC(nullptr, screen);
-  BITMAPFILEHEADER fh = {};
-  fh.bfType = 0x4D42;
-  fh.bfOffBits = sizeof fh + sizeof bi;
-  fh.bfSize = fh.bfOffBits + static_cast<DWORD>(px.size());
-  std::vector<unsigned char> file(reinterpret_cast<unsigned char*>(&fh), reinterpret_cast<unsigned char*>(&fh) + sizeof fh);
-  file.insert(file.end(), reinterpret_cast<unsigned char*>(&bi), reinterpret_cast<unsigned char*>(&bi) + sizeof bi);
-  file.insert(file.end(), px.begin(), px.end());
-  writeBytes(g_shots + "\\" + name + ".bmp", file);
+  writeBytes(req, {});
+  waitFor([&] { return GetFileAttributesA(done.c_str()) != INVALID_FILE_ATTRIBUTES; }, 10000);
+  DeleteFileA(done.c_str());
 }
 
 // The editor as the driver sees it, and the page as the driver expects it.
@@ -407,8 +328,8 @@ int runEditor(const std::string& kv1med) {
     return 1;
   }
   SetCurrentDirectoryA(dir.c_str());
-  std::string warning;
-  check(gamedata_Load(gamedata_Global(), &warning) == GameDataResult::kOk, "the demo folder loads");
+  // building the folder loaded its texts and definitions into this process
+  check(gamedata_Global().weapon_table && items_Count() > 0, "the demo folder's game data");
 
   EditorRun e;
   check(mission_LoadText(*e.expect, "ashfall.mis") && e.expect->item_count > 20, "the demo mission reads");
@@ -472,9 +393,9 @@ int runEditor(const std::string& kv1med) {
   if (dlg) {
     check(text(dlg, IDC_ITEM_HEADING) == std::to_string(e.expect->items[c].heading),
           "it shows the item clicked last");
-    HWND combo = GetDlgItem(dlg, IDC_ITEM_TEAM);
-    SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(team), 0);
-    SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDC_ITEM_TEAM, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+    check(SendDlgItemMessageA(dlg, IDC_ITEM_SUBTYPE, CB_GETCOUNT, 0, 0) == items_Count(),
+          "/SHOWALL on the command line: every definition in the sub-type list");
+    selectComboIndex(dlg, IDC_ITEM_TEAM, team);
     PostMessageA(dlg, WM_COMMAND, IDOK, 0);
     check(waitFor([&] { return !IsWindow(dlg); }), "ITEMATTRIBUTES closes on OK");
   }
@@ -505,7 +426,10 @@ int runEditor(const std::string& kv1med) {
   e.view.snap_to_grid = 1;
   for (int k = 0; k < 4; ++k) e.command(CMD_GRID_MINUS);
   e.view.grid_size = 131072 >> 4;
-  e.command(CMD_MOVE);
+  // started as the popup menu starts it: through the map window, which passes
+  // the popup menus' commands on to the main window and ignores the others
+  SendMessageA(e.map, WM_COMMAND, CMD_CLEAR, 0);
+  SendMessageA(e.map, WM_COMMAND, CMD_MOVE, 0);
   check(ia_StartMove(e.ia, *e.expect), "the move tool starts");
   const int ref = mission_ReferenceItem(*e.expect);
   const MousePoint ref_pt = e.pixelOf(ref);

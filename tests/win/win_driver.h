@@ -267,12 +267,12 @@ inline HWND answerFileDialog(HWND owner, const std::string& path, DWORD timeout_
   if (!box) return nullptr;
   HWND edit = nullptr;
   waitFor([&] { return (edit = GetDlgItem(box, 0x47C)) != nullptr; }, 5000);
-  if (edit) {
+  // the explorer form keeps the edit inside a combo box (inside a ComboBoxEx)
+  for (int depth = 0; edit && depth < 3; ++depth) {
     char cls[32] = {};
     GetClassNameA(edit, cls, sizeof cls);
-    // the combo box form keeps its edit inside
-    if (lstrcmpiA(cls, "ComboBox") == 0 || lstrcmpiA(cls, "ComboBoxEx32") == 0)
-      edit = FindWindowExA(edit, nullptr, nullptr, nullptr);
+    if (lstrcmpiA(cls, "Edit") == 0) break;
+    edit = FindWindowExA(edit, nullptr, nullptr, nullptr);
   }
   if (!edit) return nullptr;
   SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
@@ -331,15 +331,21 @@ inline bool answer(HWND dlg, int id) {
   return waitClosed(dlg);
 }
 
+// An entry's text from a list or combo box, also of another process (asked
+// for in UTF-16, which Wine carries across processes whole).
+inline std::string entryText(HWND box, UINT get_text, WPARAM index) {
+  wchar_t wide[512] = {};
+  SendMessageW(box, get_text, index, reinterpret_cast<LPARAM>(wide));
+  char buf[1024] = {};
+  WideCharToMultiByte(CP_ACP, 0, wide, -1, buf, sizeof buf, nullptr, nullptr);
+  return buf;
+}
+
 inline std::vector<std::string> listTexts(HWND dlg, int id) {
   HWND list = GetDlgItem(dlg, id);
   std::vector<std::string> out;
   const LRESULT n = SendMessageA(list, LB_GETCOUNT, 0, 0);
-  for (LRESULT i = 0; i < n; ++i) {
-    char buf[512] = {};
-    SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buf));
-    out.push_back(buf);
-  }
+  for (LRESULT i = 0; i < n; ++i) out.push_back(entryText(list, LB_GETTEXT, static_cast<WPARAM>(i)));
   return out;
 }
 
@@ -359,9 +365,7 @@ inline std::string comboText(HWND dlg, int id) {
   HWND combo = GetDlgItem(dlg, id);
   const LRESULT at = SendMessageA(combo, CB_GETCURSEL, 0, 0);
   if (at < 0) return std::string();
-  char buf[512] = {};
-  SendMessageA(combo, CB_GETLBTEXT, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(buf));
-  return buf;
+  return entryText(combo, CB_GETLBTEXT, static_cast<WPARAM>(at));
 }
 
 // Selects the combo entry whose item data is value and notifies the dialog.
@@ -381,7 +385,8 @@ inline void click(HWND dlg, int id) { SendMessageA(GetDlgItem(dlg, id), BM_CLICK
 
 inline bool enabled(HWND dlg, int id) { return IsWindowEnabled(GetDlgItem(dlg, id)) != FALSE; }
 
-// The first visible dialog owned by owner that has a control with the given identifier.
+// The first visible dialog owned by owner (any owner when null) that has a
+// control with the given identifier.
 inline HWND ownedDialogWith(HWND owner, int control_id) {
   struct Search {
     HWND owner, found;
@@ -392,8 +397,8 @@ inline HWND ownedDialogWith(HWND owner, int control_id) {
         auto* s2 = reinterpret_cast<Search*>(p);
         char cls[64];
         GetClassNameA(w, cls, sizeof cls);
-        if (std::string(cls) == "#32770" && GetWindow(w, GW_OWNER) == s2->owner && IsWindowVisible(w) &&
-            GetDlgItem(w, s2->id)) {
+        if (std::string(cls) == "#32770" && (!s2->owner || GetWindow(w, GW_OWNER) == s2->owner) &&
+            IsWindowVisible(w) && GetDlgItem(w, s2->id)) {
           s2->found = w;
           return FALSE;
         }
@@ -432,6 +437,8 @@ inline DWORD runToFile(const std::string& program, const std::string& cmdline, c
   if (!ok) return 0xFFFFFFFF;
   return finish(pi, timeout_ms);
 }
+
+// ---- the editor driver's helpers
 
 // ---- dialogs of the program under test
 

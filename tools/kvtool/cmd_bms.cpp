@@ -23,6 +23,10 @@ int cmdShow(const Args& args) {
   if (args.size() != 1) return args_Usage("bms", "show");
   std::vector<uint8_t> b;
   if (const int rc = args_ReadInput(args[0], b)) return rc;
+  if (b.size() < 3 || textAt(b, 0, 3) != "BMS") {
+    std::fprintf(stderr, "kvtool: '%s' is not a binary mission (no \"BMS\" signature)\n", args[0].c_str());
+    return kExitFailed;
+  }
   BmsInfo info;
   if (!bms_ReadInfo(b, info)) {
     std::fprintf(stderr, "kvtool: '%s' is too short for a binary mission header\n", args[0].c_str());
@@ -82,30 +86,32 @@ int cmdFix(const Args& in) {
   std::string map, camo_text;
   const bool has_map = args_TakeOption(args, "--map", map);
   const bool has_camo = args_TakeOption(args, "--camo", camo_text);
-  if (args.empty()) return args_Usage("bms", "fix");
+  long long camo_given = 0;
+  // an option without its value, or a camo the fixer's list does not have
+  for (const std::string& a : args)
+    if (a == "--map" || a == "--camo") return args_Usage("bms", "fix");
+  if (args.empty() || (has_camo && !args_ParseInt(camo_text, 0, 2, camo_given))) return args_Usage("bms", "fix");
   int rc = kExitOk;
   for (const std::string& path : args) {
     std::vector<uint8_t> b;
     BmsInfo info;
     BmsStatus opened = BmsStatus::kOk;
-    if (!file_ReadWholeLoose(path.c_str(), b)) opened = BmsStatus::kCannotOpen;
+    const bool read = file_ReadWholeLoose(path.c_str(), b);
+    if (!read) opened = BmsStatus::kCannotOpen;
     else if (!bms_ReadInfo(b, info)) opened = BmsStatus::kTooShort;
     if (opened != BmsStatus::kOk) {
       std::fprintf(stderr, "%s\n", bms_ErrorText(kBmsOpenError, path, opened).c_str());
-      rc = kExitFailed;
+      // a missing or unreadable file counts before a bad one
+      rc = !read ? kExitCannotOpen : rc == kExitCannotOpen ? rc : kExitFailed;
       continue;
     }
-    int camo = info.camo;
-    if (has_camo) {
-      camo = std::atoi(camo_text.c_str());
-      if (camo < 0 || camo > 2) return args_Usage("bms", "fix");
-    }
+    const int camo = has_camo ? static_cast<int>(camo_given) : info.camo;
     std::string name = has_map ? map : info.map_name;
     if (name.size() > static_cast<size_t>(kFixMapNameMax)) name.resize(kFixMapNameMax);
     const BmsStatus saved = bms_FixFile(path, name, static_cast<uint8_t>(camo));
     if (saved != BmsStatus::kOk) {
       std::fprintf(stderr, "%s\n", bms_ErrorText(kBmsSaveError, path, saved).c_str());
-      rc = kExitFailed;
+      if (rc != kExitCannotOpen) rc = kExitFailed;
     }
   }
   return rc;

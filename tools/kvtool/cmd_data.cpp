@@ -26,10 +26,11 @@ std::unique_ptr<TextTable> loadTable(const std::string& path, int& rc) {
 
 int cmdTextBuild(const Args& args) {
   if (args.size() != 2) return args_Usage("text", "build");
+  if (const int rc = args_CheckOutputs({args[1]}, {args[0]})) return rc;
   std::vector<uint8_t> src;
   if (const int rc = args_ReadInput(args[0], src)) return rc;
   const ByteVec table = textTable_Build(textSource_Parse(std::string(src.begin(), src.end())));
-  return file_ReplaceWith(args[1].c_str(), table.data(), table.size()) ? kExitOk : kExitFailed;
+  return args_WriteOutput(args[1], table.data(), table.size());
 }
 
 int cmdTextDump(const Args& args) {
@@ -114,6 +115,8 @@ int cmdPffList(const Args& args) {
 
 int cmdPffExtract(const Args& args) {
   if (args.size() != 3) return args_Usage("pff", "extract");
+  if (const int rc = args_CheckOutputs({args[2]}, {args[0]})) return rc;
+  if (!args_Readable(args[0])) return args_CannotRead(args[0]);
   file_Reset();
   pffmgr_Register(pffmgr_Open(args[0].c_str()));
   if (pffmgr_RegisteredCount() == 0) {
@@ -121,11 +124,17 @@ int cmdPffExtract(const Args& args) {
     return kExitFailed;
   }
   std::vector<uint8_t> data;
+  const bool found = pffmgr_FindEntry(args[1].c_str(), pffmgr_Slot(0)) != nullptr;
   if (!file_LoadFileEx(args[1].c_str(), data)) {
-    std::fprintf(stderr, "kvtool: '%s' holds no entry '%s'\n", args[0].c_str(), args[1].c_str());
+    if (found)  // an entry whose size reaches past the archive's end
+      std::fprintf(stderr, "kvtool: the entry '%s' runs past the end of '%s'\n", args[1].c_str(), args[0].c_str());
+    else
+      std::fprintf(stderr, "kvtool: '%s' holds no entry '%s'\n", args[0].c_str(), args[1].c_str());
+    file_Reset();
     return kExitFailed;
   }
-  return file_ReplaceWith(args[2].c_str(), data.data(), data.size()) ? kExitOk : kExitFailed;
+  file_Reset();
+  return args_WriteOutput(args[2], data.data(), data.size());
 }
 
 int cmdPffBuild(const Args& in) {
@@ -133,6 +142,7 @@ int cmdPffBuild(const Args& in) {
   const bool scramble = args_TakeFlag(args, "--scramble");
   const bool long_entries = args_TakeFlag(args, "--long-entries");
   if (args.size() < 2) return args_Usage("pff", "build");
+  if (const int rc = args_CheckOutputs({args[0]}, Args(args.begin() + 1, args.end()))) return rc;
   std::vector<PffEntrySpec> entries;
   for (size_t i = 1; i < args.size(); ++i) {
     PffEntrySpec e;
@@ -147,7 +157,7 @@ int cmdPffBuild(const Args& in) {
     entries.push_back(std::move(e));
   }
   const ByteVec b = pff_Build(entries, 20, long_entries ? 36 : 32);
-  return file_ReplaceWith(args[0].c_str(), b.data(), b.size()) ? kExitOk : kExitFailed;
+  return args_WriteOutput(args[0], b.data(), b.size());
 }
 
 int cmdItemsDump(const Args& in) {

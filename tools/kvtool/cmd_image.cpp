@@ -1,7 +1,10 @@
 // kvtool image ... and terrain ...: the terrain image readers from the command line.
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editor/data/file_layer.h"
@@ -33,6 +36,18 @@ const char* resultText(int r) {
   }
 }
 
+// Decodes the bytes as the kind says into img; kImageOk or the reader's result.
+int decodeAs(const std::string& as, const std::vector<uint8_t>& bytes, Image32& img, std::string& error) {
+  if (as == "tga") return tga_Decode(bytes.data(), bytes.size(), img);
+  if (as == "pcx-height") return pcx_DecodeHeight(bytes.data(), bytes.size(), img);
+  if (as == "r16" || as == "r16-false") return r16_Decode(bytes.data(), bytes.size(), img, as == "r16-false");
+  JpegInfo info;
+  if (!jpeg_Decode(bytes.data(), bytes.size(), img.pixels, info, &error)) return kImageBadFile;
+  img.width = static_cast<uint16_t>(info.width);
+  img.height = static_cast<uint16_t>(info.height);
+  return kImageOk;
+}
+
 int cmdDecode(const Args& in) {
   Args args = in;
   std::string as;
@@ -44,47 +59,37 @@ int cmdDecode(const Args& in) {
     const std::string e = extensionOf(file);
     as = e == "jpg" || e == "jpeg" ? "jpeg" : e;
   }
-  std::vector<uint8_t> bytes;
-  if (const int rc = args_ReadInput(file, bytes)) return rc;
-  Image32 img;
-  int r = kImageBadFile;
-  if (as == "pcx") {
-    IndexedImage idx;
-    r = pcx_DecodeIndexed(bytes.data(), bytes.size(), idx);
-    if (r != kImageOk) {
-      std::fprintf(stderr, "%s: %s\n", file.c_str(), resultText(r));
-      return kExitFailed;
-    }
-    return image_WritePgm(out, idx.pixels.data(), idx.width, idx.height) ? kExitOk : kExitFailed;
-  }
-  if (as == "tga") r = tga_Decode(bytes.data(), bytes.size(), img);
-  else if (as == "pcx-height") r = pcx_DecodeHeight(bytes.data(), bytes.size(), img);
-  else if (as == "r16") r = r16_Decode(bytes.data(), bytes.size(), img, false);
-  else if (as == "r16-false") r = r16_Decode(bytes.data(), bytes.size(), img, true);
-  else if (as == "jpeg") {
-    JpegInfo info;
-    std::string error;
-    if (!jpeg_Decode(bytes.data(), bytes.size(), img.pixels, info, &error)) {
-      std::fprintf(stderr, "%s: %s\n", file.c_str(), error.c_str());
-      return kExitFailed;
-    }
-    img.width = static_cast<uint16_t>(info.width);
-    img.height = static_cast<uint16_t>(info.height);
-    r = kImageOk;
-  } else {
+  static const char* const kKinds[] = {"tga", "pcx", "pcx-height", "r16", "r16-false", "jpeg"};
+  if (std::find(std::begin(kKinds), std::end(kKinds), as) == std::end(kKinds)) {
     std::fprintf(stderr, "kvtool: unknown image kind '%s' (tga, pcx, pcx-height, r16, r16-false, jpeg)\n",
                  as.c_str());
     return kExitUsage;
   }
+  if (const int rc = args_CheckOutputs({out}, {file})) return rc;
+  std::vector<uint8_t> bytes;
+  if (const int rc = args_ReadInput(file, bytes)) return rc;
+  if (as == "pcx") {
+    IndexedImage idx;
+    const int r = pcx_DecodeIndexed(bytes.data(), bytes.size(), idx);
+    if (r != kImageOk) {
+      std::fprintf(stderr, "%s: %s\n", file.c_str(), resultText(r));
+      return kExitFailed;
+    }
+    return image_WritePgm(out, idx.pixels.data(), idx.width, idx.height) ? kExitOk : args_CannotWrite(out);
+  }
+  Image32 img;
+  std::string error;
+  const int r = decodeAs(as, bytes, img, error);
   if (r != kImageOk) {
-    std::fprintf(stderr, "%s: %s\n", file.c_str(), resultText(r));
+    std::fprintf(stderr, "%s: %s\n", file.c_str(), error.empty() ? resultText(r) : error.c_str());
     return kExitFailed;
   }
-  return image_WritePpm(out, img.pixels.data(), img.width, img.height) ? kExitOk : kExitFailed;
+  return image_WritePpm(out, img.pixels.data(), img.width, img.height) ? kExitOk : args_CannotWrite(out);
 }
 
 int cmdPcx(const Args& args) {
   if (args.size() != 2) return args_Usage("image", "pcx");
+  if (const int rc = args_CheckOutputs({args[1]}, {args[0]})) return rc;
   std::vector<uint8_t> bytes;
   if (const int rc = args_ReadInput(args[0], bytes)) return rc;
   IndexedImage idx;
@@ -94,7 +99,7 @@ int cmdPcx(const Args& args) {
     return kExitFailed;
   }
   return pcx_Write(idx.pixels.data(), idx.palette, args[1].c_str(), idx.width, idx.height) ? kExitOk
-                                                                                            : kExitFailed;
+                                                                                            : args_CannotWrite(args[1]);
 }
 
 int cmdTerrainLoad(const Args& in) {
@@ -118,17 +123,18 @@ int cmdTerrainLoad(const Args& in) {
     std::fprintf(stderr, "kvtool: there is no terrain definition for '%s'\n", args[0].c_str());
     return kExitFailed;
   }
-  std::vector<uint8_t> plane(kTerrainTexels);
-  bool ok = image_WritePpm(out + "/colour.ppm", maps->colour, kTerrainSize, kTerrainSize);
-  for (int i = 0; i < kTerrainTexels; ++i) plane[static_cast<size_t>(i)] = static_cast<uint8_t>(maps->elevation[i] >> 8);
-  ok = ok && image_WritePgm(out + "/elevation.pgm", plane.data(), kTerrainSize, kTerrainSize);
-  for (int i = 0; i < kTerrainTexels; ++i) plane[static_cast<size_t>(i)] = static_cast<uint8_t>(maps->outline[i]);
-  ok = ok && image_WritePgm(out + "/outline.pgm", plane.data(), kTerrainSize, kTerrainSize);
-  ok = ok && image_WritePgm(out + "/character.pgm", maps->character_map, kTerrainSize, kTerrainSize);
-  if (!ok) {
-    std::fprintf(stderr, "kvtool: cannot write into '%s'\n", out.c_str());
-    return kExitFailed;
+  std::vector<uint8_t> elevation(kTerrainTexels), outline(kTerrainTexels);
+  for (int i = 0; i < kTerrainTexels; ++i) {
+    elevation[static_cast<size_t>(i)] = static_cast<uint8_t>(maps->elevation[i] >> 8);
+    outline[static_cast<size_t>(i)] = static_cast<uint8_t>(maps->outline[i]);
   }
+  const std::pair<const char*, const uint8_t*> planes[] = {{"/elevation.pgm", elevation.data()},
+                                                           {"/outline.pgm", outline.data()},
+                                                           {"/character.pgm", maps->character_map}};
+  if (!image_WritePpm(out + "/colour.ppm", maps->colour, kTerrainSize, kTerrainSize))
+    return args_CannotWrite(out + "/colour.ppm");
+  for (const auto& p : planes)
+    if (!image_WritePgm(out + p.first, p.second, kTerrainSize, kTerrainSize)) return args_CannotWrite(out + p.first);
   JsonWriter j(stdout);
   j.beginObject();
   j.value("terrain", args[0]);

@@ -42,10 +42,7 @@ int args_LoadMission(const std::string& path, Mission& m) {
   ParseStatus status;
   mission_LoadTextEx(m, path.c_str(), &status);
   if (status.ok()) return kExitOk;
-  if (status.code == kParseCannotOpen) {
-    std::fprintf(stderr, "kvtool: cannot open '%s'\n", path.c_str());
-    return kExitCannotOpen;
-  }
+  if (status.code == kParseCannotOpen) return args_CannotRead(path);
   if (status.code == kParseOpenBlock) {
     std::fprintf(stderr, "%s: a block is still open at the end of the file\n", path.c_str());
     return kExitFailed;
@@ -221,77 +218,86 @@ int cmdSave(const Args& in) {
   Args args = in;
   if (const int r = prepare(args, 2, "save")) return r;
   if (args.size() != 2) return args_Usage("mission", "save");
+  if (const int r = args_CheckOutputs({args[1]}, {args[0]})) return r;
   MissionHolder h;
-  const int r = args_LoadMission(args[0], *h.m);
-  if (r != kExitOk) return r;
-  if (!mission_WriteText(*h.m, args[1].c_str())) {
-    std::fprintf(stderr, "kvtool: cannot write '%s'\n", args[1].c_str());
-    return kExitFailed;
-  }
-  return kExitOk;
+  if (const int r = args_LoadMission(args[0], *h.m)) return r;
+  return mission_WriteText(*h.m, args[1].c_str()) ? kExitOk : args_CannotWrite(args[1]);
 }
+
 int cmdExport(const Args& in) {
   Args args = in;
   if (const int r = prepare(args, 2, "export")) return r;
   if (args.size() != 2) return args_Usage("mission", "export");
+  if (const int r = args_CheckOutputs({args[1]}, {args[0]})) return r;
   MissionHolder h;
-  const int r = args_LoadMission(args[0], *h.m);
-  if (r != kExitOk) return r;
+  if (const int r = args_LoadMission(args[0], *h.m)) return r;
   ExportStatus status;
   const bool written = mission_ExportBinary(*h.m, sunsets_Table(), args[1].c_str(), &status);
   mission_ReportExport(status);  // the warnings of sections cut to their limits, on stderr
-  if (!written) {
-    std::fprintf(stderr, "kvtool: cannot write '%s'\n", args[1].c_str());
-    return kExitFailed;
+  return written ? kExitOk : args_CannotWrite(args[1]);
+}
+
+// One list file asked for: which list, and where it goes.
+struct ListRequest {
+  const char* option;
+  std::string path;
+  bool (*print)(Mission& m, const char* path, int event);
+};
+
+bool printGroups(Mission& m, const char* path, int) { return mission_PrintGroupList(m, path); }
+bool printAreas(Mission& m, const char* path, int) { return mission_PrintAreaTriggerList(m, path); }
+bool printWaypoints(Mission& m, const char* path, int) { return mission_PrintWaypointList(m, path); }
+bool printEvents(Mission& m, const char* path, int) { return event_PrintAll(m, path); }
+bool printEvent(Mission& m, const char* path, int event) { return event_Print(m, event, path); }
+
+// Takes "--event N OUT" out of args: false when it is there but incomplete or N is no number.
+bool takeEvent(Args& args, long long& number, std::string& path) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] != "--event") continue;
+    if (i + 2 >= args.size() || !args_ParseInt(args[i + 1], 0, kMaxEvents - 1, number)) return false;
+    path = args[i + 2];
+    args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 3);
+    return true;
   }
-  return kExitOk;
+  return true;
 }
 
 int cmdLists(const Args& in) {
   Args args = in;
-  std::string groups, areas, waypoints, events, one_event;
-  const bool g = args_TakeOption(args, "--groups", groups);
-  const bool a = args_TakeOption(args, "--area-triggers", areas) || args_TakeOption(args, "--areatriggers", areas);
-  const bool w = args_TakeOption(args, "--waypoints", waypoints);
-  const bool e = args_TakeOption(args, "--events", events);
-  int event_number = -1;
-  for (size_t i = 0; i + 2 < args.size(); ++i) {
-    if (args[i] != "--event") continue;
-    event_number = std::atoi(args[i + 1].c_str());
-    one_event = args[i + 2];
-    args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 3);
-    break;
+  std::vector<ListRequest> lists = {{"--groups", "", printGroups},
+                                    {"--area-triggers", "", printAreas},
+                                    {"--areatriggers", "", printAreas},
+                                    {"--waypoints", "", printWaypoints},
+                                    {"--events", "", printEvents},
+                                    {"--event", "", printEvent}};
+  long long event_number = -1;
+  if (!takeEvent(args, event_number, lists.back().path)) return args_Usage("mission", "lists");
+  for (ListRequest& l : lists)
+    if (l.path.empty()) args_TakeOption(args, l.option, l.path);
+  std::vector<std::string> outputs;
+  for (ListRequest& l : lists) {
+    if (l.path.empty()) continue;
+    l.path = args_Absolute(l.path);
+    outputs.push_back(l.path);
   }
-  const bool one = !one_event.empty();
-  for (std::string* p : {&groups, &areas, &waypoints, &events, &one_event})
-    if (!p->empty()) *p = args_Absolute(*p);
   if (const int r = prepare(args, 1, "lists")) return r;
-  if (args.size() != 1 || !(g || a || w || e || one)) return args_Usage("mission", "lists");
+  if (args.size() != 1 || outputs.empty()) return args_Usage("mission", "lists");
+  // every request is checked before any file is written
+  if (const int r = args_CheckOutputs(outputs, {args[0]})) return r;
   MissionHolder h;
-  const int r = args_LoadMission(args[0], *h.m);
-  if (r != kExitOk) return r;
+  if (const int r = args_LoadMission(args[0], *h.m)) return r;
+  if (!lists.back().path.empty() && event_number >= h.m->event_count) {
+    std::fprintf(stderr, "kvtool: the mission has no event %lld\n", event_number);
+    return kExitFailed;
+  }
   // the lists show the derived data as the dialogs rebuild it
   mission_ComputeAreaTriggerExtents(*h.m);
   mission_RebuildWaypointPaths(*h.m);
   mission_CountGroupMembers(*h.m);
   int rc = kExitOk;
-  auto check = [&](bool ok, const std::string& path) {
-    if (!ok) {
-      std::fprintf(stderr, "kvtool: cannot write '%s'\n", path.c_str());
-      rc = kExitFailed;
-    }
-  };
-  if (g) check(mission_PrintGroupList(*h.m, groups.c_str()), groups);
-  if (a) check(mission_PrintAreaTriggerList(*h.m, areas.c_str()), areas);
-  if (w) check(mission_PrintWaypointList(*h.m, waypoints.c_str()), waypoints);
-  if (e) check(event_PrintAll(*h.m, events.c_str()), events);
-  if (one) {
-    if (event_number < 0 || event_number >= h.m->event_count) {
-      std::fprintf(stderr, "kvtool: the mission has no event %d\n", event_number);
-      rc = kExitFailed;
-    } else {
-      check(event_Print(*h.m, event_number, one_event.c_str()), one_event);
-    }
+  for (const ListRequest& l : lists) {
+    if (l.path.empty()) continue;
+    if (!l.print(*h.m, l.path.c_str(), static_cast<int>(event_number))) rc = args_CannotWrite(l.path);
   }
   return rc;
 }

@@ -147,12 +147,16 @@ int cmdDemoData(const Args& in) {
   std::string stand_ins;
   args_TakeOption(args, "--stand-ins", stand_ins);
   if (args.size() != 1) return args_Usage("demo-data", "");
+  // loading the built folder makes it the file layer's root, from which
+  // relative paths would then count
+  const std::string dir = args_Absolute(args[0]);
+  if (!stand_ins.empty()) stand_ins = args_Absolute(stand_ins);
   std::string error;
-  if (!demo_Build(args[0], &error)) {
+  if (!demo_Build(dir, &error)) {
     std::fprintf(stderr, "kvtool: %s\n", error.c_str());
     return kExitFailed;
   }
-  if (!stand_ins.empty() && !demo_PlaceStandIns(args[0], stand_ins, &error)) {
+  if (!stand_ins.empty() && !demo_PlaceStandIns(dir, stand_ins, &error)) {
     std::fprintf(stderr, "kvtool: %s\n", error.c_str());
     return kExitFailed;
   }

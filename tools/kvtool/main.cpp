@@ -1,9 +1,17 @@
 // kvtool: the portable command-line companion of the mission editor.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <vector>
+
+#if defined(__linux__) && defined(__GLIBC__)
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 #include "editor/data/file_layer.h"
 #include "editor/data/ui_message.h"
@@ -29,6 +37,29 @@ void printHelp() {
 }
 
 bool isHelp(const std::string& a) { return a == "--help" || a == "-h" || a == "help"; }
+
+// Each command takes a few large buffers for a moment: terrain images,
+// pictures, files read whole, the mission record. On Linux they come from one
+// heap laid out in huge pages and kept for reuse, so that they cost a few page
+// faults instead of thousands, which took longer than the work itself.
+void tuneMemory() {
+#if defined(__linux__) && defined(__GLIBC__)
+  constexpr uintptr_t kHugePage = uintptr_t(2) << 20;
+  constexpr size_t kPad = size_t(128) << 20;
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);  // buffers up to 32 MB from the heap
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);   // and back to it when freed
+  mallopt(M_TOP_PAD, static_cast<int>(kPad));
+  void* probe = std::malloc(kHugePage);  // the heap grows by the pad here
+  if (!probe) return;
+  const uintptr_t at = reinterpret_cast<uintptr_t>(probe);
+  const uintptr_t end = reinterpret_cast<uintptr_t>(sbrk(0));
+  const uintptr_t lo = (at + kHugePage - 1) & ~(kHugePage - 1), hi = end & ~(kHugePage - 1);
+  // only the heap just grown; anything else leaves the memory as it is
+  if (at < end && end - at <= kPad + 2 * kHugePage && hi > lo)
+    madvise(reinterpret_cast<void*>(lo), hi - lo, MADV_HUGEPAGE);
+  std::free(probe);
+#endif
+}
 
 }  // namespace
 
@@ -62,10 +93,95 @@ int args_Usage(const char* group, const char* name) {
   return kExitUsage;
 }
 
+bool args_Readable(const std::string& path) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return false;
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f) std::fclose(f);
+  return f != nullptr;
+}
+
+int args_CannotRead(const std::string& path) {
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) {
+    std::fprintf(stderr, "kvtool: cannot open '%s'\n", path.c_str());
+  } else if (std::filesystem::is_directory(path, ec)) {
+    std::fprintf(stderr, "kvtool: '%s' is a directory\n", path.c_str());
+  } else {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    const std::string reason = f ? "it cannot be read" : std::strerror(errno);
+    if (f) std::fclose(f);
+    std::fprintf(stderr, "kvtool: cannot read '%s': %s\n", path.c_str(), reason.c_str());
+  }
+  return kExitCannotOpen;
+}
+
 int args_ReadInput(const std::string& path, std::vector<uint8_t>& bytes) {
   if (file_ReadWholeLoose(path.c_str(), bytes)) return kExitOk;
-  std::fprintf(stderr, "kvtool: cannot open '%s'\n", path.c_str());
-  return kExitCannotOpen;
+  return args_CannotRead(path);
+}
+
+namespace {
+// Why a file cannot be written at path, as well as it can be told without
+// changing anything there.
+std::string writeProblem(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::path p(path);
+  if (std::filesystem::is_directory(p, ec)) return "it is a directory";
+  const std::filesystem::path parent = p.has_parent_path() ? p.parent_path() : std::filesystem::path(".");
+  if (!std::filesystem::exists(parent, ec)) return std::strerror(ENOENT);
+  if (!std::filesystem::is_directory(parent, ec)) return std::strerror(ENOTDIR);
+  const std::string probe = path + ".kvprobe";
+  std::FILE* f = std::fopen(probe.c_str(), "wb");
+  if (!f) return std::strerror(errno);
+  std::fclose(f);
+  std::filesystem::remove(probe, ec);
+  return "the data could not be written";
+}
+}  // namespace
+
+int args_CannotWrite(const std::string& path) {
+  std::fprintf(stderr, "kvtool: cannot write '%s': %s\n", path.c_str(), writeProblem(path).c_str());
+  return kExitFailed;
+}
+
+int args_WriteOutput(const std::string& path, const void* data, size_t size) {
+  return file_ReplaceWith(path.c_str(), data, size) ? kExitOk : args_CannotWrite(path);
+}
+
+bool args_SameFile(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  if (std::filesystem::equivalent(a, b, ec)) return true;
+  const auto ca = std::filesystem::weakly_canonical(std::filesystem::absolute(a, ec), ec);
+  const auto cb = std::filesystem::weakly_canonical(std::filesystem::absolute(b, ec), ec);
+  return !ec && ca == cb;
+}
+
+int args_CheckOutputs(const std::vector<std::string>& outputs, const std::vector<std::string>& inputs) {
+  for (size_t i = 0; i < outputs.size(); ++i) {
+    for (const std::string& in : inputs) {
+      if (!args_SameFile(outputs[i], in)) continue;
+      std::fprintf(stderr, "kvtool: the output '%s' is also an input\n", outputs[i].c_str());
+      return kExitUsage;
+    }
+    for (size_t j = 0; j < i; ++j) {
+      if (!args_SameFile(outputs[i], outputs[j])) continue;
+      std::fprintf(stderr, "kvtool: '%s' is named as two outputs\n", outputs[i].c_str());
+      return kExitUsage;
+    }
+  }
+  return kExitOk;
+}
+
+bool args_ParseInt(const std::string& text, long long min, long long max, long long& value) {
+  size_t i = text[0] == '-' || text[0] == '+' ? 1 : 0;
+  if (i >= text.size() || text.size() - i > 18) return false;  // 18 digits always fit
+  for (size_t k = i; k < text.size(); ++k)
+    if (text[k] < '0' || text[k] > '9') return false;
+  const long long v = std::stoll(text);
+  if (v < min || v > max) return false;
+  value = v;
+  return true;
 }
 
 std::string args_Absolute(const std::string& path) {
@@ -102,6 +218,7 @@ int args_UseGameFolder(Args& args, bool* used) {
 }
 
 int main(int argc, char** argv) {
+  tuneMemory();
   // Messages of the core (parse errors and warnings) go to stderr.
   ui_SetMessageSink([](MessageKind, const char* caption, const char* text) {
     std::fprintf(stderr, "%s: %s\n", caption, text);
@@ -126,7 +243,13 @@ int main(int argc, char** argv) {
         return kExitOk;
       }
     }
-    return c->run(rest);
+    try {
+      return c->run(rest);
+    } catch (const std::bad_alloc&) {
+      // a reader refuses sizes its data cannot hold; this is the last guard
+      std::fprintf(stderr, "kvtool: out of memory\n");
+      return kExitFailed;
+    }
   }
   if (group_known && (name.empty() || isHelp(name))) {
     for (const Command* c : allCommands())

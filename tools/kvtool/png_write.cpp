@@ -21,6 +21,9 @@ bool png_Write(const std::string& path, const uint32_t* pixels, int width, int h
     rgb[i * 3 + 2] = static_cast<uint8_t>(pixels[i]);
   }
   std::vector<uint8_t> png;
+  // one filter for every row rather than the best of five: map pictures come out
+  // about as small, and the writer spends its time compressing
+  stbi_write_force_png_filter = 0;
   if (!stbi_write_png_to_func(append, &png, width, height, 3, rgb.data(), width * 3)) return false;
   return file_ReplaceWith(path.c_str(), png.data(), png.size());
 }

@@ -1,0 +1,58 @@
+#!/usr/bin/env python3
+"""kvtool's commands beside `cat` of the same file, in processor time (user and
+system) of the whole process: the median of many alternating runs, and the
+ratio of the medians. The 5000-item mission is the one kv_bench_mission
+generates; the pictures are drawn from the demo game folder.
+
+    python3 tests/bench/kvtool_commands.py build/rel/tools/kvtool/kvtool \\
+        build/rel/tests/bench/kv_bench_mission [RUNS]
+"""
+import os
+import statistics
+import sys
+import tempfile
+
+
+def cpu_seconds(argv):
+    """Processor time of one run of argv, its output discarded."""
+    null = os.open(os.devnull, os.O_WRONLY)
+    pid = os.posix_spawnp(argv[0], argv, os.environ,
+                          file_actions=[(os.POSIX_SPAWN_DUP2, null, 1), (os.POSIX_SPAWN_DUP2, null, 2)])
+    os.close(null)
+    _, status, usage = os.wait4(pid, 0)
+    if os.waitstatus_to_exitcode(status) != 0:
+        sys.exit('failed: ' + ' '.join(argv))
+    return usage.ru_utime + usage.ru_stime
+
+
+def compare(name, argv, file, runs):
+    command, cat = [], []
+    for _ in range(runs):
+        command.append(cpu_seconds(argv))
+        cat.append(cpu_seconds(['cat', file]))
+    c, f = statistics.median(command), statistics.median(cat)
+    print('%-34s %8.1f ms   cat %6.1f ms   %5.2f x cat' % (name, c * 1e3, f * 1e3, c / f))
+
+
+def main():
+    if len(sys.argv) < 3:
+        sys.exit(__doc__)
+    kvtool, bench = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    runs = int(sys.argv[3]) if len(sys.argv) > 3 else 21
+    with tempfile.TemporaryDirectory() as work:
+        if cpu_seconds([bench, '--write-missions', work]) < 0:
+            return
+        game = os.path.join(work, 'game')
+        cpu_seconds([kvtool, 'demo-data', game])
+        m = os.path.join(work, 'm5000.mis')
+        compare('mission check, 5000 items', [kvtool, 'mission', 'check', m], m, runs)
+        compare('mission save, 5000 items', [kvtool, 'mission', 'save', m, os.path.join(work, 'out.mis')], m, runs)
+        compare('mission export, 5000 items', [kvtool, 'mission', 'export', m, os.path.join(work, 'out.bms')], m, runs)
+        for mission in ('ashfall', 'coastal'):
+            src = os.path.join(game, mission + '.mis')
+            compare('mission render %s' % mission,
+                    [kvtool, 'mission', 'render', src, os.path.join(work, 'out.png'), '--data', game], src, runs)
+
+
+if __name__ == '__main__':
+    main()

@@ -1,0 +1,94 @@
+// A libFuzzer target over mission text files: a file that reads is saved,
+// read again and saved again, and both saves must be the same text (the round
+// trip); then its lists, its event texts, a small map and its binary form are
+// made from it. Build and run: see scripts/fuzz.sh.
+#include <cstddef>
+#include <cstdint>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "editor/data/item_defs.h"
+#include "editor/data/sunsets.h"
+#include "editor/events/event_table.h"
+#include "editor/mission/mission.h"
+#include "editor/mission/mission_export.h"
+#include "editor/mission/mission_lists.h"
+#include "editor/mission/mission_reader.h"
+#include "editor/mission/mission_writer.h"
+#include "editor/shell/map_render.h"
+#include "editor/shell/terrain.h"
+#include "tests/fuzz/fuzz_support.h"
+
+namespace {
+
+struct State {
+  Mission* m = mission_New();
+  Mission* again = mission_New();
+  std::unique_ptr<TerrainMaps> terrain = terrain_NewMaps();
+  std::vector<uint32_t> pixels = std::vector<uint32_t>(64 * 48);
+  SunsetTable sunsets;
+};
+
+State& state() {
+  static State s = [] {
+    fuzz::Setup();
+    // a few definitions, so that names resolve and items fall into every export section
+    ItemDef defs[6] = {};
+    const int32_t numbers[6] = {1001, 2001, 3001, 6005, 6013, 7001};
+    const int32_t types[6] = {1, 3, 5, 4, 4, 2};
+    const char* names[6] = {"Jeep", "Rifleman", "House", "Waypoint", "Corner", "Tree"};
+    for (int i = 0; i < 6; ++i) {
+      str_Copy(defs[i].name, names[i]);
+      defs[i].item_number = numbers[i];
+      defs[i].type = types[i];
+    }
+    items_Replace(defs, 6);
+    State st;
+    st.sunsets.count = 1;
+    return st;
+  }();
+  return s;
+}
+
+std::tm fixedTime() {
+  std::tm t{};
+  t.tm_year = 126;
+  t.tm_mday = 1;
+  return t;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  State& s = state();
+  Mission& m = *s.m;
+  if (mission_ReadText(m, reinterpret_cast<const char*>(data), size) != kParseOk) return 0;
+
+  // the round trip
+  const std::tm t = fixedTime();
+  const std::string first = mission_FormatText(m, t);
+  ParseStatus status;
+  mission_ReadText(*s.again, first.data(), first.size(), &status);
+  fuzz::Check(status.ok(), "a saved mission reads back");
+  fuzz::Check(mission_FormatText(*s.again, t) == first, "saved again, a mission gives the same text");
+
+  // what the editor and kvtool make from a mission
+  mission_GroupListText(m, t);
+  mission_AreaTriggerListText(m, t);
+  mission_WaypointListText(m, t);
+  event_PrintAllText(m, t);
+  Surface surface;
+  surface_Init(surface, s.pixels.data(), 64, 48);
+  ViewState v;
+  v.show_flags = 0xFFFFFFFFu;
+  v.grid_visible = true;
+  if (m.item_count > 0) {
+    v.centre_x = m.items[0].x;
+    v.centre_y = m.items[0].y;
+  }
+  map_Redraw(surface, v, m, s.terrain.get());
+  mission_BuildBinary(m, s.sunsets);
+  return 0;
+}

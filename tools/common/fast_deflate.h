@@ -1,0 +1,16 @@
+// A fast zlib stream for pictures that are written once and read rarely:
+// greedy matches found through a one-entry hash, coded with the fixed Huffman
+// codes in a single block. Any inflater reads it; it is larger than what a
+// thorough compressor makes, and several times quicker.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+std::vector<uint8_t> deflate_ZlibFast(const uint8_t* data, size_t size);
+
+extern "C" {
+// The same for stb_image_write's PNG writer: a buffer from malloc, as it frees it.
+unsigned char* kv_zlib_compress(unsigned char* data, int data_len, int* out_len, int quality);
+}
