@@ -59,7 +59,8 @@ take_screenshot() {  # take_screenshot X-WINDOW
 
 if [ -n "${DISPLAY:-}" ]; then
   [ -f "$WINEPREFIX/system.reg" ] || { wineboot -i >/dev/null 2>&1 || true; }
-  (cd "$game" && nohup wine KVMedLoader.exe ashfall.mis >/dev/null 2>&1 &)
+  # detached, so that the editor stays open after this script and holds none of its output
+  (cd "$game" && exec nohup wine KVMedLoader.exe ashfall.mis) </dev/null >/dev/null 2>&1 &
   window=""
   for _ in $(seq 1 60); do
     window=$(xdotool search --name "Mission Editor" 2>/dev/null | head -n 1 || true)
@@ -89,7 +90,7 @@ else
   for _ in $(seq 1 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
   [ -f "$WINEPREFIX/system.reg" ] || { wineboot -i >/dev/null 2>&1 || true; wineserver -w || true; }
   # a Wine desktop window of the display's size: windows get frames and the editor opens maximised
-  (cd "$game" && wine explorer /desktop=kvdemo,1280x1024 KVMedLoader.exe ashfall.mis >/dev/null 2>&1 &)
+  (cd "$game" && exec wine explorer /desktop=kvdemo,1280x1024 KVMedLoader.exe ashfall.mis) </dev/null >/dev/null 2>&1 &
   if take_screenshot root; then
     echo "the editor ran on a virtual display with $game/ashfall.mis; screenshot: build/editor.png"
   else
