@@ -19,7 +19,8 @@ cmake --build build/win64 -j "$jobs"
 
 kvtool=build/native/tools/kvtool/kvtool
 game=build/demo
-"$kvtool" demo-data "$game" --stand-ins build/win64/bin
+# (absolute paths: demo-data works inside the folder it makes)
+"$kvtool" demo-data "$root/$game" --stand-ins "$root/build/win64/bin"
 for m in ashfall coastal; do
   echo "==== kvtool mission check $game/$m.mis"
   "$kvtool" mission check "$game/$m.mis" --data "$game" && echo "ok: $m.mis reads without errors"
@@ -33,8 +34,8 @@ done
 
 # ---- the editor, started the way the game's folder starts it: KVMedLoader in
 # the game folder with the mission as its argument
+# (demo-data --stand-ins put kv1med.exe and KVMedLoader.exe there)
 echo "==== kv1med with $game/ashfall.mis, through KVMedLoader"
-cp build/win64/bin/kv1med.exe build/win64/bin/KVMedLoader.exe "$game/"
 export WINEPREFIX="$root/build/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 shot="$root/build/editor.png"
 rm -f "$shot"

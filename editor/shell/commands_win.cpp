@@ -311,7 +311,7 @@ void onSave(EditorApp& a) { app_SavePage(a, currentPage(a)); }
 void onExport(EditorApp& a) {
   std::string path;
   if (!filedlg_Choose(a.main, FileDialogKind::kBinaryExport, path)) return;
-  if (!mission_ExportBinary(current(a), sunsets_Table(), path.c_str())) filedlg_ReportWriteFailure(a.main, path);
+  filedlg_WriteOrReport(a.main, path, [&](const char* p) { return mission_ExportBinary(current(a), sunsets_Table(), p); });
   // the export sorts the page's items
   app_RefreshInfo(a);
   app_InvalidateMap(a);
@@ -400,12 +400,16 @@ void app_LoadModels(EditorApp& a, const Mission& m) {
 
 bool app_OpenMissionFile(EditorApp& a, int page, const std::string& path) {
   Page& p = a.session.pages[page == 1 ? 1 : 0];
-  const bool read = mission_LoadTextEx(*p.mission, path.c_str()) == kParseOk;
+  ParseStatus status;
+  const bool read = mission_LoadTextEx(*p.mission, path.c_str(), &status) == kParseOk;
+  tok_ReportParseError(status);  // a bad line: what was read before it stays in the page
   p.path = path;
   str_Copy(p.mission->general.file_name, path.c_str());
   p.modified = false;
   if (read) {
-    session_LoadTerrain(p, a.session.options.false_colour_r16);
+    ParseStatus terrain_status;
+    session_LoadTerrain(p, a.session.options.false_colour_r16, &terrain_status);
+    tok_ReportParseError(terrain_status);
     app_LoadModels(a, *p.mission);
   }
   strip_Invalidate(a, page);
@@ -419,10 +423,8 @@ bool app_SavePage(EditorApp& a, int page) {
   std::string path;
   if (!filedlg_Choose(a.main, FileDialogKind::kMissionSave, path)) return false;
   Page& p = a.session.pages[page == 1 ? 1 : 0];
-  if (!mission_WriteText(*p.mission, path.c_str())) {
-    filedlg_ReportWriteFailure(a.main, path);
+  if (!filedlg_WriteOrReport(a.main, path, [&](const char* to) { return mission_WriteText(*p.mission, to); }))
     return false;
-  }
   p.path = path;
   str_Copy(p.mission->general.file_name, path.c_str());
   p.modified = false;

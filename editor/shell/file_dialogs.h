@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 
 // Which file a dialog asks for; each kind has its filter texts in "File I/O".
@@ -29,3 +30,8 @@ bool filedlg_PrintText(HWND owner, const std::string& text);
 
 // The error box of a file that could not be written, owned by owner.
 void filedlg_ReportWriteFailure(HWND owner, const std::string& path);
+
+// Writes a chosen file through write(path), except a file marked read-only,
+// which is left alone; a file not written is reported in the error box.
+// True when written.
+bool filedlg_WriteOrReport(HWND owner, const std::string& path, const std::function<bool(const char* path)>& write);

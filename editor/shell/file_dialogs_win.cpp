@@ -78,10 +78,17 @@ void filedlg_ReportWriteFailure(HWND owner, const std::string& path) {
   MessageBoxA(owner, shell_WriteFailedText(path).c_str(), shell_TextOr("Dialog Message", "ERROR", "Error"), MB_OK | MB_ICONERROR);
 }
 
+bool filedlg_WriteOrReport(HWND owner, const std::string& path, const std::function<bool(const char* path)>& write) {
+  // replacing through a temporary file would pass over the read-only mark where renaming ignores it
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  const bool read_only = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
+  if (!read_only && write(path.c_str())) return true;
+  filedlg_ReportWriteFailure(owner, path);
+  return false;
+}
+
 bool filedlg_PrintText(HWND owner, const std::string& text) {
   std::string path;
   if (!filedlg_Choose(owner, FileDialogKind::kTextFile, path)) return false;
-  if (mission_WriteListFile(path.c_str(), text)) return true;
-  filedlg_ReportWriteFailure(owner, path);
-  return false;
+  return filedlg_WriteOrReport(owner, path, [&](const char* p) { return mission_WriteListFile(p, text); });
 }

@@ -20,6 +20,10 @@ GameDataResult gamedata_Load(GameData& data, std::string* warning) {
 }
 
 GameDataResult gamedata_LoadTexts(GameData& data, std::string* warning) {
+  // a second load (tools and tests) lets go of the definitions and models
+  // before their arenas are made anew
+  models_Clear();
+  items_ReleaseTable();
   mem_InitAll();
   file_SetUpGameArchives("");
   data.main_table = text_Load("text.bin");

@@ -91,6 +91,9 @@ HMENU loadMainMenu(HINSTANCE inst) {
   if (!menu) return nullptr;
   for (const MenuKey& k : kMainMenuPopups) setMenuText(menu, k.id, TRUE, text_Get(kMenuSection, k.key));
   setMenuTexts(menu, kMainMenuKeys);
+  // the wind entry is the editor's own: its text when the table has one, else the resource's
+  if (const char* wind = text_Find(text_Default(), kMenuSection, "EDIT_WIND"); wind && *wind)
+    setMenuText(menu, CMD_WIND, FALSE, wind);
   DeleteMenu(menu, CMD_WRAP_OBJECTS, MF_BYCOMMAND);
   DeleteMenu(menu, 2, MF_BYPOSITION);  // Tools
   DeleteMenu(menu, CMD_WAYPOINT_NAMES, MF_BYCOMMAND);

@@ -14,3 +14,6 @@ target_link_libraries(editor_dialogs_test PRIVATE kvwin kvdemo)
 
 add_test(NAME win.editor_mission_dialogs COMMAND editor_dialogs_test dialogs)
 set_tests_properties(win.editor_mission_dialogs PROPERTIES TIMEOUT 240)
+# "editor": the real editor, each dialog through its command identifier.
+add_test(NAME win.editor_mission_dialogs_in_editor COMMAND editor_dialogs_test editor $<TARGET_FILE:kv1med>)
+set_tests_properties(win.editor_mission_dialogs_in_editor PROPERTIES TIMEOUT 300)

@@ -531,9 +531,9 @@ int runDialogs() {
     check(false, "demo folder: " + error);
     return 1;
   }
+  // building the folder loaded it the way the editor does
   SetCurrentDirectoryA(dir.c_str());
-  std::string warning;
-  check(gamedata_Load(gamedata_Global(), &warning) == GameDataResult::kOk, "the demo folder loads");
+  check(gamedata_Global().main_table && items_Count() > 0, "the demo folder loads");
   EditorApp& app = app_Get();
   check(session_Init(app.session), "the session");
   app.main = CreateWindowExA(0, "STATIC", "Mission Editor", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300,
@@ -699,6 +699,7 @@ int editorIntegrityAndMove(const Editor& e) {
 // cannot be written, which is reported.
 void editorPrint(const Editor& e) {
   const std::string list = e.dir + "\\groups.txt";
+  DeleteFileA(list.c_str());  // a folder of an earlier run may be reused
   if (HWND dlg = open(e, CMD_GROUPS, "EDITGROUPS")) {
     checkTexts(dlg, "EDITGROUPS in the editor");
     selectListIndex(dlg, IDC_GROUP_LIST, 2);
@@ -711,19 +712,21 @@ void editorPrint(const Editor& e) {
     check(text.find(" 1 - " + std::string(text_Get("Players", "BLUEPLAYERS")) + "\r\n") != std::string::npos &&
               text.find(" 3 - Bridge guards\r\n") != std::string::npos,
           "its lines");
-    check(text.rfind(text_Format(text_Get("File I/O", "GROUP_LIST_HEADER"), {e.dir + "\\ashfall.mis", 0, 0, 0, 0, 0})
-                         .substr(0, 10),
-                     0) == 0,
-          "its header");
+    const std::string opened = e.dir + "\\ashfall.mis";
+    const std::string header = text_Format(text_Get("File I/O", "GROUP_LIST_HEADER"), {opened, 1, 2, 2026, 3, 4});
+    const std::string header_start = header.substr(0, header.find(opened) + opened.size());
+    check(text.compare(0, header_start.size(), header_start) == 0, "its header names the page's file: " + header_start);
 
-    // a read-only list file cannot be replaced: the user is told
-    SetFileAttributesA(list.c_str(), FILE_ATTRIBUTE_READONLY);
+    // a list file that cannot be created is reported to the user
+    const std::string blocked = e.dir + "\\blocked.txt";
+    DeleteFileA(blocked.c_str());
+    CreateDirectoryA((blocked + ".kvtmp").c_str(), nullptr);  // the writer's temporary file cannot be made
     postButton(dlg, IDC_GROUP_PRINT_LIST);
-    HWND file = answerFileDialog(dlg, list);
-    if (file) answerBox(file, IDYES, 5000);  // replace it?
+    HWND file = answerFileDialog(dlg, blocked);
+    waitFor([&] { return !IsWindow(file); }, 10000);
     const std::string said = answerBox(dlg, IDOK);
-    check(!said.empty(), "a list file that cannot be written is reported: " + said);
-    SetFileAttributesA(list.c_str(), FILE_ATTRIBUTE_NORMAL);
+    check(said.find("blocked.txt") != std::string::npos, "a list file that cannot be written is reported: " + said);
+    RemoveDirectoryA((blocked + ".kvtmp").c_str());
     waitFor([&] { return dialogOfThread(GetWindowThreadProcessId(dlg, nullptr), dlg) == nullptr; }, 5000);
     closeWith(dlg, IDOK);
   }
@@ -738,8 +741,7 @@ int runEditor(const std::string& exe) {
     return 1;
   }
   SetCurrentDirectoryA(e.dir.c_str());
-  std::string warning;
-  check(gamedata_Load(gamedata_Global(), &warning) == GameDataResult::kOk, "the demo folder's texts");
+  check(gamedata_Global().main_table != nullptr, "the demo folder's texts");
   e.process = start(exe, "\"kv1med.exe\"", e.dir);
   check(e.process.hProcess != nullptr, "the editor starts");
   e.main = waitWindow("ZODoridiv", nullptr, 60000);

@@ -219,7 +219,7 @@ const char kExpectedMenus[] =
     "popup 0 EDIT\n"
     "  item 160 EDIT_CUT\n  item 107 EDIT_COPY\n  item 161 EDIT_PASTE\n  separator\n  item 162 EDIT_DELETE\n"
     "  separator\n  item 163 EDIT_INSERTMODE\n  separator\n  item 40007 EDIT_BRIEFING\n"
-    "  item 185 EDIT_GENERALINFO\n  item 225 EDIT_GROUPS\n  item 40004 EDIT_AREATRIGGERS\n"
+    "  item 185 EDIT_GENERALINFO\n  item 40002 &Wind...\n  item 225 EDIT_GROUPS\n  item 40004 EDIT_AREATRIGGERS\n"
     "  item 223 EDIT_WAYPOINTS\n  item 224 EDIT_EVENTS\n  item 231 EDIT_LAYERNAMES\n"
     "popup 0 PAGE\n"
     "  item 165 PAGE_1\n  item 166 PAGE_2\n"
@@ -488,6 +488,41 @@ void testPages(Editor& e, const std::string& mission) {
   checkEq(e.selectionText(), "No items selected", "unselect all");
 }
 
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t at = 0;
+  while (at <= text.size()) {
+    const size_t end = text.find('\n', at);
+    lines.push_back(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
+    if (end == std::string::npos) break;
+    at = end + 1;
+  }
+  return lines;
+}
+
+// A Shift rubber band over the map selects what it shows; the selection
+// information follows the page and the selection.
+void testSelectionInfo(Editor& e) {
+  HWND map = e.child("PageWindow");
+  RECT rc;
+  GetClientRect(map, &rc);
+  const int right = rc.right < 700 ? rc.right - 2 : 700, bottom = rc.bottom < 700 ? rc.bottom - 2 : 700;
+  SendMessageA(map, WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT, MAKELPARAM(1, 1));
+  SendMessageA(map, WM_MOUSEMOVE, MK_LBUTTON | MK_SHIFT, MAKELPARAM(right, bottom));
+  SendMessageA(map, WM_LBUTTONUP, MK_SHIFT, MAKELPARAM(right, bottom));
+  const std::string info = e.selectionText();
+  const std::vector<std::string> lines = linesOf(info);
+  check(lines.size() == 14 && lines[0].rfind("Selected: ", 0) == 0 && lines[1].rfind("Item ", 0) == 0 &&
+            lines[3].rfind("SSN ", 0) == 0 && lines[10] == "Layer:" && lines[12] == "Group:",
+        "the selection information of a rubber band's items ('" + info + "')");
+  e.command(CMD_PAGE_2);
+  checkEq(e.selectionText(), "No items selected", "page 2 has its own selection");
+  e.command(CMD_PAGE_1);
+  checkEq(e.selectionText(), info, "page 1 keeps its selection");
+  e.key('U');
+  checkEq(e.selectionText(), "No items selected", "U unselects");
+}
+
 // Tile interiors only: the red grid and the green square are left out.
 bool sameTiles(const Capture& a, int ax, const Capture& b, int bx, int width) {
   for (int y = 1; y < 256; ++y) {
@@ -578,6 +613,7 @@ void testView() {
   check(e.start(game, " \"" + mission + "\""), "the editor starts with a mission");
   if (!e.main) return;
   testPages(e, mission);
+  testSelectionInfo(e);
   // the screenshot shows terrain, not one colour
   const Capture shot = e.map();
   check(distinctColours(shot) > 100, "the map shows the terrain (" + std::to_string(distinctColours(shot)) + " colours)");
@@ -656,6 +692,21 @@ void testFiles() {
   check(error.find(locked_path) != std::string::npos, "the failed save names the path ('" + error + "')");
   checkEq(e.title(), title_before, "a failed save leaves the title");
   checkEq(fileText(locked_path), "old", "a failed save leaves the previous file");
+
+  // a mission with a bad line: the line is reported, the page keeps its file name
+  const std::string bad = out + "\\bad.mis";
+  const std::string bad_text = "begin general_information\r\n  name \"Half\"\r\n  bogus 1\r\nend general_information\r\n";
+  writeBytes(bad, std::vector<unsigned char>(bad_text.begin(), bad_text.end()));
+  e.post(CMD_OPEN);
+  check(fillFileDialog(e.main, bad), "open a mission with a bad line");
+  std::string parse_error;
+  check(answerDialog(e.main, IDOK, &parse_error), "the bad line is reported");
+  check(parse_error.find("3") != std::string::npos && parse_error.find("bogus") != std::string::npos,
+        "the report names line 3 ('" + parse_error + "')");
+  check(waitFor([&] { return e.title().find(bad) != std::string::npos; }, 60000), "the page takes the file name");
+  e.post(CMD_OPEN);
+  check(fillFileDialog(e.main, out + "\\plain.mis"), "open the saved mission again");
+  check(waitFor([&] { return e.title() == title_before; }, 60000), "the saved mission is back");
 
   // cancelling the open dialog leaves the page alone
   e.post(CMD_OPEN);

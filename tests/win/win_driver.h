@@ -267,12 +267,12 @@ inline HWND answerFileDialog(HWND owner, const std::string& path, DWORD timeout_
   if (!box) return nullptr;
   HWND edit = nullptr;
   waitFor([&] { return (edit = GetDlgItem(box, 0x47C)) != nullptr; }, 5000);
-  if (edit) {
+  // the explorer form keeps the edit inside a combo box (inside a ComboBoxEx)
+  for (int depth = 0; edit && depth < 3; ++depth) {
     char cls[32] = {};
     GetClassNameA(edit, cls, sizeof cls);
-    // the combo box form keeps its edit inside
-    if (lstrcmpiA(cls, "ComboBox") == 0 || lstrcmpiA(cls, "ComboBoxEx32") == 0)
-      edit = FindWindowExA(edit, nullptr, nullptr, nullptr);
+    if (lstrcmpiA(cls, "Edit") == 0) break;
+    edit = FindWindowExA(edit, nullptr, nullptr, nullptr);
   }
   if (!edit) return nullptr;
   SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
