@@ -60,9 +60,6 @@ bool terrain_HasAvx2() {
 
 #else
 
-void terrain_WidenColoursAvx2(const uint32_t* colour, uint16_t* wide, int n) {
-  terrain_WidenColoursScalar(colour, wide, n);
-}
 void terrain_BlendTileRowAvx2(const uint32_t* tiles, const uint32_t* tile_index, uint32_t sub_row,
                               const uint32_t* wide, const uint32_t* water, uint32_t tint, uint32_t* out, int n) {
   terrain_BlendTileRowScalar(tiles, tile_index, sub_row, wide, water, tint, out, n);
