@@ -85,12 +85,23 @@ void sortItems(Mission& m) {
     was_at[static_cast<size_t>(i)] = static_cast<uint16_t>(i);
   }
   exchangeSort(key, was_at);
-  std::vector<MissionItem> items(m.items, m.items + n);
+  // each record moves once, cycle by cycle, with one record held aside
   std::vector<int32_t> now_at(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) {
-    const size_t from = was_at[static_cast<size_t>(i)];
-    m.items[i] = items[from];
-    now_at[from] = i;
+  std::vector<uint8_t> placed(static_cast<size_t>(n), 0);
+  for (int start = 0; start < n; ++start) {
+    now_at[was_at[static_cast<size_t>(start)]] = start;
+    if (placed[static_cast<size_t>(start)] || was_at[static_cast<size_t>(start)] == start) continue;
+    const MissionItem held = m.items[start];
+    for (int i = start;;) {
+      const int from = was_at[static_cast<size_t>(i)];
+      placed[static_cast<size_t>(i)] = 1;
+      if (from == start) {
+        m.items[i] = held;
+        break;
+      }
+      m.items[i] = m.items[from];
+      i = from;
+    }
   }
   for (int s = 0; s < m.selected_count && s < kMaxItems; ++s) {
     int32_t& index = m.selected[s];

@@ -3,6 +3,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "editor/data/item_defs.h"
 #include "editor/data/model_cache.h"
 #include "editor/mission/mission_ops.h"
@@ -20,10 +24,11 @@ uint32_t rgb(int r, int g, int b) {
 
 uint32_t bitOf(int32_t n) { return (n >= 0 && n < 32) ? (1u << n) : 0u; }
 
-// Truncation towards zero, kept inside a range where pixel arithmetic cannot overflow.
-int truncClamp(double v) {
-  if (!(v > -1e9)) return -1000000000;
-  if (!(v < 1e9)) return 1000000000;
+// Truncation towards zero, kept inside a range where pixel arithmetic cannot
+// overflow (1e9 is exact as a float).
+int truncClamp(float v) {
+  if (!(v > -1e9f)) return -1000000000;
+  if (!(v < 1e9f)) return 1000000000;
   return static_cast<int>(v);
 }
 
@@ -96,10 +101,14 @@ const CosSin* trigTable() {
   }();
   return table.data() + kTrigRange;
 }
-CosSin cosSinDegrees(int64_t degrees) {
-  if (degrees >= -kTrigRange && degrees <= kTrigRange) return trigTable()[degrees];
+CosSin cosSinOutside(int64_t degrees) {
   const double r = static_cast<double>(degrees) * kDegToRad;
   return {std::cos(r), std::sin(r)};
+}
+// The table, passed in so that a drawing looks it up once.
+inline CosSin cosSinDegrees(const CosSin* table, int64_t degrees) {
+  if (degrees >= -kTrigRange && degrees <= kTrigRange) return table[degrees];
+  return cosSinOutside(degrees);
 }
 
 // Headings and cone angles are 32-bit values that wrap like the game's.
@@ -112,12 +121,38 @@ struct ScreenPoint {
 
 // A world point in 1/256 m, truncated to whole units, on the screen.
 ScreenPoint project(const Projection& p, double x, double y) {
+#if defined(__SSE2__)
+  // both coordinates at once, with the same steps as map_ProjectX and
+  // map_ProjectY over worldTrunc: the vector conversions round and truncate
+  // as the scalar ones do, and give INT32_MIN for values below the range
+  // (and NaN), as worldTrunc does; only the clamps above need masks
+  const __m128d v = _mm_set_pd(y, x);
+  const __m128i over = _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmpge_pd(v, _mm_set1_pd(2147483647.0))),
+                                         _MM_SHUFFLE(3, 3, 2, 0));
+  __m128i w = _mm_cvttpd_epi32(v);
+  w = _mm_or_si128(_mm_andnot_si128(over, w), _mm_and_si128(over, _mm_set1_epi32(INT32_MAX)));
+  const __m128 f = _mm_mul_ps(_mm_set1_ps(p.zoom),
+                              _mm_sub_ps(_mm_cvtepi32_ps(w), _mm_setr_ps(p.centre_x, p.centre_y, 0, 0)));
+  const __m128i low = _mm_castps_si128(_mm_cmpngt_ps(f, _mm_set1_ps(-1e9f)));
+  const __m128i high = _mm_castps_si128(_mm_cmpnlt_ps(f, _mm_set1_ps(1e9f)));
+  __m128i t = _mm_cvttps_epi32(f);
+  t = _mm_or_si128(_mm_andnot_si128(high, t), _mm_and_si128(high, _mm_set1_epi32(1000000000)));
+  t = _mm_or_si128(_mm_andnot_si128(low, t), _mm_and_si128(low, _mm_set1_epi32(-1000000000)));
+  return {p.half_width + _mm_cvtsi128_si32(t), p.half_height - _mm_cvtsi128_si32(_mm_srli_si128(t, 4))};
+#else
   return {map_ProjectX(p, worldTrunc(x)), map_ProjectY(p, worldTrunc(y))};
+#endif
 }
 
 // A line between two screen points, both ends included, clipped to the surface.
 inline void screenLine(Surface& s, ScreenPoint a, ScreenPoint b, uint32_t colour) {
   int sx0 = a.x, sy0 = a.y, sx1 = b.x, sy1 = b.y;
+  if (sx0 == sx1 && sy0 == sy1) {  // one pixel, or none off the surface
+    if (static_cast<unsigned>(sx0) < static_cast<unsigned>(s.width) &&
+        static_cast<unsigned>(sy0) < static_cast<unsigned>(s.height))
+      s.rows[sy0][sx0] = colour;
+    return;
+  }
   const auto on = [&s](int x, int y) {
     return static_cast<unsigned>(x) < static_cast<unsigned>(s.width) &&
            static_cast<unsigned>(y) < static_cast<unsigned>(s.height);
@@ -158,7 +193,7 @@ void lineF(Surface& s, const Projection& p, double x0, double y0, double x1, dou
 
 void drawSymbol(Surface& s, const Projection& p, double x, double y, int32_t heading, double scale,
                 uint32_t colour) {
-  const CosSin a = cosSinDegrees(90 - static_cast<int64_t>(heading));
+  const CosSin a = cosSinDegrees(trigTable(), 90 - static_cast<int64_t>(heading));
   const double ca = a.c, sa = a.s;
   const double e = kMetre;
   const double pts[6][2] = {{0, 0}, {1.3 * e, 0}, {e, 0}, {0, e}, {-e, 0}, {0, -e}};
@@ -178,6 +213,7 @@ void drawCone(Surface& s, const Projection& p, double x, double y, int32_t headi
   const int32_t half = f / 2;
   const int32_t start = wrapSub(wrapSub(90, half), heading);
   const int32_t end = wrapAdd(wrapSub(half, heading), 90);
+  const CosSin* table = trigTable();
   const ScreenPoint centre = project(p, x, y);
   // the arc's points are projected a batch at a time, then joined; the first
   // line runs from the centre
@@ -191,7 +227,7 @@ void drawCone(Surface& s, const Projection& p, double x, double y, int32_t headi
     n = 1;
   };
   const auto point = [&](int32_t t) {
-    const CosSin a = cosSinDegrees(t);
+    const CosSin a = cosSinDegrees(table, t);
     q[n++] = project(p, x + radius * a.c, y + radius * a.s);
     if (n == kBatch + 1) join();
   };
@@ -217,7 +253,7 @@ const ModelMesh* chooseMesh(const ModelRecord& m, double screen_radius) {
 
 void drawOutline(Surface& s, const Projection& p, const ModelMesh& mesh, double x, double y, int32_t heading,
                  uint32_t colour) {
-  const CosSin a = cosSinDegrees(90 - static_cast<int64_t>(heading));
+  const CosSin a = cosSinDegrees(trigTable(), 90 - static_cast<int64_t>(heading));
   const double ca = a.c, sa = a.s;
   const size_t nv = mesh.vertices.size(), nf = mesh.faces.size();
   for (const ModelGroup& g : mesh.groups) {
@@ -406,12 +442,12 @@ void map_DrawTerrain(Surface& s, const Projection& p, const ViewState& v, const 
   const int width = s.width;
   const size_t w = static_cast<size_t>(width);
   // the column tables and row buffers, kept with the surface between redraws
-  if (s.scratch.size() < w * 6) s.scratch.resize(w * 6);
+  if (s.scratch.size() < w * 6) s.scratch.resize(w * 6);  // five rows, one of them two words a pixel
   uint32_t* column = s.scratch.data();     // texel column of each pixel column
   uint32_t* tile_column = column + w;      // column inside the character tile
-  uint32_t* colour_row = tile_column + w;  // the texel row's colours, widened: two words a pixel
-  uint32_t* tile_base = colour_row + 2 * w;  // the texel row's tile offsets
-  uint32_t* water_row = tile_base + w;     // the texel row's water masks
+  uint32_t* tile_base = tile_column + w;  // the texel row's tile offsets
+  uint32_t* water_row = tile_base + w;    // the texel row's water masks
+  uint32_t* wide = water_row + w;         // the texel row's widened colours, two words a pixel
   {
     uint32_t u = u0;
     for (size_t c = 0; c < w; ++c, u += step) {
@@ -430,15 +466,22 @@ void map_DrawTerrain(Surface& s, const Projection& p, const ViewState& v, const 
         std::memcpy(out, previous, w * sizeof(uint32_t));
       } else {
         const uint32_t* in = src + row;
-        for (size_t c = 0; c < w; ++c) out[c] = in[column[c]];
+        size_t c = 0;
+        for (; c + 4 <= w; c += 4) {
+          const uint32_t t0 = in[column[c]], t1 = in[column[c + 1]], t2 = in[column[c + 2]], t3 = in[column[c + 3]];
+          out[c] = t0;
+          out[c + 1] = t1;
+          out[c + 2] = t2;
+          out[c + 3] = t3;
+        }
+        for (; c < w; ++c) out[c] = in[column[c]];
       }
       previous = out;
       previous_key = row;
     }
     return;
   }
-  const TileRowKernels kernels = terrain_TileRowKernels();
-  uint16_t* wide = reinterpret_cast<uint16_t*>(colour_row);  // four lanes a pixel: two of its words
+  const BlendTileRowFn blend = terrain_BlendTileRow();
   uint32_t texel_row = 0xFFFFFFFFu;
   for (int r = 0; r < s.height; ++r, vv += step) {
     uint32_t* out = s.rows[r];
@@ -450,20 +493,25 @@ void map_DrawTerrain(Surface& s, const Projection& p, const ViewState& v, const 
       continue;
     }
     if (row != texel_row) {
+      // a texel row's values, looked up once for each run of pixels over the same texel
       texel_row = row;
       const uint32_t* colour = t->colour + row;
       const uint8_t* characters = t->character_map + row;
       const uint32_t* elevation = t->elevation + row;
-      for (size_t c = 0; c < w; ++c) {
+      for (size_t c = 0; c < w;) {
         const uint32_t k = column[c];
-        water_row[c] = colour[k];  // the colours, widened below
-        tile_base[c] = static_cast<uint32_t>(characters[k]) << 12 | tile_column[c];
+        const uint64_t wide_colour = terrain_WidenColour(colour[k]);
+        const uint32_t base = static_cast<uint32_t>(characters[k]) << 12;
+        const uint32_t water = level && ((elevation[k] >> 8) & 0xFF) <= level ? ~0u : 0u;
+        do {
+          std::memcpy(wide + 2 * c, &wide_colour, sizeof wide_colour);
+          tile_base[c] = base | tile_column[c];
+          water_row[c] = water;
+          ++c;
+        } while (c < w && column[c] == k);
       }
-      kernels.widen(water_row, wide, width);
-      if (level)
-        for (size_t c = 0; c < w; ++c) water_row[c] = ((elevation[column[c]] >> 8) & 0xFF) <= level ? ~0u : 0u;
     }
-    kernels.blend(t->tiles, tile_base, sub_row, wide, level ? water_row : nullptr, kWaterTint, out, width);
+    blend(t->tiles, tile_base, sub_row, wide, level ? water_row : nullptr, kWaterTint, out, width);
     previous = out;
     previous_key = key;
   }

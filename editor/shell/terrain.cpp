@@ -318,11 +318,6 @@ void terrain_BlendRowScalar(const uint32_t* tile, const uint32_t* colour, uint32
   for (int i = 0; i < n; ++i) out[i] = terrain_BlendPixel(tile[i], colour[i]);
 }
 
-void terrain_WidenColoursScalar(const uint32_t* colour, uint16_t* wide, int n) {
-  for (int i = 0; i < n; ++i)
-    for (int k = 0; k < 4; ++k) wide[4 * i + k] = static_cast<uint16_t>(w257((colour[i] >> (8 * k)) & 0xFF));
-}
-
 namespace {
 uint32_t tintOver(uint32_t px, uint32_t water, uint32_t tint) {
   return water ? ((px >> 1) & 0x7F7F7F7Fu) + tint : px;
@@ -330,10 +325,12 @@ uint32_t tintOver(uint32_t px, uint32_t water, uint32_t tint) {
 }  // namespace
 
 void terrain_BlendTileRowScalar(const uint32_t* tiles, const uint32_t* tile_index, uint32_t sub_row,
-                                const uint16_t* wide, const uint32_t* water, uint32_t tint, uint32_t* out,
+                                const uint32_t* wide, const uint32_t* water, uint32_t tint, uint32_t* out,
                                 int n) {
   for (int i = 0; i < n; ++i) {
-    const uint32_t px = blendWide(tiles[tile_index[i] | sub_row], wide + 4 * i);
+    const uint16_t wm[4] = {static_cast<uint16_t>(wide[2 * i]), static_cast<uint16_t>(wide[2 * i] >> 16),
+                            static_cast<uint16_t>(wide[2 * i + 1]), static_cast<uint16_t>(wide[2 * i + 1] >> 16)};
+    const uint32_t px = blendWide(tiles[tile_index[i] | sub_row], wm);
     out[i] = water ? tintOver(px, water[i], tint) : px;
   }
 }
@@ -369,26 +366,16 @@ void terrain_BlendRowSimd(const uint32_t* tile, const uint32_t* colour, uint32_t
   for (; i < n; ++i) out[i] = terrain_BlendPixel(tile[i], colour[i]);
 }
 
-void terrain_WidenColoursSimd(const uint32_t* colour, uint16_t* wide, int n) {
-  int i = 0;
-  for (; i + 4 <= n; i += 4) {
-    const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(colour + i));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(wide + 4 * i), widenLow(m));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(wide + 4 * i + 8), widenHigh(m));
-  }
-  if (i < n) terrain_WidenColoursScalar(colour + i, wide + 4 * i, n - i);
-}
-
 void terrain_BlendTileRowSimd(const uint32_t* tiles, const uint32_t* tile_index, uint32_t sub_row,
-                              const uint16_t* wide, const uint32_t* water, uint32_t tint, uint32_t* out, int n) {
+                              const uint32_t* wide, const uint32_t* water, uint32_t tint, uint32_t* out, int n) {
   const __m128i half_mask = _mm_set1_epi32(0x7F7F7F7F), tints = _mm_set1_epi32(static_cast<int>(tint));
   int i = 0;
   for (; i + 4 <= n; i += 4) {
     const __m128i d = _mm_setr_epi32(
         static_cast<int>(tiles[tile_index[i] | sub_row]), static_cast<int>(tiles[tile_index[i + 1] | sub_row]),
         static_cast<int>(tiles[tile_index[i + 2] | sub_row]), static_cast<int>(tiles[tile_index[i + 3] | sub_row]));
-    const __m128i wm0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(wide + 4 * i));
-    const __m128i wm1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(wide + 4 * i + 8));
+    const __m128i wm0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(wide + 2 * i));
+    const __m128i wm1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(wide + 2 * i + 4));
     __m128i px = blend4Wide(d, wm0, wm1);
     if (water) {
       const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(water + i));
@@ -398,7 +385,7 @@ void terrain_BlendTileRowSimd(const uint32_t* tiles, const uint32_t* tile_index,
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), px);
   }
   if (i < n)
-    terrain_BlendTileRowScalar(tiles, tile_index + i, sub_row, wide + 4 * i, water ? water + i : nullptr, tint,
+    terrain_BlendTileRowScalar(tiles, tile_index + i, sub_row, wide + 2 * i, water ? water + i : nullptr, tint,
                                out + i, n - i);
 }
 bool terrain_HasSimdBlend() { return true; }
@@ -406,11 +393,8 @@ bool terrain_HasSimdBlend() { return true; }
 void terrain_BlendRowSimd(const uint32_t* tile, const uint32_t* colour, uint32_t* out, int n) {
   terrain_BlendRowScalar(tile, colour, out, n);
 }
-void terrain_WidenColoursSimd(const uint32_t* colour, uint16_t* wide, int n) {
-  terrain_WidenColoursScalar(colour, wide, n);
-}
 void terrain_BlendTileRowSimd(const uint32_t* tiles, const uint32_t* tile_index, uint32_t sub_row,
-                              const uint16_t* wide, const uint32_t* water, uint32_t tint, uint32_t* out, int n) {
+                              const uint32_t* wide, const uint32_t* water, uint32_t tint, uint32_t* out, int n) {
   terrain_BlendTileRowScalar(tiles, tile_index, sub_row, wide, water, tint, out, n);
 }
 bool terrain_HasSimdBlend() { return false; }
@@ -420,8 +404,8 @@ BlendRowFn terrain_BlendRow() {
   return terrain_HasSimdBlend() ? terrain_BlendRowSimd : terrain_BlendRowScalar;
 }
 
-TileRowKernels terrain_TileRowKernels() {
-  if (terrain_HasAvx2()) return {terrain_WidenColoursAvx2, terrain_BlendTileRowAvx2};
-  if (terrain_HasSimdBlend()) return {terrain_WidenColoursSimd, terrain_BlendTileRowSimd};
-  return {terrain_WidenColoursScalar, terrain_BlendTileRowScalar};
+BlendTileRowFn terrain_BlendTileRow() {
+  if (terrain_HasAvx2()) return terrain_BlendTileRowAvx2;
+  if (terrain_HasSimdBlend()) return terrain_BlendTileRowSimd;
+  return terrain_BlendTileRowScalar;
 }

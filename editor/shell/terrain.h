@@ -138,27 +138,25 @@ using BlendRowFn = void (*)(const uint32_t* tile, const uint32_t* colour, uint32
 BlendRowFn terrain_BlendRow();
 bool terrain_HasSimdBlend();
 void terrain_BlendRowSimd(const uint32_t* tile, const uint32_t* colour, uint32_t* out, int n);
-// The map view's character-tile rows. The colours of a texel row are widened
-// once (four 16-bit lanes a pixel); each screen row then blends its tile
-// pixels tiles[tile_index[i] | sub_row] over them, and where water[i] is set
-// (all bits; water may be null) halves the result and adds the tint. The same
-// pixels as terrain_BlendPixel.
-using WidenColoursFn = void (*)(const uint32_t* colour, uint16_t* wide, int n);
+// The map view's character-tile rows. A texel's colour is widened once into
+// four 16-bit lanes (w257 of each byte; stored as two 32-bit words, lanes 0
+// and 1 in the first); each screen row then blends its tile pixels
+// tiles[tile_index[i] | sub_row] over the widened colours wide[2i], wide[2i+1],
+// and where water[i] is set (all bits; water may be null) halves the result
+// and adds the tint. The same pixels as terrain_BlendPixel.
+inline uint64_t terrain_WidenColour(uint32_t colour) {
+  uint64_t wide = 0;
+  for (int k = 0; k < 4; ++k) wide |= static_cast<uint64_t>((((colour >> (8 * k)) & 0xFFu) * 257u) >> 1) << (16 * k);
+  return wide;
+}
 using BlendTileRowFn = void (*)(const uint32_t* tiles, const uint32_t* tile_index, uint32_t sub_row,
-                                const uint16_t* wide, const uint32_t* water, uint32_t tint, uint32_t* out, int n);
-struct TileRowKernels {
-  WidenColoursFn widen;
-  BlendTileRowFn blend;
-};
-TileRowKernels terrain_TileRowKernels();  // the fastest pair the processor offers
-void terrain_WidenColoursScalar(const uint32_t* colour, uint16_t* wide, int n);
-void terrain_WidenColoursSimd(const uint32_t* colour, uint16_t* wide, int n);
+                                const uint32_t* wide, const uint32_t* water, uint32_t tint, uint32_t* out, int n);
+BlendTileRowFn terrain_BlendTileRow();  // the fastest the processor offers
 void terrain_BlendTileRowScalar(const uint32_t* tiles, const uint32_t* tile_index, uint32_t sub_row,
-                                const uint16_t* wide, const uint32_t* water, uint32_t tint, uint32_t* out, int n);
+                                const uint32_t* wide, const uint32_t* water, uint32_t tint, uint32_t* out, int n);
 void terrain_BlendTileRowSimd(const uint32_t* tiles, const uint32_t* tile_index, uint32_t sub_row,
-                              const uint16_t* wide, const uint32_t* water, uint32_t tint, uint32_t* out, int n);
-void terrain_WidenColoursAvx2(const uint32_t* colour, uint16_t* wide, int n);
+                              const uint32_t* wide, const uint32_t* water, uint32_t tint, uint32_t* out, int n);
 void terrain_BlendTileRowAvx2(const uint32_t* tiles, const uint32_t* tile_index, uint32_t sub_row,
-                              const uint16_t* wide, const uint32_t* water, uint32_t tint, uint32_t* out, int n);
+                              const uint32_t* wide, const uint32_t* water, uint32_t tint, uint32_t* out, int n);
 // The AVX2 versions run only where this says so (never in builds without them).
 bool terrain_HasAvx2();

@@ -13,20 +13,8 @@ inline __m256i widenLow(__m256i m) { return _mm256_srli_epi16(_mm256_unpacklo_ep
 inline __m256i widenHigh(__m256i m) { return _mm256_srli_epi16(_mm256_unpackhi_epi8(m, m), 1); }
 }  // namespace
 
-// Eight pixels are widened into two vectors laid out as the blend reads them:
-// pixels 0, 1, 4, 5, then 2, 3, 6, 7; a short tail is widened as the scalar version does.
-void terrain_WidenColoursAvx2(const uint32_t* colour, uint16_t* wide, int n) {
-  int i = 0;
-  for (; i + 8 <= n; i += 8) {
-    const __m256i m = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(colour + i));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(wide + 4 * i), widenLow(m));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(wide + 4 * i + 16), widenHigh(m));
-  }
-  if (i < n) terrain_WidenColoursScalar(colour + i, wide + 4 * i, n - i);
-}
-
 void terrain_BlendTileRowAvx2(const uint32_t* tiles, const uint32_t* tile_index, uint32_t sub_row,
-                              const uint16_t* wide, const uint32_t* water, uint32_t tint, uint32_t* out, int n) {
+                              const uint32_t* wide, const uint32_t* water, uint32_t tint, uint32_t* out, int n) {
   const __m256i half_mask = _mm256_set1_epi32(0x7F7F7F7F), tints = _mm256_set1_epi32(static_cast<int>(tint));
   int i = 0;
   for (; i + 8 <= n; i += 8) {
@@ -36,8 +24,11 @@ void terrain_BlendTileRowAvx2(const uint32_t* tiles, const uint32_t* tile_index,
         static_cast<int>(tiles[k[2] | sub_row]), static_cast<int>(tiles[k[3] | sub_row]),
         static_cast<int>(tiles[k[4] | sub_row]), static_cast<int>(tiles[k[5] | sub_row]),
         static_cast<int>(tiles[k[6] | sub_row]), static_cast<int>(tiles[k[7] | sub_row]));
-    const __m256i wm_low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(wide + 4 * i));
-    const __m256i wm_high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(wide + 4 * i + 16));
+    // the widened colours of pixels 0-3 and 4-7, as the halves take them: 0, 1, 4, 5 and 2, 3, 6, 7
+    const __m256i w0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(wide + 2 * i));
+    const __m256i w1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(wide + 2 * i + 8));
+    const __m256i wm_low = _mm256_permute2x128_si256(w0, w1, 0x20);
+    const __m256i wm_high = _mm256_permute2x128_si256(w0, w1, 0x31);
     // each pixel's alpha × 257 in all four of its lanes
     __m256i a = _mm256_srli_epi32(d, 24);
     a = _mm256_or_si256(a, _mm256_slli_epi32(a, 8));
@@ -55,7 +46,7 @@ void terrain_BlendTileRowAvx2(const uint32_t* tiles, const uint32_t* tile_index,
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), px);
   }
   if (i < n)
-    terrain_BlendTileRowScalar(tiles, tile_index + i, sub_row, wide + 4 * i, water ? water + i : nullptr, tint,
+    terrain_BlendTileRowScalar(tiles, tile_index + i, sub_row, wide + 2 * i, water ? water + i : nullptr, tint,
                                out + i, n - i);
 }
 
@@ -69,11 +60,8 @@ bool terrain_HasAvx2() {
 
 #else
 
-void terrain_WidenColoursAvx2(const uint32_t* colour, uint16_t* wide, int n) {
-  terrain_WidenColoursScalar(colour, wide, n);
-}
 void terrain_BlendTileRowAvx2(const uint32_t* tiles, const uint32_t* tile_index, uint32_t sub_row,
-                              const uint16_t* wide, const uint32_t* water, uint32_t tint, uint32_t* out, int n) {
+                              const uint32_t* wide, const uint32_t* water, uint32_t tint, uint32_t* out, int n) {
   terrain_BlendTileRowScalar(tiles, tile_index, sub_row, wide, water, tint, out, n);
 }
 bool terrain_HasAvx2() { return false; }

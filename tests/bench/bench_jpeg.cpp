@@ -90,8 +90,10 @@ void BM_JpegDecode(benchmark::State& state) {
   std::vector<uint32_t> px;
   std::vector<uint8_t> rows;
   for (auto _ : state) decodeOurs(px);
-  state.counters["ratio_to_reference"] =
-      bench::medianRatio([&] { decodeOurs(px); }, [&] { decodeReference(rows); }, 41);
+  const bench::Ratio r = bench::medianRatio([&] { decodeOurs(px); }, [&] { decodeReference(rows); }, 41);
+  state.counters["ratio_to_reference"] = r.ratio;
+  state.counters["ours_ms"] = r.work * 1e3;
+  state.counters["reference_ms"] = r.floor * 1e3;
 }
 void BM_ReferenceDecode(benchmark::State& state) {
   std::vector<uint8_t> rows;

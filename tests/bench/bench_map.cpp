@@ -132,8 +132,11 @@ void run(benchmark::State& state, float zoom, bool tiles) {
     map_Redraw(sc.s, v, *sc.m, sc.maps.get());
     benchmark::ClobberMemory();
   }
-  state.counters["copies_per_redraw"] = bench::medianRatio(
-      [&] { map_Redraw(sc.s, v, *sc.m, sc.maps.get()); }, [&] { sc.copySurface(); }, 31);
+  const bench::Ratio r = bench::medianRatio(
+      [&] { map_Redraw(sc.s, v, *sc.m, sc.maps.get()); }, [&] { sc.copySurface(); }, 41);
+  state.counters["copies_per_redraw"] = r.ratio;
+  state.counters["redraw_ms"] = r.work * 1e3;
+  state.counters["copy_ms"] = r.floor * 1e3;
 }
 
 void BM_FullRedraw(benchmark::State& state) { run(state, 0.002f, false); }

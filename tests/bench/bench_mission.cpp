@@ -224,7 +224,7 @@ void BM_Load(benchmark::State& state) {
   if (!f.golden_ok) return state.SkipWithError("the outputs differ from the golden ones");
   const int k = indexOf(state);
   for (auto _ : state) f.load(k);
-  state.counters["x_read"] = bench::medianRatio([&] { f.load(k); }, [&] { f.readFloor(k); }, 21);
+  state.counters["x_read"] = bench::medianRatio([&] { f.load(k); }, [&] { f.readFloor(k); }, 21).ratio;
 }
 
 void BM_Save(benchmark::State& state) {
@@ -233,7 +233,7 @@ void BM_Save(benchmark::State& state) {
   const int k = indexOf(state);
   f.load(k);
   for (auto _ : state) f.save();
-  state.counters["x_read"] = bench::medianRatio([&] { f.save(); }, [&] { f.readFloor(k); }, 21);
+  state.counters["x_read"] = bench::medianRatio([&] { f.save(); }, [&] { f.readFloor(k); }, 21).ratio;
 }
 
 void BM_Export(benchmark::State& state) {

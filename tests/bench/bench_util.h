@@ -32,16 +32,22 @@ inline double median(std::vector<double> v) {
 }
 
 // The work's time as a multiple of the floor's: both run in turn, so that they
-// see the same machine, and the median of the rounds' ratios is returned.
+// see the same machine; the median of the rounds' ratios, and the medians of
+// the two times in seconds.
+struct Ratio {
+  double ratio = 0, work = 0, floor = 0;
+};
 template <typename Work, typename Floor>
-double medianRatio(Work&& work, Floor&& floor, int rounds) {
-  std::vector<double> ratios;
+Ratio medianRatio(Work&& work, Floor&& floor, int rounds) {
+  std::vector<double> ratios, works, floors;
   for (int i = 0; i < rounds; ++i) {
     const double w = cpuTimeOf(work);
     const double f = cpuTimeOf(floor);
+    works.push_back(w);
+    floors.push_back(f);
     if (f > 0) ratios.push_back(w / f);
   }
-  return median(ratios);
+  return {median(ratios), median(works), median(floors)};
 }
 
 // FNV-1a over bytes, for the golden comparisons of outputs.

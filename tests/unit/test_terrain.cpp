@@ -315,26 +315,26 @@ TEST(TerrainBlend, SimdEqualsScalar) {
 
 TEST(TerrainBlend, TileRowsEqualTheBlendWithWaterTint) {
   // the map view's rows: tiles picked through an index and a tile row, colours
-  // widened once, water where the mask is set; odd lengths take the scalar tail
+  // widened, water where the mask is set; odd lengths take the scalar tail
   std::mt19937 rng(12);
   const int n = 1031;
-  std::vector<uint32_t> tiles(kTileCount * kTilePixels), index(n), colour(n), water(n);
+  std::vector<uint32_t> tiles(kTileCount * kTilePixels), index(n), colour(n), water(n), wide(2 * n);
   for (uint32_t& t : tiles) t = rng() % 4 ? terrain_PreparePixel(rng()) : static_cast<uint32_t>(rng());
   for (int i = 0; i < n; ++i) {
     index[i] = (rng() % kTileCount) << 12 | (rng() % 64);
     colour[i] = rng();
     water[i] = rng() % 2 ? ~0u : 0u;
+    const uint64_t w = terrain_WidenColour(colour[i]);
+    wide[2 * i] = static_cast<uint32_t>(w);
+    wide[2 * i + 1] = static_cast<uint32_t>(w >> 32);
   }
   const uint32_t sub_row = 37u << 6, tint = 0x40353F4D;
-  std::vector<TileRowKernels> kernels = {{terrain_WidenColoursScalar, terrain_BlendTileRowScalar},
-                                         {terrain_WidenColoursSimd, terrain_BlendTileRowSimd}};
-  if (terrain_HasAvx2()) kernels.push_back({terrain_WidenColoursAvx2, terrain_BlendTileRowAvx2});
-  for (const TileRowKernels& k : kernels) {
-    std::vector<uint16_t> wide(4 * n);
-    k.widen(colour.data(), wide.data(), n);
+  std::vector<BlendTileRowFn> kernels = {terrain_BlendTileRowScalar, terrain_BlendTileRowSimd, terrain_BlendTileRow()};
+  if (terrain_HasAvx2()) kernels.push_back(terrain_BlendTileRowAvx2);
+  for (BlendTileRowFn blend : kernels) {
     for (const bool with_water : {false, true}) {
       std::vector<uint32_t> out(n);
-      k.blend(tiles.data(), index.data(), sub_row, wide.data(), with_water ? water.data() : nullptr, tint, out.data(), n);
+      blend(tiles.data(), index.data(), sub_row, wide.data(), with_water ? water.data() : nullptr, tint, out.data(), n);
       for (int i = 0; i < n; ++i) {
         uint32_t want = terrain_BlendPixel(tiles[index[i] | sub_row], colour[i]);
         if (with_water && water[i]) want = ((want >> 1) & 0x7F7F7F7Fu) + tint;
@@ -342,7 +342,6 @@ TEST(TerrainBlend, TileRowsEqualTheBlendWithWaterTint) {
       }
     }
   }
-  EXPECT_TRUE(terrain_TileRowKernels().blend != nullptr);
 }
 
 }  // namespace
