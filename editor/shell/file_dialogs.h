@@ -22,11 +22,12 @@ enum class FileDialogKind {
 // when the user cancelled.
 bool filedlg_Choose(HWND owner, FileDialogKind kind, std::string& path);
 
-// Asks for a text file with the save dialog and writes text to it (CR LF line
-// ends, replacing an existing file only once the whole text is written). True
+// Asks for a text file with the save dialog and writes make_text() to it, made
+// once the file is chosen so that a header's time is that of writing (CR LF
+// line ends, replacing an existing file only once the whole text is written). True
 // when written; false when cancelled, or when the file could not be written,
 // which has then been reported in an error box naming the path.
-bool filedlg_PrintText(HWND owner, const std::string& text);
+bool filedlg_PrintText(HWND owner, const std::function<std::string()>& make_text);
 
 // The error box of a file that could not be written, owned by owner.
 void filedlg_ReportWriteFailure(HWND owner, const std::string& path);

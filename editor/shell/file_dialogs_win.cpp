@@ -84,8 +84,8 @@ bool filedlg_WriteOrReport(HWND owner, const std::string& path, const std::funct
   return false;
 }
 
-bool filedlg_PrintText(HWND owner, const std::string& text) {
+bool filedlg_PrintText(HWND owner, const std::function<std::string()>& make_text) {
   std::string path;
   if (!filedlg_Choose(owner, FileDialogKind::kTextFile, path)) return false;
-  return filedlg_WriteOrReport(owner, path, [&](const char* p) { return mission_WriteListFile(p, text); });
+  return filedlg_WriteOrReport(owner, path, [&](const char* p) { return mission_WriteListFile(p, make_text()); });
 }
