@@ -106,23 +106,20 @@ void rowInit(HWND dlg, RowDialog<Row>& d) {
   rowVariables(dlg, d);
 }
 
-// A new type sets up the condition or sub-action picker and the variables again.
+// A pick in the type or the condition or sub-action picker goes into the
+// row; a new type sets up the condition or sub-action picker again. The
+// variables follow either.
 template <typename Row>
-void rowTypeChanged(HWND dlg, RowDialog<Row>& d) {
+void rowPicked(HWND dlg, RowDialog<Row>& d, int id) {
   const RowKind<Row>& k = *d.kind;
-  const PickerState type = readPicker(dlg, k.type_id);
-  if (!type.has_selection) return;
-  k.set_type(d.work, type.value);
-  showPicker(dlg, k.sub_id, k.sub_picker(d.work));
-  rowVariables(dlg, d);
-}
-
-template <typename Row>
-void rowSubChanged(HWND dlg, RowDialog<Row>& d) {
-  const RowKind<Row>& k = *d.kind;
-  const PickerState sub = readPicker(dlg, k.sub_id);
-  if (!sub.has_selection) return;
-  k.set_sub(d.work, sub.value);
+  const PickerState picked = readPicker(dlg, id);
+  if (!picked.has_selection) return;
+  if (id == k.type_id) {
+    k.set_type(d.work, picked.value);
+    showPicker(dlg, k.sub_id, k.sub_picker(d.work));
+  } else {
+    k.set_sub(d.work, picked.value);
+  }
   rowVariables(dlg, d);
 }
 
@@ -148,8 +145,7 @@ INT_PTR CALLBACK rowProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
       if (!d) return FALSE;
       const int id = LOWORD(wp);
       const int code = HIWORD(wp);
-      if (id == d->kind->type_id && code == CBN_SELCHANGE) rowTypeChanged(dlg, *d);
-      else if (id == d->kind->sub_id && code == CBN_SELCHANGE) rowSubChanged(dlg, *d);
+      if ((id == d->kind->type_id || id == d->kind->sub_id) && code == CBN_SELCHANGE) rowPicked(dlg, *d, id);
       else if (id == IDOK) rowOk(dlg, *d);
       else if (id == IDCANCEL) EndDialog(dlg, IDCANCEL);
       else return FALSE;
