@@ -55,6 +55,7 @@ struct RowPicks {
 // event editor's functions for their kind of row.
 template <typename Row>
 struct RowKind {
+  const char* template_name;
   const char* title_key;
   const ControlText* texts;
   size_t text_count;
@@ -156,9 +157,9 @@ INT_PTR CALLBACK rowProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 template <typename Row>
-bool runRowDialog(HWND owner, const char* name, const RowKind<Row>& kind, Row& row, const EventContext& ctx) {
+bool runRowDialog(HWND owner, const RowKind<Row>& kind, Row& row, const EventContext& ctx) {
   RowDialog<Row> d{row, &ctx, &kind};
-  if (win_RunDialog(owner, name, rowProc<Row>, reinterpret_cast<LPARAM>(&d)) != IDOK) return false;
+  if (win_RunDialog(owner, kind.template_name, rowProc<Row>, reinterpret_cast<LPARAM>(&d)) != IDOK) return false;
   row = d.work;
   return true;
 }
@@ -203,7 +204,7 @@ EventTrigger triggerStore(HWND dlg, const EventTrigger& row, const RowPicks& p) 
 }
 
 const RowKind<EventTrigger> kTrigger = {
-    "EVENT_TRIGGER", kTriggerTexts, std::size(kTriggerTexts),
+    "EVENTTRIGGERS", "EVENT_TRIGGER", kTriggerTexts, std::size(kTriggerTexts),
     IDC_TRIGGER_TYPE, IDC_TRIGGER_CONDITION, IDC_TRIGGER_VAR_LABEL1, IDC_TRIGGER_VAR1,
     evedit_TriggerTypePicker, evedit_ConditionPicker, evedit_TriggerVariables,
     evedit_SetTriggerType, evedit_SetTriggerCondition,
@@ -229,7 +230,7 @@ EventAction actionStore(HWND, const EventAction& row, const RowPicks& p) {
 }
 
 const RowKind<EventAction> kAction = {
-    "EVENT_ACTION", kActionTexts, std::size(kActionTexts),
+    "EVENTACTIONS", "EVENT_ACTION", kActionTexts, std::size(kActionTexts),
     IDC_ACTION_TYPE, IDC_ACTION_SUBTYPE, IDC_ACTION_VAR_LABEL1, IDC_ACTION_VAR1,
     evedit_ActionTypePicker, evedit_SubActionPicker, evedit_ActionVariables,
     evedit_SetActionType, evedit_SetSubAction,
@@ -239,9 +240,9 @@ const RowKind<EventAction> kAction = {
 }  // namespace
 
 bool evdlg_EditTrigger(HWND owner, EventTrigger& row, const EventContext& ctx) {
-  return runRowDialog(owner, "EVENTTRIGGERS", kTrigger, row, ctx);
+  return runRowDialog(owner, kTrigger, row, ctx);
 }
 
 bool evdlg_EditAction(HWND owner, EventAction& row, const EventContext& ctx) {
-  return runRowDialog(owner, "EVENTACTIONS", kAction, row, ctx);
+  return runRowDialog(owner, kAction, row, ctx);
 }
