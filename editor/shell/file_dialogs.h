@@ -31,7 +31,7 @@ bool filedlg_PrintText(HWND owner, const std::string& text);
 // The error box of a file that could not be written, owned by owner.
 void filedlg_ReportWriteFailure(HWND owner, const std::string& path);
 
-// Writes a chosen file through write(path), except a file marked read-only,
-// which is left alone; a file not written is reported in the error box.
+// Writes a chosen file through write(path) (the file layer leaves a file
+// marked read-only alone); a file not written is reported in the error box.
 // True when written.
 bool filedlg_WriteOrReport(HWND owner, const std::string& path, const std::function<bool(const char* path)>& write);

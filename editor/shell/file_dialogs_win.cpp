@@ -79,10 +79,7 @@ void filedlg_ReportWriteFailure(HWND owner, const std::string& path) {
 }
 
 bool filedlg_WriteOrReport(HWND owner, const std::string& path, const std::function<bool(const char* path)>& write) {
-  // replacing through a temporary file would pass over the read-only mark where renaming ignores it
-  const DWORD attributes = GetFileAttributesA(path.c_str());
-  const bool read_only = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
-  if (!read_only && write(path.c_str())) return true;
+  if (write(path.c_str())) return true;
   filedlg_ReportWriteFailure(owner, path);
   return false;
 }
