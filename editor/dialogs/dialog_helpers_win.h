@@ -1,5 +1,5 @@
 // Small pieces the mission dialogs' procedures share: their state pointer in
-// the dialog's user data, titles and list fills from the forms, edit limits.
+// the dialog's user data and the procedure over it, titles and list fills from the forms, edit limits.
 #pragma once
 
 #include <windows.h>
@@ -21,6 +21,21 @@ inline T* dlgh_Attach(HWND dlg, LPARAM state) {
 template <typename T>
 inline T* dlgh_State(HWND dlg) {
   return reinterpret_cast<T*>(GetWindowLongPtrA(dlg, DWLP_USER));
+}
+
+// The procedure of a dialog whose state comes as its parameter: Init fills
+// the controls on WM_INITDIALOG; Command gets each WM_COMMAND's identifier
+// and notification code once the state is attached, and every command counts
+// as handled.
+template <typename T, void (*Init)(HWND, T&), void (*Command)(HWND, T&, int id, int code)>
+INT_PTR CALLBACK dlgh_StateProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_INITDIALOG: Init(dlg, *dlgh_Attach<T>(dlg, lp)); return TRUE;
+    case WM_COMMAND:
+      if (T* s = dlgh_State<T>(dlg)) Command(dlg, *s, LOWORD(wp), HIWORD(wp));
+      return TRUE;
+    default: return FALSE;
+  }
 }
 
 inline void dlgh_SetTitle(HWND dlg, const char* section, const char* key) {

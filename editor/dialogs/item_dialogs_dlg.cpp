@@ -173,11 +173,7 @@ void fillSubtypes(HWND dlg, const AttrDialog& d) {
   HWND combo = GetDlgItem(dlg, IDC_ITEM_SUBTYPE);
   win_FillCombo(combo, entries);
   // the list is sorted: the reference item's definition is found by its name, letter case ignored
-  if (const ItemDef* def = items_Get(d.working.def_index)) {
-    const LRESULT at = SendMessageA(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                                    reinterpret_cast<LPARAM>(def->name));
-    if (at != CB_ERR) SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(at), 0);
-  }
+  if (const ItemDef* def = items_Get(d.working.def_index)) win_ComboSelectByText(combo, def->name);
 }
 
 void attrInit(HWND dlg, AttrDialog& d) {
@@ -208,14 +204,8 @@ void attrInit(HWND dlg, AttrDialog& d) {
 }
 
 void attrSubtypeChanged(HWND dlg, AttrDialog& d) {
-  HWND combo = GetDlgItem(dlg, IDC_ITEM_SUBTYPE);
-  const LRESULT at = SendMessageA(combo, CB_GETCURSEL, 0, 0);
-  if (at == CB_ERR) return;
-  const LRESULT n = SendMessageA(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(at), 0);
-  if (n == CB_ERR) return;
-  std::string name(static_cast<size_t>(n) + 1, '\0');
-  SendMessageA(combo, CB_GETLBTEXT, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(&name[0]));
-  name.resize(static_cast<size_t>(n));
+  std::string name;
+  if (!win_ComboSelectedText(GetDlgItem(dlg, IDC_ITEM_SUBTYPE), name)) return;
   form_AttrPickSubtype(d.working, name.c_str());
   applyEnableRules(dlg, form_AttrEnabled(*d.page, d.working.type_id));
 }
@@ -282,12 +272,7 @@ void insertInit(HWND dlg) {
     CheckRadioButton(dlg, IDC_INSERT_DECORATIONS, IDC_INSERT_MARKERS, IDC_INSERT_DECORATIONS + radio);
     fillInsertList(dlg, radio);
   }
-  if (st.insert_name[0]) {
-    HWND list = GetDlgItem(dlg, IDC_INSERT_LIST);
-    const LRESULT at = SendMessageA(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                                    reinterpret_cast<LPARAM>(st.insert_name));
-    if (at != LB_ERR) SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(at), 0);
-  }
+  if (st.insert_name[0]) win_ListSelectByText(GetDlgItem(dlg, IDC_INSERT_LIST), st.insert_name);
   win_SetCheck(dlg, IDC_INSERT_RANDOM_FACING, st.random_facing != 0);
 }
 
@@ -295,18 +280,9 @@ void insertOk(HWND dlg) {
   int radio = -1;
   for (int k = 0; k < kInsertClassCount; ++k)
     if (win_GetCheck(dlg, IDC_INSERT_DECORATIONS + k)) radio = k;
-  HWND list = GetDlgItem(dlg, IDC_INSERT_LIST);
-  const LRESULT at = SendMessageA(list, LB_GETCURSEL, 0, 0);
   std::string name;
-  if (at != LB_ERR) {
-    const LRESULT n = SendMessageA(list, LB_GETTEXTLEN, static_cast<WPARAM>(at), 0);
-    if (n != LB_ERR) {
-      name.assign(static_cast<size_t>(n) + 1, '\0');
-      SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(&name[0]));
-      name.resize(static_cast<size_t>(n));
-    }
-  }
-  form_InsertOk(dlg_InsertState(), radio, at != LB_ERR ? name.c_str() : nullptr);
+  const bool picked = win_ListSelectedText(GetDlgItem(dlg, IDC_INSERT_LIST), name);
+  form_InsertOk(dlg_InsertState(), radio, picked ? name.c_str() : nullptr);
   EndDialog(dlg, 1);
 }
 

@@ -202,17 +202,7 @@ void onCommand(HWND dlg, RecordDialogState& s, int id, int code) {
   }
 }
 
-INT_PTR CALLBACK recordProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
-  switch (msg) {
-    case WM_INITDIALOG:
-      onInit(dlg, *dlgh_Attach<RecordDialogState>(dlg, lp));
-      return TRUE;
-    case WM_COMMAND:
-      if (auto* s = dlgh_State<RecordDialogState>(dlg)) onCommand(dlg, *s, LOWORD(wp), HIWORD(wp));
-      return TRUE;
-    default: return FALSE;
-  }
-}
+constexpr DLGPROC recordProc = dlgh_StateProc<RecordDialogState, onInit, onCommand>;
 
 bool run(EditorApp& a, const RecordDialogSpec& spec) {
   RecordDialogState s{&a, &spec};

@@ -75,15 +75,7 @@ void layersCommand(HWND dlg, LayersState& s, int id, int code) {
   }
 }
 
-INT_PTR CALLBACK layersProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
-  switch (msg) {
-    case WM_INITDIALOG: layersInit(dlg, *dlgh_Attach<LayersState>(dlg, lp)); return TRUE;
-    case WM_COMMAND:
-      if (auto* s = dlgh_State<LayersState>(dlg)) layersCommand(dlg, *s, LOWORD(wp), HIWORD(wp));
-      return TRUE;
-    default: return FALSE;
-  }
-}
+constexpr DLGPROC layersProc = dlgh_StateProc<LayersState, layersInit, layersCommand>;
 
 // ---- LAYERNAMES: the list-and-fields pattern of the record dialogs
 
@@ -142,15 +134,7 @@ void namesCommand(HWND dlg, LayerNamesState& s, int id, int code) {
   }
 }
 
-INT_PTR CALLBACK layerNamesProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
-  switch (msg) {
-    case WM_INITDIALOG: namesInit(dlg, *dlgh_Attach<LayerNamesState>(dlg, lp)); return TRUE;
-    case WM_COMMAND:
-      if (auto* s = dlgh_State<LayerNamesState>(dlg)) namesCommand(dlg, *s, LOWORD(wp), HIWORD(wp));
-      return TRUE;
-    default: return FALSE;
-  }
-}
+constexpr DLGPROC layerNamesProc = dlgh_StateProc<LayerNamesState, namesInit, namesCommand>;
 
 // ---- GETCENTER
 

@@ -138,15 +138,7 @@ void onCommand(HWND dlg, WindState& s, int id, int code) {
   }
 }
 
-INT_PTR CALLBACK windProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
-  switch (msg) {
-    case WM_INITDIALOG: onInit(dlg, *dlgh_Attach<WindState>(dlg, lp)); return TRUE;
-    case WM_COMMAND:
-      if (auto* s = dlgh_State<WindState>(dlg)) onCommand(dlg, *s, LOWORD(wp), HIWORD(wp));
-      return TRUE;
-    default: return FALSE;
-  }
-}
+constexpr DLGPROC windProc = dlgh_StateProc<WindState, onInit, onCommand>;
 
 }  // namespace
 

@@ -4,6 +4,8 @@
 // event editor module; these procedures move the values.
 #include "editor/events/event_rows_dlg.h"
 
+#include <iterator>
+
 #include "editor/data/text_table.h"
 #include "editor/events/event_editor.h"
 #include "editor/resources/resource.h"
@@ -42,10 +44,39 @@ void showVariables(HWND dlg, int first_label, int first_picker, const VariablePi
   }
 }
 
+// The picks both row dialogs read on OK: the type, the condition or
+// sub-action and the four variables.
+struct RowPicks {
+  PickerState type, sub;
+  PickerState variables[4];
+};
+
+// What tells the two row dialogs apart: their texts, their controls and the
+// event editor's functions for their kind of row.
+template <typename Row>
+struct RowKind {
+  const char* template_name;
+  const char* title_key;
+  const ControlText* texts;
+  size_t text_count;
+  int type_id;      // the type picker
+  int sub_id;       // the condition or sub-action picker
+  int first_label;  // the first of the four variable labels
+  int first_variable;
+  Picker (*type_picker)(const Row&);
+  Picker (*sub_picker)(const Row&);
+  VariablePickers (*variables)(const Row&, const EventContext&);
+  void (*set_type)(Row&, int32_t);
+  void (*set_sub)(Row&, int32_t);
+  void (*show_own)(HWND, const Row&);  // the controls only this kind has
+  Row (*store)(HWND, const Row&, const RowPicks&);
+};
+
 template <typename Row>
 struct RowDialog {
   Row work;
   const EventContext* ctx;
+  const RowKind<Row>* kind;
 };
 
 template <typename Row>
@@ -59,9 +90,81 @@ RowDialog<Row>* attach(HWND dlg, LPARAM param) {
   return reinterpret_cast<RowDialog<Row>*>(param);
 }
 
-// ---- EVENTTRIGGERS
+template <typename Row>
+void rowVariables(HWND dlg, const RowDialog<Row>& d) {
+  const RowKind<Row>& k = *d.kind;
+  showVariables(dlg, k.first_label, k.first_variable, k.variables(d.work, *d.ctx));
+}
 
-using TriggerDialog = RowDialog<EventTrigger>;
+template <typename Row>
+void rowInit(HWND dlg, RowDialog<Row>& d) {
+  const RowKind<Row>& k = *d.kind;
+  SetWindowTextA(dlg, dm(k.title_key));
+  win_SetTexts(dlg, "Dialog Message", k.texts, k.text_count);
+  showPicker(dlg, k.type_id, k.type_picker(d.work));
+  showPicker(dlg, k.sub_id, k.sub_picker(d.work));
+  if (k.show_own) k.show_own(dlg, d.work);
+  rowVariables(dlg, d);
+}
+
+// A pick in the type or the condition or sub-action picker goes into the
+// row; a new type sets up the condition or sub-action picker again. The
+// variables follow either.
+template <typename Row>
+void rowPicked(HWND dlg, RowDialog<Row>& d, int id) {
+  const RowKind<Row>& k = *d.kind;
+  const PickerState picked = readPicker(dlg, id);
+  if (!picked.has_selection) return;
+  if (id == k.type_id) {
+    k.set_type(d.work, picked.value);
+    showPicker(dlg, k.sub_id, k.sub_picker(d.work));
+  } else {
+    k.set_sub(d.work, picked.value);
+  }
+  rowVariables(dlg, d);
+}
+
+template <typename Row>
+void rowOk(HWND dlg, RowDialog<Row>& d) {
+  const RowKind<Row>& k = *d.kind;
+  RowPicks p;
+  p.type = readPicker(dlg, k.type_id);
+  p.sub = readPicker(dlg, k.sub_id);
+  for (int i = 0; i < 4; ++i) p.variables[i] = readPicker(dlg, k.first_variable + i);
+  d.work = k.store(dlg, d.work, p);
+  EndDialog(dlg, IDOK);
+}
+
+template <typename Row>
+INT_PTR CALLBACK rowProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_INITDIALOG:
+      rowInit(dlg, *attach<Row>(dlg, lp));
+      return TRUE;
+    case WM_COMMAND: {
+      RowDialog<Row>* d = stateOf<Row>(dlg);
+      if (!d) return FALSE;
+      const int id = LOWORD(wp);
+      const int code = HIWORD(wp);
+      if ((id == d->kind->type_id || id == d->kind->sub_id) && code == CBN_SELCHANGE) rowPicked(dlg, *d, id);
+      else if (id == IDOK) rowOk(dlg, *d);
+      else if (id == IDCANCEL) EndDialog(dlg, IDCANCEL);
+      else return FALSE;
+      return TRUE;
+    }
+    default: return FALSE;
+  }
+}
+
+template <typename Row>
+bool runRowDialog(HWND owner, const RowKind<Row>& kind, Row& row, const EventContext& ctx) {
+  RowDialog<Row> d{row, &ctx, &kind};
+  if (win_RunDialog(owner, kind.template_name, rowProc<Row>, reinterpret_cast<LPARAM>(&d)) != IDOK) return false;
+  row = d.work;
+  return true;
+}
+
+// ---- EVENTTRIGGERS
 
 const ControlText kTriggerTexts[] = {
     {IDC_TRIGGER_TYPE_LABEL, "TRIGGER_TYPE"},
@@ -78,76 +181,37 @@ const ControlText kTriggerTexts[] = {
     {IDOK, "OK"},
 };
 
-void triggerVariables(HWND dlg, const TriggerDialog& d) {
-  showVariables(dlg, IDC_TRIGGER_VAR_LABEL1, IDC_TRIGGER_VAR1, evedit_TriggerVariables(d.work, *d.ctx));
-}
-
-void triggerInit(HWND dlg, TriggerDialog& d) {
-  SetWindowTextA(dlg, dm("EVENT_TRIGGER"));
-  win_SetTexts(dlg, "Dialog Message", kTriggerTexts);
-  showPicker(dlg, IDC_TRIGGER_TYPE, evedit_TriggerTypePicker(d.work));
-  showPicker(dlg, IDC_TRIGGER_CONDITION, evedit_ConditionPicker(d.work));
-  const bool is_false = evedit_TriggerIsFalse(d.work);
+// The true/false and logic radio buttons.
+void triggerShowOwn(HWND dlg, const EventTrigger& row) {
+  const bool is_false = evedit_TriggerIsFalse(row);
   CheckRadioButton(dlg, IDC_TRIGGER_TRUE, IDC_TRIGGER_FALSE, is_false ? IDC_TRIGGER_FALSE : IDC_TRIGGER_TRUE);
   int logic = IDC_TRIGGER_AND;
-  if (evedit_TriggerLogic(d.work) == TriggerLogic::kOr) logic = IDC_TRIGGER_OR;
-  if (evedit_TriggerLogic(d.work) == TriggerLogic::kXor) logic = IDC_TRIGGER_XOR;
+  if (evedit_TriggerLogic(row) == TriggerLogic::kOr) logic = IDC_TRIGGER_OR;
+  if (evedit_TriggerLogic(row) == TriggerLogic::kXor) logic = IDC_TRIGGER_XOR;
   CheckRadioButton(dlg, IDC_TRIGGER_AND, IDC_TRIGGER_XOR, logic);
-  triggerVariables(dlg, d);
 }
 
-void triggerTypeChanged(HWND dlg, TriggerDialog& d) {
-  const PickerState type = readPicker(dlg, IDC_TRIGGER_TYPE);
-  if (!type.has_selection) return;
-  evedit_SetTriggerType(d.work, type.value);
-  showPicker(dlg, IDC_TRIGGER_CONDITION, evedit_ConditionPicker(d.work));
-  triggerVariables(dlg, d);
-}
-
-void triggerConditionChanged(HWND dlg, TriggerDialog& d) {
-  const PickerState condition = readPicker(dlg, IDC_TRIGGER_CONDITION);
-  if (!condition.has_selection) return;
-  evedit_SetTriggerCondition(d.work, condition.value);
-  triggerVariables(dlg, d);
-}
-
-void triggerOk(HWND dlg, TriggerDialog& d) {
+EventTrigger triggerStore(HWND dlg, const EventTrigger& row, const RowPicks& p) {
   TriggerChoice c;
-  c.type = readPicker(dlg, IDC_TRIGGER_TYPE);
-  c.condition = readPicker(dlg, IDC_TRIGGER_CONDITION);
+  c.type = p.type;
+  c.condition = p.sub;
   c.is_false = win_GetCheck(dlg, IDC_TRIGGER_FALSE);
   c.logic = win_GetCheck(dlg, IDC_TRIGGER_OR)    ? TriggerLogic::kOr
             : win_GetCheck(dlg, IDC_TRIGGER_XOR) ? TriggerLogic::kXor
                                                  : TriggerLogic::kAnd;
-  for (int i = 0; i < 4; ++i) c.variables[i] = readPicker(dlg, IDC_TRIGGER_VAR1 + i);
-  d.work = evedit_StoreTrigger(d.work, c);
-  EndDialog(dlg, IDOK);
+  for (int i = 0; i < 4; ++i) c.variables[i] = p.variables[i];
+  return evedit_StoreTrigger(row, c);
 }
 
-INT_PTR CALLBACK triggerProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
-  switch (msg) {
-    case WM_INITDIALOG:
-      triggerInit(dlg, *attach<EventTrigger>(dlg, lp));
-      return TRUE;
-    case WM_COMMAND: {
-      TriggerDialog* d = stateOf<EventTrigger>(dlg);
-      if (!d) return FALSE;
-      const int id = LOWORD(wp);
-      const int code = HIWORD(wp);
-      if (id == IDC_TRIGGER_TYPE && code == CBN_SELCHANGE) triggerTypeChanged(dlg, *d);
-      else if (id == IDC_TRIGGER_CONDITION && code == CBN_SELCHANGE) triggerConditionChanged(dlg, *d);
-      else if (id == IDOK) triggerOk(dlg, *d);
-      else if (id == IDCANCEL) EndDialog(dlg, IDCANCEL);
-      else return FALSE;
-      return TRUE;
-    }
-    default: return FALSE;
-  }
-}
+const RowKind<EventTrigger> kTrigger = {
+    "EVENTTRIGGERS", "EVENT_TRIGGER", kTriggerTexts, std::size(kTriggerTexts),
+    IDC_TRIGGER_TYPE, IDC_TRIGGER_CONDITION, IDC_TRIGGER_VAR_LABEL1, IDC_TRIGGER_VAR1,
+    evedit_TriggerTypePicker, evedit_ConditionPicker, evedit_TriggerVariables,
+    evedit_SetTriggerType, evedit_SetTriggerCondition,
+    triggerShowOwn, triggerStore,
+};
 
 // ---- EVENTACTIONS
-
-using ActionDialog = RowDialog<EventAction>;
 
 const ControlText kActionTexts[] = {
     {IDC_ACTION_TYPE_LABEL, "ACTION_TYPE"},
@@ -157,77 +221,28 @@ const ControlText kActionTexts[] = {
     {IDOK, "OK"},
 };
 
-void actionVariables(HWND dlg, const ActionDialog& d) {
-  showVariables(dlg, IDC_ACTION_VAR_LABEL1, IDC_ACTION_VAR1, evedit_ActionVariables(d.work, *d.ctx));
-}
-
-void actionInit(HWND dlg, ActionDialog& d) {
-  SetWindowTextA(dlg, dm("EVENT_ACTION"));
-  win_SetTexts(dlg, "Dialog Message", kActionTexts);
-  showPicker(dlg, IDC_ACTION_TYPE, evedit_ActionTypePicker(d.work));
-  showPicker(dlg, IDC_ACTION_SUBTYPE, evedit_SubActionPicker(d.work));
-  actionVariables(dlg, d);
-}
-
-void actionTypeChanged(HWND dlg, ActionDialog& d) {
-  const PickerState type = readPicker(dlg, IDC_ACTION_TYPE);
-  if (!type.has_selection) return;
-  evedit_SetActionType(d.work, type.value);
-  showPicker(dlg, IDC_ACTION_SUBTYPE, evedit_SubActionPicker(d.work));
-  actionVariables(dlg, d);
-}
-
-void subActionChanged(HWND dlg, ActionDialog& d) {
-  const PickerState sub = readPicker(dlg, IDC_ACTION_SUBTYPE);
-  if (!sub.has_selection) return;
-  evedit_SetSubAction(d.work, sub.value);
-  actionVariables(dlg, d);
-}
-
-void actionOk(HWND dlg, ActionDialog& d) {
+EventAction actionStore(HWND, const EventAction& row, const RowPicks& p) {
   ActionChoice c;
-  c.type = readPicker(dlg, IDC_ACTION_TYPE);
-  c.sub_action = readPicker(dlg, IDC_ACTION_SUBTYPE);
-  for (int i = 0; i < 4; ++i) c.variables[i] = readPicker(dlg, IDC_ACTION_VAR1 + i);
-  d.work = evedit_StoreAction(d.work, c);
-  EndDialog(dlg, IDOK);
+  c.type = p.type;
+  c.sub_action = p.sub;
+  for (int i = 0; i < 4; ++i) c.variables[i] = p.variables[i];
+  return evedit_StoreAction(row, c);
 }
 
-INT_PTR CALLBACK actionProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
-  switch (msg) {
-    case WM_INITDIALOG:
-      actionInit(dlg, *attach<EventAction>(dlg, lp));
-      return TRUE;
-    case WM_COMMAND: {
-      ActionDialog* d = stateOf<EventAction>(dlg);
-      if (!d) return FALSE;
-      const int id = LOWORD(wp);
-      const int code = HIWORD(wp);
-      if (id == IDC_ACTION_TYPE && code == CBN_SELCHANGE) actionTypeChanged(dlg, *d);
-      else if (id == IDC_ACTION_SUBTYPE && code == CBN_SELCHANGE) subActionChanged(dlg, *d);
-      else if (id == IDOK) actionOk(dlg, *d);
-      else if (id == IDCANCEL) EndDialog(dlg, IDCANCEL);
-      else return FALSE;
-      return TRUE;
-    }
-    default: return FALSE;
-  }
-}
-
-template <typename Row>
-bool runRowDialog(HWND owner, const char* name, DLGPROC proc, Row& row, const EventContext& ctx) {
-  RowDialog<Row> d{row, &ctx};
-  if (win_RunDialog(owner, name, proc, reinterpret_cast<LPARAM>(&d)) != IDOK) return false;
-  row = d.work;
-  return true;
-}
+const RowKind<EventAction> kAction = {
+    "EVENTACTIONS", "EVENT_ACTION", kActionTexts, std::size(kActionTexts),
+    IDC_ACTION_TYPE, IDC_ACTION_SUBTYPE, IDC_ACTION_VAR_LABEL1, IDC_ACTION_VAR1,
+    evedit_ActionTypePicker, evedit_SubActionPicker, evedit_ActionVariables,
+    evedit_SetActionType, evedit_SetSubAction,
+    nullptr, actionStore,
+};
 
 }  // namespace
 
 bool evdlg_EditTrigger(HWND owner, EventTrigger& row, const EventContext& ctx) {
-  return runRowDialog(owner, "EVENTTRIGGERS", triggerProc, row, ctx);
+  return runRowDialog(owner, kTrigger, row, ctx);
 }
 
 bool evdlg_EditAction(HWND owner, EventAction& row, const EventContext& ctx) {
-  return runRowDialog(owner, "EVENTACTIONS", actionProc, row, ctx);
+  return runRowDialog(owner, kAction, row, ctx);
 }

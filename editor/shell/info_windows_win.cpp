@@ -104,17 +104,9 @@ LRESULT CALLBACK centerInfoProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 HWND createInfoWindow(EditorApp& a, const char* cls, WNDPROC proc, int left, int top, int right, int bottom) {
-  WNDCLASSEXA wc = {};
-  wc.cbSize = sizeof wc;
-  wc.style = CS_HREDRAW | CS_VREDRAW;
-  wc.lpfnWndProc = proc;
-  wc.hInstance = a.instance;
-  wc.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
-  wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
-  wc.lpszClassName = cls;
-  RegisterClassExA(&wc);
-  return CreateWindowExA(WS_EX_CLIENTEDGE, cls, "", WS_CHILD | WS_VISIBLE, left, top, right - left + 1,
-                         bottom - top + 1, a.main, nullptr, a.instance, nullptr);
+  win_RegisterClass(a.instance, cls, proc, CS_HREDRAW | CS_VREDRAW, IDC_ARROW,
+                    static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)));
+  return shell_CreateChildWindow(a, cls, left, top, right, bottom);
 }
 
 }  // namespace

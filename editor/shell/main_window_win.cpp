@@ -231,8 +231,9 @@ LRESULT onCommand(EditorApp& a, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   return 0;
 }
 
-void redrawIf(EditorApp& a, bool redraw) {
-  if (redraw) app_RedrawMap(a);
+void zoomTo(EditorApp& a, const ZoomStep& z) {
+  a.session.view.zoom = z.zoom;
+  if (z.redraw) app_RedrawMap(a);
 }
 
 void moveCentre(EditorApp& a, int dx, int dy) {
@@ -250,20 +251,10 @@ LRESULT onKeyDown(EditorApp& a, WPARAM key, LPARAM flags) {
     case VK_TAB: strip_PassKey(a, key, flags); break;
     case VK_PRIOR:
     case VK_NUMPAD9:
-    case VK_ADD: {
-      const ZoomStep z = shell_ZoomIn(v.zoom);
-      v.zoom = z.zoom;
-      redrawIf(a, z.redraw);
-      break;
-    }
+    case VK_ADD: zoomTo(a, shell_ZoomIn(v.zoom)); break;
     case VK_NEXT:
     case VK_NUMPAD3:
-    case VK_SUBTRACT: {
-      const ZoomStep z = shell_ZoomOut(v.zoom);
-      v.zoom = z.zoom;
-      redrawIf(a, z.redraw);
-      break;
-    }
+    case VK_SUBTRACT: zoomTo(a, shell_ZoomOut(v.zoom)); break;
     case VK_SPACE: app_RedrawMap(a); break;
     case VK_LEFT: moveCentre(a, -1, 0); break;
     case VK_RIGHT: moveCentre(a, 1, 0); break;
@@ -363,18 +354,8 @@ LRESULT CALLBACK mainWindowProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
 // ---- start-up
 
 bool registerMainClass(HINSTANCE inst) {
-  WNDCLASSEXA wc = {};
-  wc.cbSize = sizeof wc;
-  wc.style = CS_HREDRAW | CS_VREDRAW;
-  wc.lpfnWndProc = mainWindowProc;
-  wc.hInstance = inst;
-  wc.hIcon = LoadIconA(inst, MAKEINTRESOURCEA(IDI_KVMED));
-  wc.hIconSm = static_cast<HICON>(LoadImageA(inst, MAKEINTRESOURCEA(IDI_KVMED), IMAGE_ICON,
-                                             GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
-  wc.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
-  wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
-  wc.lpszClassName = kMainClass;
-  return RegisterClassExA(&wc) != 0;
+  return win_RegisterClass(inst, kMainClass, mainWindowProc, CS_HREDRAW | CS_VREDRAW, IDC_ARROW,
+                           static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)), IDI_KVMED);
 }
 
 void createChildWindows(EditorApp& a) {
@@ -411,6 +392,11 @@ int messageLoop() {
 }
 
 }  // namespace
+
+HWND shell_CreateChildWindow(EditorApp& a, const char* cls, int left, int top, int right, int bottom) {
+  return CreateWindowExA(WS_EX_CLIENTEDGE, cls, "", WS_CHILD | WS_VISIBLE, left, top, right - left + 1,
+                         bottom - top + 1, a.main, nullptr, a.instance, nullptr);
+}
 
 EditorApp& app_Get() {
   static EditorApp app;

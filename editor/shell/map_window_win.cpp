@@ -63,17 +63,9 @@ LRESULT CALLBACK pageWindowProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
 }  // namespace
 
 HWND map_CreateWindow(EditorApp& a, int left, int top, int right, int bottom) {
-  WNDCLASSEXA wc = {};
-  wc.cbSize = sizeof wc;
-  wc.style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
-  wc.lpfnWndProc = pageWindowProc;
-  wc.hInstance = a.instance;
-  wc.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_CROSS));
-  wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-  wc.lpszClassName = kMapClass;
-  RegisterClassExA(&wc);
-  return CreateWindowExA(WS_EX_CLIENTEDGE, kMapClass, "", WS_CHILD | WS_VISIBLE, left, top, right - left + 1,
-                         bottom - top + 1, a.main, nullptr, a.instance, nullptr);
+  win_RegisterClass(a.instance, kMapClass, pageWindowProc, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS, IDC_CROSS,
+                    static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  return shell_CreateChildWindow(a, kMapClass, left, top, right, bottom);
 }
 
 void app_RedrawMap(EditorApp& a) {

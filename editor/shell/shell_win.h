@@ -13,6 +13,10 @@ constexpr UINT kBackupPeriodMs = 600000;
 // Runs the command if the command table has it; false for other identifiers.
 bool cmd_Dispatch(EditorApp& a, WPARAM id);
 
+// Creates a child window of the main window of the registered class at the
+// given client-area rectangle (edges inclusive), with a sunken edge.
+HWND shell_CreateChildWindow(EditorApp& a, const char* cls, int left, int top, int right, int bottom);
+
 // The map window, the two information windows: each registers its class and
 // creates itself at the given client-area rectangle (edges inclusive).
 HWND map_CreateWindow(EditorApp& a, int left, int top, int right, int bottom);

@@ -149,14 +149,7 @@ LRESULT CALLBACK stripProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
 
 void strip_Open(EditorApp& a, int page) {
   if (a.strip_viewer[page]) return;
-  WNDCLASSEXA wc = {};
-  wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = stripProc;
-  wc.hInstance = a.instance;
-  wc.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
-  wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-  wc.lpszClassName = kStripClass;
-  RegisterClassExA(&wc);
+  win_RegisterClass(a.instance, kStripClass, stripProc, 0, IDC_ARROW, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
   const DWORD style = WS_CAPTION | WS_HSCROLL | WS_VISIBLE;
   const DWORD ex_style = WS_EX_CLIENTEDGE;
   RECT rc = {0, 0, kStripWidth, kStripHeight + GetSystemMetrics(SM_CYHSCROLL)};

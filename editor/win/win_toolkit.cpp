@@ -47,6 +47,24 @@ void win_Enable(HWND dlg, int id, bool enabled) {
   if (HWND c = GetDlgItem(dlg, id)) EnableWindow(c, enabled ? TRUE : FALSE);
 }
 
+bool win_RegisterClass(HINSTANCE inst, const char* name, WNDPROC proc, UINT style, LPCSTR cursor, HBRUSH background,
+                       int icon) {
+  WNDCLASSEXA wc = {};
+  wc.cbSize = sizeof wc;
+  wc.style = style;
+  wc.lpfnWndProc = proc;
+  wc.hInstance = inst;
+  if (icon) {
+    wc.hIcon = LoadIconA(inst, MAKEINTRESOURCEA(icon));
+    wc.hIconSm = static_cast<HICON>(LoadImageA(inst, MAKEINTRESOURCEA(icon), IMAGE_ICON,
+                                               GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
+  }
+  wc.hCursor = LoadCursorA(nullptr, cursor);
+  wc.hbrBackground = background;
+  wc.lpszClassName = name;
+  return RegisterClassExA(&wc) != 0;
+}
+
 HWND win_AddControl(HWND parent, int id, const char* cls, const char* text, DWORD style, int x, int y, int width,
                     int height) {
   HWND c = CreateWindowExA(0, cls, text ? text : "", WS_CHILD | WS_VISIBLE | style, x, y, width, height, parent,
@@ -105,6 +123,24 @@ LPARAM selectedValue(HWND box, UINT get_sel, UINT get_data, LPARAM none) {
   return SendMessageA(box, get_data, static_cast<WPARAM>(at), 0);
 }
 
+bool selectByText(HWND box, UINT find_exact, UINT set_sel, const char* text) {
+  const LRESULT at = SendMessageA(box, find_exact, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text));
+  if (at < 0) return false;
+  SendMessageA(box, set_sel, static_cast<WPARAM>(at), 0);
+  return true;
+}
+
+bool selectedText(HWND box, UINT get_sel, UINT get_length, UINT get_text, std::string& text) {
+  const LRESULT at = SendMessageA(box, get_sel, 0, 0);
+  if (at < 0) return false;
+  const LRESULT n = SendMessageA(box, get_length, static_cast<WPARAM>(at), 0);
+  if (n < 0) return false;
+  text.assign(static_cast<size_t>(n) + 1, '\0');
+  SendMessageA(box, get_text, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(&text[0]));
+  text.resize(static_cast<size_t>(n));
+  return true;
+}
+
 }  // namespace
 
 void win_FillCombo(HWND combo, const std::vector<ListEntry>& entries) {
@@ -129,6 +165,22 @@ LPARAM win_ComboSelectedValue(HWND combo, LPARAM none) {
 
 LPARAM win_ListSelectedValue(HWND list, LPARAM none) {
   return selectedValue(list, LB_GETCURSEL, LB_GETITEMDATA, none);
+}
+
+bool win_ComboSelectByText(HWND combo, const char* text) {
+  return selectByText(combo, CB_FINDSTRINGEXACT, CB_SETCURSEL, text);
+}
+
+bool win_ListSelectByText(HWND list, const char* text) {
+  return selectByText(list, LB_FINDSTRINGEXACT, LB_SETCURSEL, text);
+}
+
+bool win_ComboSelectedText(HWND combo, std::string& text) {
+  return selectedText(combo, CB_GETCURSEL, CB_GETLBTEXTLEN, CB_GETLBTEXT, text);
+}
+
+bool win_ListSelectedText(HWND list, std::string& text) {
+  return selectedText(list, LB_GETCURSEL, LB_GETTEXTLEN, LB_GETTEXT, text);
 }
 
 bool win_CreateDibSurface(DibSurface& d, int width, int height) {

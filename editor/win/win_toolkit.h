@@ -40,6 +40,12 @@ void win_SetCheck(HWND dlg, int id, bool checked);
 bool win_GetCheck(HWND dlg, int id);
 void win_Enable(HWND dlg, int id, bool enabled);
 
+// Registers a window class of the program: its procedure, class style, a
+// system cursor, background brush and, when icon is not 0, the program's icon
+// resource in the large and small sizes. False when it cannot be registered.
+bool win_RegisterClass(HINSTANCE inst, const char* name, WNDPROC proc, UINT style, LPCSTR cursor, HBRUSH background,
+                       int icon = 0);
+
 // Adds a child control to a window built without a template, in the default
 // GUI font. Null when it cannot be made.
 HWND win_AddControl(HWND parent, int id, const char* cls, const char* text, DWORD style, int x, int y, int width,
@@ -64,6 +70,12 @@ bool win_ListSelectByValue(HWND list, LPARAM value);
 // The selected entry's value, or none when nothing is selected.
 LPARAM win_ComboSelectedValue(HWND combo, LPARAM none);
 LPARAM win_ListSelectedValue(HWND list, LPARAM none);
+// Selects the entry whose text is text, letter case ignored; false when none is.
+bool win_ComboSelectByText(HWND combo, const char* text);
+bool win_ListSelectByText(HWND list, const char* text);
+// The selected entry's text; false when nothing is selected or its text cannot be read.
+bool win_ComboSelectedText(HWND combo, std::string& text);
+bool win_ListSelectedText(HWND list, std::string& text);
 
 // ---- handles and GDI objects
 
