@@ -249,10 +249,10 @@ std::string event_DescribeTrigger(const EventTrigger& t, bool is_last) {
   auto pick = [&](const char* pos, const char* negative) { return neg ? negative : pos; };
   std::string s;
   switch (f[kRowType]) {
-    case kTriggerNull: s = tr("NULL"); break;
+    case kTriggerNull: s = fmt("NULL", {}); break;
     case kTriggerGroup:
       switch (f[kRowCondition]) {
-        case 0: s = tr("GROUP-NULL"); break;
+        case 0: s = fmt("GROUP-NULL", {}); break;
         case 1: s = fmt(pick("GROUP_SEES_GROUP", "GROUP_NOT_SEES_GROUP"), {v1, v2}); break;
         case 2: s = fmt(pick("GROUP_HAS_TARGETED_GROUP", "GROUP_HAS_NOT_TARGETED_GROUP"), {v1, v2}); break;
         case 3: s = fmt(pick("GROUP_AT_RED_ALERT", "GROUP_NOT_AT_RED_ALERT"), {v1}); break;
@@ -273,8 +273,8 @@ std::string event_DescribeTrigger(const EventTrigger& t, bool is_last) {
     case kTriggerCampaignVariable:
       s = fmt(pick("CAMPAIGN_VARIABLE_SET", "CAMPAIGN_VARIABLE_NOT_SET"), {v1});
       break;
-    case kTriggerSecondTime: s = tr(pick("SECOND_TIME_THROUGH", "NOT_SECOND_TIME_THROUGH")); break;
-    case kTriggerSquadmates: s = tr(pick("SQUADMATES_ARE_ON", "SQUADMATES_ARE_OFF")); break;
+    case kTriggerSecondTime: s = fmt(pick("SECOND_TIME_THROUGH", "NOT_SECOND_TIME_THROUGH"), {}); break;
+    case kTriggerSquadmates: s = fmt(pick("SQUADMATES_ARE_ON", "SQUADMATES_ARE_OFF"), {}); break;
     default: s = "???"; break;
   }
   if (!is_last) {
@@ -285,15 +285,15 @@ std::string event_DescribeTrigger(const EventTrigger& t, bool is_last) {
 }
 
 std::string event_AiText(int32_t sub, int32_t v2) {
-  auto onOff = [&](const char* on, const char* off) { return std::string(tr(v2 ? on : off)); };
+  auto onOff = [&](const char* on, const char* off) { return fmt(v2 ? on : off, {}); };
   switch (sub) {
-    case 0: return tr("COLON_NULL");
+    case 0: return fmt("COLON_NULL", {});
     case 1: return fmt("WEAPONS_TO", {v2});
     case 2: return onOff("GUARD_ON", "GUARD_OFF");
     case 3: return onOff("STAND_ON", "STAND_OFF");
     case 4: return onOff("PRONE_ON", "PRONE_OFF");
-    case 5: return tr("TO_RED_ALERT");
-    case 6: return tr("TO_GREEN_ALERT");
+    case 5: return fmt("TO_RED_ALERT", {});
+    case 6: return fmt("TO_GREEN_ALERT", {});
     case 7: return fmt("TO_FOV_DEGREES", {v2});
     case 8: return fmt("ACCURACY_TO", {v2});
     case 9: return fmt("PERCEPTION_TO", {v2});
@@ -315,7 +315,7 @@ std::string event_DescribeAction(const EventAction& a) {
   const int32_t* f = a.f;
   const int32_t v1 = f[3], v2 = f[4];
   switch (f[kRowType]) {
-    case 0: return tr("NULL");
+    case 0: return fmt("NULL", {});
     case 1: return fmt("GROUP_REDIRECT_TO", {v1, v2});
     case 2: return fmt("ELIMINATE_GROUP", {v1});
     case 3: return fmt("CHANGE_GROUP", {v1, event_AiText(f[kRowCondition], v2)});
@@ -323,9 +323,9 @@ std::string event_DescribeAction(const EventAction& a) {
     case 5: return fmt("SET_CAMPAIGN_VARIABLE_NUM", {v1, v2});
     case 6: return fmt("TEXT_MESSAGE", {v1});
     case 7: return fmt("PLAY_WAV_FILE_LIST", {v1});
-    case 8: return tr("BLUE_WIN");
-    case 9: return tr("RED_WIN");
-    case 10: return tr("GREEN_WIN");
+    case 8: return fmt("BLUE_WIN", {});
+    case 9: return fmt("RED_WIN", {});
+    case 10: return fmt("GREEN_WIN", {});
     case 11: return fmt("SET_GROUP_TO_SPEED", {v1, v2});
     case 12: return fmt("CHANGE_ALL_RED_IN_AREA", {v1, event_AiText(f[kRowCondition], v2)});
     case 13: return fmt("CHANGE_ALL_BLUE_IN_AREA", {v1, event_AiText(f[kRowCondition], v2)});
@@ -339,6 +339,6 @@ std::string event_DescribeAction(const EventAction& a) {
     }
     case 17: return fmt("CHANGE_GROUP_STRING", {v1, v2});
     case 18: return fmt("GROUP_TELEPORT_STRING", {v1, v2});
-    default: return tr("RESERVED2");
+    default: return fmt("RESERVED2", {});
   }
 }

@@ -34,17 +34,17 @@ std::string eventBlock(const Mission& m, int e) {
   std::string s = text_Format(we("EVENT_NUMBER"), {e, ev.name});
   if (ev.attrib & 0x1) s += text_Format(we("RESET_AFTER"), {ev.reset_value});
   if (ev.delay_value) s += text_Format(we("DELAY_EVENT"), {ev.delay_value});
-  if (ev.attrib & 0x2) s += we("PRE_MISSION_EVENT");
-  if (ev.attrib & 0x4) s += we("POST_MISSION_EVENT");
+  if (ev.attrib & 0x2) s += text_Format(we("PRE_MISSION_EVENT"), {});
+  if (ev.attrib & 0x4) s += text_Format(we("POST_MISSION_EVENT"), {});
   const int triggers = ev.trigger_count < kMaxEventRows ? ev.trigger_count : kMaxEventRows;
   const int actions = ev.action_count < kMaxEventRows ? ev.action_count : kMaxEventRows;
   if (triggers > 0) {
-    s += we("TRIGGERS");
+    s += text_Format(we("TRIGGERS"), {});
     for (int t = 0; t < triggers; ++t)
       s += text_Format("    %s\n", {event_DescribeTrigger(ev.triggers[t], t == triggers - 1)});
   }
   if (actions > 0) {
-    s += we("ACTIONS");
+    s += text_Format(we("ACTIONS"), {});
     for (int a = 0; a < actions; ++a)
       s += text_Format("    %s\n", {event_DescribeAction(ev.actions[a])});
   }

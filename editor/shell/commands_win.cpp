@@ -212,10 +212,8 @@ void onSelectType(EditorApp& a) {
 }
 
 void onClear(EditorApp& a) {
-  Page& p = session_Current(a.session);
-  mission_Clear(*p.mission);
-  p.path.clear();
-  p.modified = false;
+  session_ClearPage(session_Current(a.session));
+  strip_Invalidate(a, a.session.tool.current_page);
   app_UpdateTitle(a);
   app_InvalidateMap(a);
   app_RefreshInfo(a);
@@ -311,7 +309,10 @@ void onSave(EditorApp& a) { app_SavePage(a, currentPage(a)); }
 void onExport(EditorApp& a) {
   std::string path;
   if (!filedlg_Choose(a.main, FileDialogKind::kBinaryExport, path)) return;
-  filedlg_WriteOrReport(a.main, path, [&](const char* p) { return mission_ExportBinary(current(a), sunsets_Table(), p); });
+  ExportStatus status;
+  filedlg_WriteOrReport(a.main, path,
+                        [&](const char* p) { return mission_ExportBinary(current(a), sunsets_Table(), p, &status); });
+  mission_ReportExport(status);  // a warning box for each class group cut to its limit
   // the export sorts the page's items
   app_RefreshInfo(a);
   app_InvalidateMap(a);
@@ -400,6 +401,7 @@ void app_LoadModels(EditorApp& a, const Mission& m) {
 
 bool app_OpenMissionFile(EditorApp& a, int page, const std::string& path) {
   Page& p = a.session.pages[page == 1 ? 1 : 0];
+  session_ResetTerrain(p);  // opening clears the page first: a failed read leaves no terrain
   ParseStatus status;
   const bool read = mission_LoadTextEx(*p.mission, path.c_str(), &status) == kParseOk;
   tok_ReportParseError(status);  // a bad line: what was read before it stays in the page

@@ -33,9 +33,15 @@ EditorOptions session_ParseOptions(const char* command_line) {
   return o;
 }
 
+void session_ResetTerrain(Page& p) {
+  if (p.terrain) terrain_Reset(*p.terrain);
+  p.strip.first_column = 0;
+  p.strip.current_character = 0;
+}
+
 void session_ClearPage(Page& p) {
   if (p.mission) mission_Clear(*p.mission);
-  if (p.terrain) terrain_Load(*p.terrain, "");
+  session_ResetTerrain(p);
   p.path.clear();
   p.modified = false;
 }

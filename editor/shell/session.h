@@ -57,8 +57,12 @@ Mission& session_CurrentMission(EditorSession& s);
 // Reads the command line options: both are found anywhere in the line, in any case.
 EditorOptions session_ParseOptions(const char* command_line);
 
-// Clears a page: an empty mission, no terrain, no file.
+// Clears a page: an empty mission, no terrain (images, character map file and
+// its change flag zeroed), the strip viewer back at its first tile, no file.
 void session_ClearPage(Page& p);
+// The part of clearing that opening a mission does before it reads the file:
+// the terrain and the strip viewer's position.
+void session_ResetTerrain(Page& p);
 // Loads the terrain the page's mission names into its images; *status tells
 // why its definition could not be read, for the caller to report.
 bool session_LoadTerrain(Page& p, bool false_colour_r16, ParseStatus* status = nullptr);

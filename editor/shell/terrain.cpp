@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "editor/data/file_layer.h"
@@ -158,6 +159,12 @@ std::unique_ptr<TerrainMaps> terrain_NewMaps() {
   std::unique_ptr<TerrainMaps> maps(new (std::nothrow) TerrainMaps);  // cleared
   if (maps) terrain_Touch(*maps);
   return maps;
+}
+
+void terrain_Reset(TerrainMaps& maps) {
+  static_assert(std::is_trivially_copyable<TerrainMaps>::value, "the maps are zeroed as a whole");
+  std::memset(static_cast<void*>(&maps), 0, sizeof maps);
+  terrain_Touch(maps);
 }
 
 void terrain_Touch(TerrainMaps& maps) {

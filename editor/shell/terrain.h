@@ -114,6 +114,10 @@ void terrain_DefDefaults(TerrainDef& def);
 int terrain_ReadDef(const char* terrain_name, TerrainDef& def, ParseStatus* status = nullptr);
 
 std::unique_ptr<TerrainMaps> terrain_NewMaps();
+// Back to the state of new maps: every image, the palette, the character map's
+// file name and change flag, the definition and the water level zeroed (a
+// cleared page, and a page about to read another mission).
+void terrain_Reset(TerrainMaps& maps);
 // Marks the colour, elevation and outline images as changed.
 void terrain_Touch(TerrainMaps& maps);
 // Loads the named terrain and its definition into maps; false when its

@@ -27,7 +27,7 @@ class Events : public ::testing::Test {
                                 .add("Triggers", "GUARD_OFF", ": not guarding")
                                 .add("Triggers", "RESERVED", "reserved")
                                 .add("Triggers", "RESERVED2", "reserved action")
-                                .add("Triggers", "BLUE_WIN", "blue wins")
+                                .add("Triggers", "BLUE_WIN", "blue wins 100%%")  // a text without fields is a format too
                                 .add("Triggers", "CAMP_VAR_NUM", "Campaign variable %i")
                                 .add("Trigger Logic", "AND", " and")
                                 .add("Trigger Logic", "OR", " or")
@@ -36,7 +36,7 @@ class Events : public ::testing::Test {
                                 .add("Write Event", "EVENT_HEADER", "Event %i of %s\n")
                                 .add("Write Event", "EVENT_NUMBER", "(%i) %s\n")
                                 .add("Write Event", "RESET_AFTER", "reset after %i s\n")
-                                .add("Write Event", "TRIGGERS", "IF\n")
+                                .add("Write Event", "TRIGGERS", "IF (100%%)\n")
                                 .add("Write Event", "ACTIONS", "THEN\n")
                                 .build());
     text_SetDefault(table_.get());
@@ -76,7 +76,7 @@ TEST_F(Events, DescribeActions) {
   EXPECT_EQ(event_DescribeAction(act(3, 1, 2, 6)), "group 2: weapon 6");
   EXPECT_EQ(event_DescribeAction(act(3, 2, 2, 1)), "group 2: guarding");
   EXPECT_EQ(event_DescribeAction(act(3, 2, 2, 0)), "group 2: not guarding");
-  EXPECT_EQ(event_DescribeAction(act(8, 0)), "blue wins");
+  EXPECT_EQ(event_DescribeAction(act(8, 0)), "blue wins 100%");
 }
 
 TEST_F(Events, VariableSetups) {
@@ -159,8 +159,8 @@ TEST_F(Events, Printing) {
   str_Copy(m_->general.file_name, "a.mis");
   std::tm t{};
   EXPECT_EQ(event_PrintText(*m_, 0, t),
-            "Event 0 of a.mis\n(0) Event 0\nreset after 30 s\nIF\n    event 1 happened and\n"
-            "    event 2 happened\nTHEN\n    blue wins\n");
+            "Event 0 of a.mis\n(0) Event 0\nreset after 30 s\nIF (100%)\n    event 1 happened and\n"
+            "    event 2 happened\nTHEN\n    blue wins 100%\n");
   EXPECT_EQ(event_PrintText(*m_, 1, t), "");
 }
 

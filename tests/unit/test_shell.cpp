@@ -11,6 +11,7 @@
 #include "editor/data/text_table.h"
 #include "editor/mission/mission.h"
 #include "editor/mission/mission_ops.h"
+#include "editor/shell/session.h"
 #include "editor/shell/shell_texts.h"
 #include "editor/shell/terrain.h"
 #include "tests/unit/builders.h"
@@ -249,6 +250,51 @@ TEST(ShellStartUp, CommandLineMission) {
       {"\"C:\\odd /16 folder\\m.mis\"", "C:\\odd /16 folder\\m.mis"},
   };
   for (const auto& c : cases) EXPECT_EQ(shell_CommandLineMission(c.line), c.path) << c.line;
+}
+
+// Clearing a page, and opening a mission, start from a page without terrain:
+// no character map to write, no change to ask about, the strip at its first tile.
+TEST(ShellSession, ClearingAPageZeroesItsTerrain) {
+  EditorSession s;
+  ASSERT_TRUE(session_Init(s));
+  Page& p = s.pages[0];
+  str_Copy(p.mission->general.name, "Hill");
+  mission_AddNewItem(*p.mission, 2001, 0, 0, 0);
+  TerrainMaps& t = *p.terrain;
+  str_Copy(t.character_map_file, "coastch.pcx");
+  t.character_map_changed = true;
+  t.character_palette[5] = 7;
+  t.character_map[9] = 3;
+  t.colour[100] = 0x123456;
+  t.detail_present = true;
+  t.water_level = 4;
+  t.def.water_height = 4 << 15;
+  p.strip.first_column = 6;
+  p.strip.current_character = 5;
+  p.path = "C:\\hill.mis";
+  p.modified = true;
+  const uint32_t before = t.revision;
+
+  session_ResetTerrain(p);  // what Open does first
+  EXPECT_EQ(p.mission->item_count, 1);
+  EXPECT_STREQ(t.character_map_file, "");
+  EXPECT_FALSE(t.character_map_changed);
+  EXPECT_EQ(t.character_palette[5], 0);
+  EXPECT_EQ(t.character_map[9], 0);
+  EXPECT_EQ(t.colour[100], 0u);
+  EXPECT_FALSE(t.detail_present);
+  EXPECT_EQ(t.water_level, 0);
+  EXPECT_EQ(t.def.water_height, 0);
+  EXPECT_EQ(p.strip.first_column, 0);
+  EXPECT_EQ(p.strip.current_character, 0);
+  EXPECT_NE(t.revision, before);  // pictures made from the old images are out of date
+  EXPECT_FALSE(terrain_WriteCharacterMap(t));  // no file name: nothing is written
+
+  session_ClearPage(p);
+  EXPECT_EQ(p.mission->item_count, 0);
+  EXPECT_STREQ(p.mission->general.name, "");
+  EXPECT_TRUE(p.path.empty());
+  EXPECT_FALSE(p.modified);
 }
 
 TEST_F(ShellTexts, ClosingQuestionsAndBackups) {

@@ -737,6 +737,32 @@ void testFiles() {
   DeleteFileA(fallback.c_str());
   DeleteFileA(backup2.c_str());
 
+  // an export over a class group's limit warns in a box owned by the main window
+  // and writes the first 256 people, as kvtool does
+  const std::string crowded = out + "\\crowded.mis";
+  std::string crowd = "begin general_information\r\n  num_items 300\r\nend general_information\r\n";
+  for (int i = 0; i < 300; ++i)
+    crowd += "begin item " + std::to_string(i) + "\r\n  type_id 2001\r\n  position " + std::to_string(i * 256) +
+             " 0 0\r\nend item\r\n";
+  writeBytes(crowded, std::vector<unsigned char>(crowd.begin(), crowd.end()));
+  check(openThroughDialog(e, crowded), "open a mission of 300 people");
+  const std::string crowded_bms = out + "\\crowded.bms";
+  e.post(CMD_EXPORT);
+  check(fillFileDialog(e.main, crowded_bms), "export the crowded mission");
+  HWND warning = waitOwnedDialog(e.main, 60000);
+  check(warning && windowText(warning) == "Warning", "the export's warning box");
+  if (warning) {
+    checkEq(messageText(warning), "The mission has 300 people; only the first 256 are exported.", "the warning's text");
+    postButton(warning, IDOK);
+    waitFor([&] { return !IsWindow(warning); }, 60000);
+  }
+  const std::string crowded_reference = out + "\\crowded_reference.bms";
+  kvtool("mission export \"" + crowded + "\" \"" + crowded_reference + "\" --data \"" + game + "\"", game);
+  const auto crowded_want = readBytes(crowded_reference);
+  check(waitFor([&] { return exists(crowded_bms); }, 60000) && !crowded_want.empty() &&
+            readBytes(crowded_bms) == crowded_want,
+        "the cut export is kvtool's");
+
   // closing: Cancel stays, Yes then a cancelled dialog stays, page 2 is asked too, No closes
   PostMessageA(e.main, WM_CLOSE, 0, 0);
   std::string question;
