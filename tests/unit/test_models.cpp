@@ -29,16 +29,8 @@ ModelSpec cube(const std::string& name, int lods = 1) {
   tex.palette = model_Palette(200, 100, 50);
   s.textures.push_back(tex);
   for (int l = 0; l < lods; ++l) {
-    ModelMeshSpec m;
+    ModelMeshSpec m = triangleMesh();
     m.name = "lod" + std::to_string(l);
-    m.vertices = {{100, -20, 7, 0}, {0, 0, 0, 0}, {50, 50, 0, 0}};
-    ModelFaceSpec f;
-    f.index[0] = 0;
-    f.index[1] = 1;
-    f.index[2] = 2;
-    f.u[0] = 65535;
-    f.v[0] = 65535;
-    m.faces.push_back(f);
     ModelMaterialSpec mat;
     mat.flags = kMatTextured | kMatScaleSize;
     mat.size = 100;
