@@ -128,3 +128,13 @@ void installMarkerDefs() {
   };
   items_Replace(defs, static_cast<int>(sizeof defs / sizeof defs[0]));
 }
+
+std::tm localTime(int year, int month, int day, int hour, int minute) {
+  std::tm t{};
+  t.tm_year = year - 1900;
+  t.tm_mon = month - 1;
+  t.tm_mday = day;
+  t.tm_hour = hour;
+  t.tm_min = minute;
+  return t;
+}

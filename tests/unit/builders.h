@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -107,3 +108,6 @@ EventAction eventAction(int32_t type, int32_t sub, int32_t v1 = 0, int32_t v2 = 
 // A model mesh of one triangle over (100,-20,7), (0,0,0), (50,50,0), its first
 // corner at texture coordinate (65535, 65535); no materials.
 ModelMeshSpec triangleMesh();
+
+// A local time as the headers and lists that carry one are given it.
+std::tm localTime(int year, int month, int day, int hour = 0, int minute = 0);

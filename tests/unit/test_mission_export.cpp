@@ -244,12 +244,7 @@ TEST_F(Export, FileOutput) {
 
 TEST_F(Export, ListsOfACleanMission) {
   mission_Clear(*m_);  // groups 1 and 2 named from the table
-  std::tm t{};
-  t.tm_year = 126;
-  t.tm_mon = 0;
-  t.tm_mday = 2;
-  t.tm_hour = 3;
-  t.tm_min = 4;
+  const std::tm t = localTime(2026, 1, 2, 3, 4);
   str_Copy(m_->general.file_name, "c:\\m.mis");
   EXPECT_EQ(mission_GroupListText(*m_, t),
             "Groups of c:\\m.mis, 1/2/2026 3:04\n 1 - Bad Texttool String\n 2 - Bad Texttool String\n");

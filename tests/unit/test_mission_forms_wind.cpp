@@ -12,15 +12,7 @@
 
 namespace {
 
-std::tm fixedTime() {
-  std::tm t{};
-  t.tm_year = 126;
-  t.tm_mon = 3;
-  t.tm_mday = 2;
-  t.tm_hour = 14;
-  t.tm_min = 30;
-  return t;
-}
+std::tm fixedTime() { return localTime(2026, 4, 2, 14, 30); }
 
 std::vector<WindZoneValues> twoZones() {
   WindZoneValues a;

@@ -15,12 +15,7 @@
 
 namespace {
 
-std::tm fixedTime() {
-  std::tm t{};
-  t.tm_year = 126;
-  t.tm_mday = 1;
-  return t;
-}
+std::tm fixedTime() { return localTime(2026, 1, 1); }
 
 // Saves, reads and saves again; the two texts, each without its header line.
 std::pair<std::string, std::string> roundTrip(Mission& m, ParseStatus& status) {

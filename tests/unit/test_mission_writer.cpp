@@ -12,15 +12,7 @@
 
 namespace {
 
-std::tm fixedTime(int minute = 5) {
-  std::tm t{};
-  t.tm_year = 126;
-  t.tm_mon = 11;
-  t.tm_mday = 15;
-  t.tm_hour = 9;
-  t.tm_min = minute;
-  return t;
-}
+std::tm fixedTime(int minute = 5) { return localTime(2026, 12, 15, 9, minute); }
 
 std::string crlf(const std::string& s) {
   std::string out;
