@@ -209,7 +209,7 @@ TEST_F(ModelCache, LoadForMissionSkipsPeopleAndShares) {
   std::strcpy(defs[1].graphic, "tree");
   std::strcpy(defs[2].graphic, "tree");
   items_Replace(defs, 3);
-  Mission* m = mission_New();
+  ScopedMission m;
   m->item_count = 3;
   for (int i = 0; i < 3; ++i) m->items[i].def_index = i;
   RecordingStatus status;
@@ -223,7 +223,6 @@ TEST_F(ModelCache, LoadForMissionSkipsPeopleAndShares) {
   RecordingStatus again;
   models_LoadForMission(*m, &again);
   EXPECT_EQ(again.opened, 0);
-  mission_Delete(m);
 }
 
 }  // namespace
