@@ -107,41 +107,16 @@ struct Viewer {
   HWND item(int id) const { return GetDlgItem(form, id); }
 };
 
-// A visible message box of the viewer's process, or null.
-HWND messageBox(const Viewer& v) {
-  struct Search {
-    DWORD pid;
-    HWND found;
-  } s = {v.pi.dwProcessId, nullptr};
-  EnumWindows(
-      [](HWND w, LPARAM p) -> BOOL {
-        auto* s2 = reinterpret_cast<Search*>(p);
-        char cls[64] = {}, title[64] = {};
-        GetClassNameA(w, cls, sizeof cls);
-        GetWindowTextA(w, title, sizeof title);
-        DWORD pid = 0;
-        GetWindowThreadProcessId(w, &pid);
-        if (pid == s2->pid && std::string(cls) == "#32770" && IsWindowVisible(w) && std::string(title) == kMessageCaption) {
-          s2->found = w;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&s));
-  return s.found;
-}
-
 // Waits for a message box, checks its text and answers OK.
 void expectMessage(const Viewer& v, const std::string& text, const std::string& what) {
   HWND box = nullptr;
-  waitFor([&] { return (box = messageBox(v)) != nullptr; }, 30000);
+  waitFor([&] { return (box = processDialog(v.pi.dwProcessId, kMessageCaption)) != nullptr; }, 30000);
   check(box != nullptr, what + ": a message box shows");
   if (!box) return;
   Sleep(200);
   const std::string got = messageText(box);
   check(got == text, what + ": '" + got + "'");
-  PostMessageA(box, WM_COMMAND, IDOK, 0);
-  waitFor([&] { return !IsWindow(box); });
+  answer(box, IDOK);
 }
 
 Viewer startViewer(const std::string& exe, const std::string& cwd) {
@@ -151,21 +126,9 @@ Viewer startViewer(const std::string& exe, const std::string& cwd) {
 }
 
 bool waitShown(Viewer& v) {
+  // several programs name their window class Form1: the viewer's own
   waitFor([&] {
-    v.form = nullptr;
-    // several programs name their window class Form1
-    EnumWindows(
-        [](HWND w, LPARAM p) -> BOOL {
-          auto* v2 = reinterpret_cast<Viewer*>(p);
-          char cls[32] = {}, title[32] = {};
-          GetClassNameA(w, cls, sizeof cls);
-          GetWindowTextA(w, title, sizeof title);
-          DWORD pid = 0;
-          GetWindowThreadProcessId(w, &pid);
-          if (pid == v2->pi.dwProcessId && std::string(cls) == "Form1" && std::string(title) == "3di") v2->form = w;
-          return v2->form == nullptr;
-        },
-        reinterpret_cast<LPARAM>(&v));
+    v.form = processWindow(v.pi.dwProcessId, "Form1", "3di");
     return v.form && IsWindowVisible(v.form);
   }, 60000);
   Sleep(300);
@@ -177,32 +140,18 @@ void close(Viewer& v, const std::string& what) {
   check(finish(v.pi, 20000) == 0, what + ": the viewer ends when closed");
 }
 
-// List texts are read in their wide form: it crosses between processes intact.
-std::vector<std::string> listItems(HWND list) {
-  std::vector<std::string> out;
-  const LRESULT n = SendMessageW(list, LB_GETCOUNT, 0, 0);
-  for (LRESULT i = 0; i < n; ++i) {
-    wchar_t wide[256] = {};
-    SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(wide));
-    char buf[512] = {};
-    WideCharToMultiByte(CP_ACP, 0, wide, -1, buf, sizeof buf, nullptr, nullptr);
-    out.emplace_back(buf);
-  }
-  return out;
-}
-
 std::string joined(const std::vector<std::string>& v) {
   std::string s;
   for (const std::string& x : v) s += (s.empty() ? "" : ", ") + x;
   return s;
 }
 
-void clickOption(const Viewer& v, int type) { SendMessageA(v.item(IDC_OPTION1 + type), BM_CLICK, 0, 0); }
+void clickOption(const Viewer& v, int type) { sendClick(v.form, IDC_OPTION1 + type); }
 
 // Clicks a name in the list with the mouse, as a user does.
 bool clickItem(const Viewer& v, const std::string& name) {
   HWND list = v.item(IDC_LIST1);
-  const std::vector<std::string> items = listItems(list);
+  const std::vector<std::string> items = listTexts(v.form, IDC_LIST1);
   LRESULT at = 0;
   while (at < static_cast<LRESULT>(items.size()) && items[static_cast<size_t>(at)] != name) ++at;
   if (at == static_cast<LRESULT>(items.size())) return false;
@@ -258,7 +207,7 @@ void demoFolder() {
   Viewer v = startViewer(exe, dir);
   check(waitShown(v), "Form1 '3di' shows");
   if (!v.form) return;
-  check(SendMessageA(v.item(IDC_COMBO1), CB_GETCOUNT, 0, 0) == 3 && !IsWindowVisible(v.item(IDC_COMBO1)),
+  check(comboCount(v.form, IDC_COMBO1) == 3 && !IsWindowVisible(v.item(IDC_COMBO1)),
         "the hidden colour list holds three schemes");
   RECT pr;
   GetWindowRect(v.item(IDC_PICTURE1), &pr);
@@ -271,7 +220,7 @@ void demoFolder() {
       {3, {"Barrel", "Crate"}}};
   for (const auto& [type, names] : expected) {
     clickOption(v, type);
-    const std::vector<std::string> got = listItems(v.item(IDC_LIST1));
+    const std::vector<std::string> got = listTexts(v.form, IDC_LIST1);
     check(got == names, "option " + std::to_string(type + 1) + " lists " + joined(got));
   }
 
@@ -367,7 +316,7 @@ void missingItemList() {
   check(waitShown(v), "the window shows after the message");
   for (int t = 0; t < 4; ++t) {
     clickOption(v, t);
-    check(SendMessageA(v.item(IDC_LIST1), LB_GETCOUNT, 0, 0) == 0, "an empty list for option " + std::to_string(t + 1));
+    check(listCount(v.form, IDC_LIST1) == 0, "an empty list for option " + std::to_string(t + 1));
   }
   close(v, "no item list");
   std::error_code ec;
@@ -395,8 +344,8 @@ void modelsOutsideTheArchives() {
                 "a name twice");
   check(waitShown(v), "the window shows after the message");
   clickOption(v, 0);
-  check(listItems(v.item(IDC_LIST1)) == std::vector<std::string>({"Boulder", "Broken", "Ghost"}),
-        "the entries before the duplicate stay: " + joined(listItems(v.item(IDC_LIST1))));
+  check(listTexts(v.form, IDC_LIST1) == std::vector<std::string>({"Boulder", "Broken", "Ghost"}),
+        "the entries before the duplicate stay: " + joined(listTexts(v.form, IDC_LIST1)));
   HWND picture = v.item(IDC_PICTURE1);
 
   clickItem(v, "Boulder");
