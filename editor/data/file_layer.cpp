@@ -555,6 +555,12 @@ bool ReplacingFile::open(const char* path) {
   discard();
   if (!path || !*path) return false;
   path_ = loosePath(path);
+  // renaming over a file ignores its read-only mark: a protected file is refused
+  std::error_code ec;
+  const auto st = std::filesystem::status(path_, ec);
+  if (!ec && std::filesystem::exists(st) &&
+      (st.permissions() & std::filesystem::perms::owner_write) == std::filesystem::perms::none)
+    return false;
   temp_ = path_ + ".kvtmp";
   file_ = std::fopen(temp_.c_str(), "wb");
   ok_ = file_ != nullptr;

@@ -69,7 +69,8 @@ int32_t file_Write(const void* buffer, int32_t count);
 
 // Writes a file that replaces path only once every byte was written: the
 // bytes go to a temporary file beside it, which then takes its name. A save
-// that cannot finish never destroys the previous file.
+// that cannot finish never destroys the previous file. A file marked
+// read-only is not replaced.
 class ReplacingFile {
  public:
   ReplacingFile() = default;

@@ -202,10 +202,13 @@ AttrStoreResult form_AttrStore(Mission& m, const MissionItem& w, const ItemAttrF
   const MissionItem& reference = m.items[ref];
   if (w.type_id != reference.type_id) {
     const int32_t ref_class = reference.item_class;
+    const ItemDef* def = items_Get(w.def_index);
     forEachSelected(m, [&](MissionItem& it) {
       if (it.item_class != ref_class) return;
       it.type_id = w.type_id;
       it.def_index = w.def_index;
+      // the class follows the type (a sub-type of another class is offered with /SHOWALL)
+      if (def) it.item_class = def->type;
     });
     result.type_changed = true;
   }

@@ -166,11 +166,17 @@ void onSelect(HWND dlg, RecordDialogState& s) {
 
 void onPrint(HWND dlg, const RecordDialogState& s) {
   const Mission& m = missionOf(s);
-  const std::tm now = mission_LocalTimeNow();
+  // the header's time is that of writing, after the file dialog
   switch (s.spec->kind) {
-    case RecordKind::kWaypoints: filedlg_PrintText(dlg, mission_WaypointListText(m, now)); break;
-    case RecordKind::kAreaTriggers: filedlg_PrintText(dlg, mission_AreaTriggerListText(m, now)); break;
-    case RecordKind::kGroups: filedlg_PrintText(dlg, mission_GroupListText(m, now)); break;
+    case RecordKind::kWaypoints:
+      filedlg_PrintText(dlg, [&] { return mission_WaypointListText(m, mission_LocalTimeNow()); });
+      break;
+    case RecordKind::kAreaTriggers:
+      filedlg_PrintText(dlg, [&] { return mission_AreaTriggerListText(m, mission_LocalTimeNow()); });
+      break;
+    case RecordKind::kGroups:
+      filedlg_PrintText(dlg, [&] { return mission_GroupListText(m, mission_LocalTimeNow()); });
+      break;
     case RecordKind::kWavLists: break;
   }
 }

@@ -129,8 +129,7 @@ void print(HWND dlg, EventsDialog& d, bool all) {
   if (!all && !evedit_IsEvent(*d.m, selected)) return;
   std::string path;
   if (!filedlg_Choose(dlg, FileDialogKind::kTextFile, path)) return;
-  const bool written = all ? event_PrintAll(*d.m, path.c_str()) : event_Print(*d.m, selected, path.c_str());
-  if (!written) filedlg_ReportWriteFailure(dlg, path);
+  filedlg_WriteOrReport(dlg, path, [&](const char* to) { return all ? event_PrintAll(*d.m, to) : event_Print(*d.m, selected, to); });
 }
 
 // ---- the event list and its buttons

@@ -22,16 +22,17 @@ enum class FileDialogKind {
 // when the user cancelled.
 bool filedlg_Choose(HWND owner, FileDialogKind kind, std::string& path);
 
-// Asks for a text file with the save dialog and writes text to it (CR LF line
-// ends, replacing an existing file only once the whole text is written). True
+// Asks for a text file with the save dialog and writes make_text() to it, made
+// once the file is chosen so that a header's time is that of writing (CR LF
+// line ends, replacing an existing file only once the whole text is written). True
 // when written; false when cancelled, or when the file could not be written,
 // which has then been reported in an error box naming the path.
-bool filedlg_PrintText(HWND owner, const std::string& text);
+bool filedlg_PrintText(HWND owner, const std::function<std::string()>& make_text);
 
 // The error box of a file that could not be written, owned by owner.
 void filedlg_ReportWriteFailure(HWND owner, const std::string& path);
 
-// Writes a chosen file through write(path), except a file marked read-only,
-// which is left alone; a file not written is reported in the error box.
+// Writes a chosen file through write(path) (the file layer leaves a file
+// marked read-only alone); a file not written is reported in the error box.
 // True when written.
 bool filedlg_WriteOrReport(HWND owner, const std::string& path, const std::function<bool(const char* path)>& write);

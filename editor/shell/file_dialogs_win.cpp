@@ -79,16 +79,13 @@ void filedlg_ReportWriteFailure(HWND owner, const std::string& path) {
 }
 
 bool filedlg_WriteOrReport(HWND owner, const std::string& path, const std::function<bool(const char* path)>& write) {
-  // replacing through a temporary file would pass over the read-only mark where renaming ignores it
-  const DWORD attributes = GetFileAttributesA(path.c_str());
-  const bool read_only = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
-  if (!read_only && write(path.c_str())) return true;
+  if (write(path.c_str())) return true;
   filedlg_ReportWriteFailure(owner, path);
   return false;
 }
 
-bool filedlg_PrintText(HWND owner, const std::string& text) {
+bool filedlg_PrintText(HWND owner, const std::function<std::string()>& make_text) {
   std::string path;
   if (!filedlg_Choose(owner, FileDialogKind::kTextFile, path)) return false;
-  return filedlg_WriteOrReport(owner, path, [&](const char* p) { return mission_WriteListFile(p, text); });
+  return filedlg_WriteOrReport(owner, path, [&](const char* p) { return mission_WriteListFile(p, make_text()); });
 }

@@ -64,9 +64,15 @@ LRESULT copyText(const std::string& text, WPARAM capacity, LPARAM buffer) {
   return static_cast<LRESULT>(n);
 }
 
-// A click opens the window's dialog, unless a mouse tool or a drag is under way.
-LRESULT onClick(EditorApp& a, int command) {
-  if (!page_ToolActive(a)) app_Command(a, command);
+// A click on the selection window opens Item Attributes unless a mouse tool or
+// a drag is under way; one on the centre window opens Get Center unless a drag is.
+LRESULT onItemInfoClick(EditorApp& a) {
+  if (!page_ToolActive(a)) app_Command(a, CMD_ITEM_ATTRIBUTES);
+  return 0;
+}
+
+LRESULT onCenterInfoClick(EditorApp& a) {
+  if (!page_DragActive(a)) app_Command(a, CMD_GET_CENTER);
   return 0;
 }
 
@@ -76,7 +82,7 @@ LRESULT CALLBACK itemInfoProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_PAINT: return onPaintItemInfo(a, w);
     case WM_GETTEXTLENGTH: return static_cast<LRESULT>(itemInfoText(a).size());
     case WM_GETTEXT: return copyText(itemInfoText(a), wp, lp);
-    case WM_LBUTTONDOWN: return onClick(a, CMD_ITEM_ATTRIBUTES);
+    case WM_LBUTTONDOWN: return onItemInfoClick(a);
     case WM_LBUTTONUP:
     case WM_LBUTTONDBLCLK:
     case WM_RBUTTONDOWN:
@@ -92,7 +98,7 @@ LRESULT CALLBACK centerInfoProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_PAINT: return onPaintCenterInfo(a, w);
     case WM_GETTEXTLENGTH: return static_cast<LRESULT>(shell_CenterInfoText(a.session.view).size());
     case WM_GETTEXT: return copyText(shell_CenterInfoText(a.session.view), wp, lp);
-    case WM_LBUTTONDOWN: return onClick(a, CMD_GET_CENTER);
+    case WM_LBUTTONDOWN: return onCenterInfoClick(a);
     default: return DefWindowProcA(w, msg, wp, lp);
   }
 }

@@ -13,6 +13,8 @@ bool page_HandleMessage(EditorApp& a, HWND w, UINT msg, WPARAM wp, LPARAM lp, LR
 ToolPreview page_Preview(const EditorApp& a);
 // True while a mouse tool (move, paste, rubber band) runs or items are dragged.
 bool page_ToolActive(const EditorApp& a);
+// True while a zoom drag or painting runs.
+bool page_DragActive(const EditorApp& a);
 // Command 184: the move tool anchored at the reference item.
 void page_StartMove(EditorApp& a);
 // Command 161: the paste tool.

@@ -257,6 +257,8 @@ ToolPreview page_Preview(const EditorApp& a) { return ia_Preview(state(), a.sess
 
 bool page_ToolActive(const EditorApp&) { return ia_Active(state()); }
 
+bool page_DragActive(const EditorApp&) { return state().drag != kDragNone; }
+
 void page_StartMove(EditorApp& a) { ia_StartMove(state(), page(a)); }
 
 void page_StartPaste(EditorApp& a) {

@@ -234,6 +234,20 @@ TEST_F(Forms, SubtypeChangeOnlyForTheReferenceClass) {
   EXPECT_EQ(working_.def_index, 0);
 }
 
+TEST_F(Forms, ASubtypeOfAnotherClassBringsItsClass) {
+  const int deco = add(1001), other = add(1042), person = add(2001);
+  select({person, other, deco});  // the reference item is the decoration last selected
+  open();
+  form_AttrPickSubtype(working_, "jeep");
+  ok();
+  for (const int i : {deco, other}) {
+    EXPECT_EQ(m_->items[i].type_id, 3001);
+    EXPECT_EQ(m_->items[i].item_class, kClassVehicle);
+  }
+  EXPECT_EQ(m_->items[person].item_class, kClassPerson);
+  EXPECT_EQ(m_->items[person].type_id, 2001);
+}
+
 TEST_F(Forms, NumberLimitsOfWaypointAndAreaMarkers) {
   struct Case {
     int32_t type;

@@ -157,6 +157,17 @@ TEST_F(Writer, AFailedSaveKeepsThePreviousFile) {
   EXPECT_FALSE(mission_WriteTextAt(*m_, dir.file("adir").c_str(), fixedTime()));
   EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "adir"));
   EXPECT_FALSE(std::filesystem::exists(dir.file("adir") + ".kvtmp"));
+  // a file marked read-only is refused and left as it was
+  dir.write("ro.mis", "protected");
+  std::filesystem::permissions(dir.path() / "ro.mis", std::filesystem::perms::owner_write |
+                                                          std::filesystem::perms::group_write |
+                                                          std::filesystem::perms::others_write,
+                               std::filesystem::perm_options::remove);
+  EXPECT_FALSE(mission_WriteTextAt(*m_, dir.file("ro.mis").c_str(), fixedTime()));
+  EXPECT_EQ(readFile(dir.file("ro.mis")), bytesOf("protected"));
+  EXPECT_FALSE(std::filesystem::exists(dir.file("ro.mis") + ".kvtmp"));
+  std::filesystem::permissions(dir.path() / "ro.mis", std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::add);
 }
 
 }  // namespace

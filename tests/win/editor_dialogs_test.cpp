@@ -763,8 +763,8 @@ EditorApp& app_Get() {
 }
 void app_RedrawMap(EditorApp&) { ++g_redraws; }
 void app_RefreshInfo(EditorApp&) {}
-bool filedlg_PrintText(HWND, const std::string& text) {
-  g_printed = text;
+bool filedlg_PrintText(HWND, const std::function<std::string()>& make_text) {
+  g_printed = make_text();
   return true;
 }
 

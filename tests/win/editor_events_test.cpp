@@ -118,15 +118,21 @@ bool buildAction(HWND events) {
   return answer(a, IDOK);
 }
 
-// Printing over a file that another program holds open without sharing: the
-// overwrite question is answered Yes, and the file that cannot be written is
-// reported in a box naming it.
-void checkLockedPrintFile(HWND ev, const Paths& p) {
-  const std::string locked = p.work + "\\locked.txt";
+// Printing over a file that cannot be written (another program holds it open
+// without sharing, or it is marked read-only): the overwrite question is
+// answered Yes, and the file is reported in a box naming it and left as it was.
+void checkUnwritablePrintFile(HWND ev, const Paths& p, bool read_only) {
+  const std::string name = read_only ? "readonly.txt" : "locked.txt";
+  const std::string locked = p.work + "\\" + name;
   SetFileAttributesA(locked.c_str(), FILE_ATTRIBUTE_NORMAL);
   writeBytes(locked, {'x'});
-  HANDLE hold = CreateFileA(locked.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-  check(hold != INVALID_HANDLE_VALUE, "the print file is held open");
+  HANDLE hold = INVALID_HANDLE_VALUE;
+  if (read_only) {
+    check(SetFileAttributesA(locked.c_str(), FILE_ATTRIBUTE_READONLY) != 0, "the print file is marked read-only");
+  } else {
+    hold = CreateFileA(locked.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    check(hold != INVALID_HANDLE_VALUE, "the print file is held open");
+  }
   postCommand(ev, IDC_EVENT_PRINT_ALL);
   HWND fd = submitFileDialog(ev, locked);
   if (!fd) return check(false, "the save dialog for the locked file");
@@ -134,10 +140,11 @@ void checkLockedPrintFile(HWND ev, const Paths& p) {
   waitClosed(fd);
   std::string said = "no box";
   answerDialog(ev, IDOK, &said, 5000);
-  check(said.find("locked.txt") != std::string::npos, "a print file that cannot be written is reported: " + said);
-  CloseHandle(hold);
+  check(said.find(name) != std::string::npos, "a print file that cannot be written is reported: " + said);
+  if (hold != INVALID_HANDLE_VALUE) CloseHandle(hold);
   std::string kept;
-  check(readText(locked, kept) && kept == "x", "the held file is left as it was");
+  check(readText(locked, kept) && kept == "x", name + " is left as it was");
+  SetFileAttributesA(locked.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 // The whole session in the event editor; returns when the dialog is closed with OK.
@@ -199,7 +206,8 @@ void driveEvents(HWND owner, const Paths& p) {
   selectListIndex(ev, IDC_EVENT_LIST, 0);
   postCommand(ev, IDC_EVENT_PRINT);
   check(answerFileDialog(ev, p.one()), "Print Event through the save dialog");
-  checkLockedPrintFile(ev, p);
+  checkUnwritablePrintFile(ev, p, false);
+  checkUnwritablePrintFile(ev, p, true);
   answer(ev, IDOK);
 }
 
