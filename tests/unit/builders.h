@@ -12,6 +12,7 @@
 
 #include "editor/data/item_defs.h"
 #include "editor/data/text_table.h"
+#include "editor/data/ui_message.h"
 #include "editor/mission/mission.h"
 #include "editor/shell/session.h"
 #include "tools/common/model_writer.h"
@@ -111,3 +112,22 @@ ModelMeshSpec triangleMesh();
 
 // A local time as the headers and lists that carry one are given it.
 std::tm localTime(int year, int month, int day, int hour = 0, int minute = 0);
+
+// Keeps the messages meant for the user while the object lives, instead of
+// showing them.
+class QuietMessages {
+ public:
+  QuietMessages() {
+    old_ = ui_SetMessageSink([this](MessageKind, const char* c, const char* t) {
+      captions.push_back(c);
+      texts.push_back(t);
+    });
+  }
+  ~QuietMessages() { ui_SetMessageSink(old_); }
+  QuietMessages(const QuietMessages&) = delete;
+  QuietMessages& operator=(const QuietMessages&) = delete;
+  std::vector<std::string> captions, texts;
+
+ private:
+  MessageSink old_;
+};

@@ -89,11 +89,7 @@ TEST(WindForm, StoringReplacesTheMissionsZonesInOrder) {
 
 class WindFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    old_ = ui_SetMessageSink([](MessageKind, const char*, const char*) {});
-  }
-  void TearDown() override { ui_SetMessageSink(old_); }
-  MessageSink old_;
+  QuietMessages quiet_;
 };
 
 TEST_F(WindFile, ZonesSurviveASaveAndReload) {

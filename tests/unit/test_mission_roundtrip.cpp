@@ -30,19 +30,15 @@ class RoundTrip : public ::testing::Test {
  protected:
   void SetUp() override {
     installMarkerDefs();
-    old_ = ui_SetMessageSink([](MessageKind, const char*, const char*) {});
   }
-  void TearDown() override {
-    items_ReleaseTable();
-    ui_SetMessageSink(old_);
-  }
+  void TearDown() override { items_ReleaseTable(); }
   void expectStable(Mission& m, const std::string& what) {
     ParseStatus status;
     const auto texts = roundTrip(m, status);
     EXPECT_EQ(status.code, kParseOk) << what << ": line " << status.line << ": " << status.text;
     EXPECT_EQ(texts.first, texts.second) << what;
   }
-  MessageSink old_;
+  QuietMessages quiet_;
 };
 
 // A text of the characters a mission file can carry (no double quote, no

@@ -63,15 +63,11 @@ class Writer : public ::testing::Test {
  protected:
   void SetUp() override {
     installMarkerDefs();
-    old_ = ui_SetMessageSink([](MessageKind, const char*, const char*) {});
   }
-  void TearDown() override {
-    items_ReleaseTable();
-    ui_SetMessageSink(old_);
-  }
+  void TearDown() override { items_ReleaseTable(); }
   std::string body() { return mission_FormatText(*m_, fixedTime()); }
   ScopedMission m_;
-  MessageSink old_;
+  QuietMessages quiet_;
 };
 
 TEST_F(Writer, ClearedMissionByteForByte) {
