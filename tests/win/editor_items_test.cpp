@@ -23,6 +23,7 @@
 #include "editor/mission/mission_ops.h"
 #include "editor/mission/mission_reader.h"
 #include "editor/shell/interaction.h"
+#include "editor/shell/session.h"
 #include "editor/resources/resource.h"
 #include "editor/shell/game_data.h"
 #include "tests/win/demo_driver.h"
@@ -217,12 +218,8 @@ struct EditorRun {
   Surface surface;  // the back buffer's size, for the projections
   ViewState view;   // the editor's view as the driver has changed it
   Interaction ia;   // the expected state of the mouse tools
-  Mission* expect = mission_New();
-  Mission* clipboard = mission_New();
-  ~EditorRun() {
-    mission_Delete(expect);
-    mission_Delete(clipboard);
-  }
+  MissionPtr expect{mission_New()};
+  MissionPtr clipboard{mission_New()};
 
   MousePoint pixelOf(int item) const {
     const Projection p = map_Projection(surface, view);
@@ -271,7 +268,7 @@ std::vector<int> pickable(const EditorRun& e) {
 BandRect around(MousePoint pt, int r) { return BandRect{pt.x - r, pt.y - r, pt.x + r, pt.y + r}; }
 
 void compareSaved(const EditorRun& e, const std::string& path) {
-  Mission* got = mission_New();
+  MissionPtr got(mission_New());
   check(mission_LoadText(*got, path.c_str()), "the saved mission reads back");
   check(got->item_count == e.expect->item_count,
         "item count " + std::to_string(got->item_count) + ", expected " + std::to_string(e.expect->item_count));
@@ -287,7 +284,6 @@ void compareSaved(const EditorRun& e, const std::string& path) {
                   x.team, x.heading, x.layer);
   }
   check(differing == 0, "every saved item as expected (" + std::to_string(differing) + " differ)");
-  mission_Delete(got);
 }
 
 int runEditor(const std::string& kv1med) {
@@ -464,7 +460,7 @@ int runEditor(const std::string& kv1med) {
   Sleep(500);
   compareSaved(e, out);
 
-  Mission* got = mission_New();
+  MissionPtr got(mission_New());
   mission_LoadText(*got, out.c_str());
   bool teams = true;
   for (int i : {a, b, c}) teams = teams && got->items[i].team == team && got->items[i].heading == original[static_cast<size_t>(i)].heading;
@@ -482,7 +478,6 @@ int runEditor(const std::string& kv1med) {
   check(inserted >= 0 && got->item_count == inserted + 1 && got->items[inserted].type_id == 3003 &&
             got->items[inserted].x == ix && got->items[inserted].y == iy,
         "the inserted tank is on the snapped point");
-  mission_Delete(got);
 
   // closing: page 1 holds items, so the editor asks; No ends it
   PostMessageA(e.main, WM_CLOSE, 0, 0);

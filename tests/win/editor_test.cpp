@@ -76,7 +76,6 @@ std::string fileText(const std::string& path) {
 
 bool exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-// A top-level window of the class that belongs to the process.
 // ---- the editor under test
 
 struct Editor {

@@ -41,28 +41,15 @@ struct Picture {
 };
 
 Picture capture(HWND picture, const std::string& name) {
-  Picture p;
   RECT r;
   GetWindowRect(picture, &r);
-  p.width = r.right - r.left;
-  p.height = r.bottom - r.top;
-  HDC screen = GetDC(nullptr);
-  HDC mem = CreateCompatibleDC(screen);
-  BITMAPINFO bi = {};
-  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-  bi.bmiHeader.biWidth = p.width;
-  bi.bmiHeader.biHeight = -p.height;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HBITMAP bmp = CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = SelectObject(mem, bmp);
-  BitBlt(mem, 0, 0, p.width, p.height, screen, r.left, r.top, SRCCOPY);
-  GdiFlush();
-  const auto* px = static_cast<const uint32_t*>(bits);
-  p.pixels.assign(px, px + static_cast<size_t>(p.width) * static_cast<size_t>(p.height));
-  for (uint32_t& c : p.pixels) {
-    c &= 0xFFFFFF;
+  const Capture shot = captureScreen(r);
+  if (!g_shots.empty()) writeBmp(g_shots + "\\" + name + ".bmp", shot);
+  Picture p;
+  p.width = shot.width;
+  p.height = shot.height;
+  p.pixels.assign(shot.pixels.begin(), shot.pixels.end());
+  for (uint32_t c : p.pixels) {
     if (c == 0x0000FF) ++p.blue;
     else if (c == 0xFFFFFF) ++p.white;
     else {
@@ -70,21 +57,6 @@ Picture capture(HWND picture, const std::string& name) {
       p.colours.insert(c);
     }
   }
-  if (!g_shots.empty()) {
-    BITMAPFILEHEADER fh = {};
-    fh.bfType = 0x4D42;
-    fh.bfOffBits = sizeof fh + sizeof bi.bmiHeader;
-    fh.bfSize = static_cast<DWORD>(fh.bfOffBits + p.pixels.size() * 4);
-    std::vector<unsigned char> file(reinterpret_cast<unsigned char*>(&fh), reinterpret_cast<unsigned char*>(&fh) + sizeof fh);
-    file.insert(file.end(), reinterpret_cast<unsigned char*>(&bi.bmiHeader),
-                reinterpret_cast<unsigned char*>(&bi.bmiHeader) + sizeof bi.bmiHeader);
-    file.insert(file.end(), static_cast<unsigned char*>(bits), static_cast<unsigned char*>(bits) + p.pixels.size() * 4);
-    writeBytes(g_shots + "\\" + name + ".bmp", file);
-  }
-  SelectObject(mem, old);
-  DeleteObject(bmp);
-  DeleteDC(mem);
-  ReleaseDC(nullptr, screen);
   return p;
 }
 

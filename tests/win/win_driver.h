@@ -184,7 +184,7 @@ inline HWND ownedDialog(HWND owner, const char* title = nullptr) {
   return findWindow(q);
 }
 
-// A dialog that this process's thread made with the owner (null: unowned).
+// A dialog that the thread made with the owner (null: an unowned one).
 inline HWND threadDialog(DWORD thread, HWND owner) {
   WindowQuery q;
   q.by_owner = true;
@@ -511,6 +511,28 @@ inline Capture captureClient(HWND w, int max_w = 100000, int max_h = 100000) {
   ClientToScreen(w, &tl);
   RECT r = {tl.x, tl.y, tl.x + (rc.right < max_w ? rc.right : max_w), tl.y + (rc.bottom < max_h ? rc.bottom : max_h)};
   return captureScreen(r);
+}
+
+// Writes the capture as a 32-bit BMP file, for a look at what a driver saw.
+inline bool writeBmp(const std::string& path, const Capture& c) {
+  BITMAPINFOHEADER info = {};
+  info.biSize = sizeof info;
+  info.biWidth = c.width;
+  info.biHeight = -c.height;
+  info.biPlanes = 1;
+  info.biBitCount = 32;
+  info.biCompression = BI_RGB;
+  BITMAPFILEHEADER head = {};
+  head.bfType = 0x4D42;
+  head.bfOffBits = sizeof head + sizeof info;
+  head.bfSize = static_cast<DWORD>(head.bfOffBits + c.pixels.size() * 4);
+  const auto* h = reinterpret_cast<const unsigned char*>(&head);
+  const auto* i = reinterpret_cast<const unsigned char*>(&info);
+  const auto* px = reinterpret_cast<const unsigned char*>(c.pixels.data());
+  std::vector<unsigned char> file(h, h + sizeof head);
+  file.insert(file.end(), i, i + sizeof info);
+  file.insert(file.end(), px, px + c.pixels.size() * 4);
+  return writeBytes(path, file);
 }
 
 inline size_t distinctColours(const Capture& c) {
