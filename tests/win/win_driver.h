@@ -218,8 +218,10 @@ inline HWND waitOwnedDialog(HWND owner, const char* title = nullptr, DWORD timeo
   return found;
 }
 
+// Waits until the window is destroyed: a modal dialog's loop has ended then,
+// and its owner goes on with what the answer started.
 inline bool waitClosed(HWND w, DWORD timeout_ms = 20000) {
-  return waitFor([&] { return !IsWindow(w) || !IsWindowVisible(w); }, timeout_ms);
+  return waitFor([&] { return !IsWindow(w); }, timeout_ms);
 }
 
 // Runs script on a second thread against the dialog that open() shows on this
