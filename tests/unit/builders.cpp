@@ -29,6 +29,44 @@ Bytes TextTableBuilder::build() const {
   return textTable_Build(specs);
 }
 
+DefaultTexts::DefaultTexts(const TextTableBuilder& texts) : table_(text_FromBytes(texts.build())) {
+  text_SetDefault(table_.get());
+}
+
+DefaultTexts::~DefaultTexts() { text_SetDefault(nullptr); }
+
+TextTableBuilder eventTexts() {
+  return TextTableBuilder()
+      .add("Triggers", "EVENT_NUM", "Event %i")
+      .add("Triggers", "EVENT_TRIGGERED", "event %i happened")
+      .add("Triggers", "GROUP_SEES_GROUP", "group %i sees group %i")
+      .add("Trigger Logic", "AND", " and")
+      .add("Trigger Logic", "OR", " or")
+      .add("Trigger Logic", "XOR", " xor");
+}
+
+EventTrigger eventTrigger(int32_t flags, int32_t type, int32_t cond, int32_t v1, int32_t v2, int32_t v3, int32_t v4,
+                          int32_t f8) {
+  return EventTrigger{{flags, type, cond, v1, v2, v3, v4, f8}};
+}
+
+EventAction eventAction(int32_t type, int32_t sub, int32_t v1, int32_t v2) {
+  return EventAction{{0, type, sub, v1, v2, 0, 0, 0}};
+}
+
+ModelMeshSpec triangleMesh() {
+  ModelMeshSpec m;
+  m.vertices = {{100, -20, 7, 0}, {0, 0, 0, 0}, {50, 50, 0, 0}};
+  ModelFaceSpec f;
+  f.index[0] = 0;
+  f.index[1] = 1;
+  f.index[2] = 2;
+  f.u[0] = 65535;
+  f.v[0] = 65535;
+  m.faces.push_back(f);
+  return m;
+}
+
 PffBuilder& PffBuilder::add(const std::string& name, const Bytes& data, bool scrambled) {
   entries_.push_back({name, data, scrambled});
   return *this;
@@ -89,4 +127,14 @@ void installMarkerDefs() {
       makeDef("House", 3001, 5),
   };
   items_Replace(defs, static_cast<int>(sizeof defs / sizeof defs[0]));
+}
+
+std::tm localTime(int year, int month, int day, int hour, int minute) {
+  std::tm t{};
+  t.tm_year = year - 1900;
+  t.tm_mon = month - 1;
+  t.tm_mday = day;
+  t.tm_hour = hour;
+  t.tm_min = minute;
+  return t;
 }

@@ -1,13 +1,21 @@
 // Builders that make test fixtures in memory: text tables, PFF archives,
-// definition files, and a scratch directory to put them in.
+// definition files, missions, event rows, models, and a scratch directory to
+// put them in.
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "editor/data/item_defs.h"
+#include "editor/data/text_table.h"
+#include "editor/data/ui_message.h"
+#include "editor/mission/mission.h"
+#include "editor/shell/session.h"
+#include "tools/common/model_writer.h"
 
 using Bytes = std::vector<uint8_t>;
 
@@ -23,6 +31,23 @@ class TextTableBuilder {
   };
   std::vector<Section> sections_;
 };
+
+// The table the builder makes, installed as the default text table while the
+// object lives.
+class DefaultTexts {
+ public:
+  explicit DefaultTexts(const TextTableBuilder& texts);
+  ~DefaultTexts();
+  DefaultTexts(const DefaultTexts&) = delete;
+  DefaultTexts& operator=(const DefaultTexts&) = delete;
+
+ private:
+  std::unique_ptr<TextTable> table_;
+};
+
+// The texts every event description uses: the event number, the EVENT and
+// GROUP_SEES_GROUP triggers, and the trigger logic words. Tests add their own.
+TextTableBuilder eventTexts();
 
 class PffBuilder {
  public:
@@ -69,3 +94,40 @@ ItemDef makeDef(const char* name, int32_t item_number, int32_t type, int32_t att
 // Installs definitions including the waypoint marker (6005) and the area
 // corner (6013) behind a first definition, so their lookups are not 0.
 void installMarkerDefs();
+
+// A new empty mission, deleted with the object.
+struct ScopedMission : MissionPtr {
+  ScopedMission() : MissionPtr(mission_New()) {}
+};
+
+// Event rows: a trigger's flags, type, condition and variables; an action's
+// type, sub-type and first two variables.
+EventTrigger eventTrigger(int32_t flags, int32_t type, int32_t cond, int32_t v1 = 0, int32_t v2 = 0, int32_t v3 = 0,
+                          int32_t v4 = 0, int32_t f8 = 0);
+EventAction eventAction(int32_t type, int32_t sub, int32_t v1 = 0, int32_t v2 = 0);
+
+// A model mesh of one triangle over (100,-20,7), (0,0,0), (50,50,0), its first
+// corner at texture coordinate (65535, 65535); no materials.
+ModelMeshSpec triangleMesh();
+
+// A local time as the headers and lists that carry one are given it.
+std::tm localTime(int year, int month, int day, int hour = 0, int minute = 0);
+
+// Keeps the messages meant for the user while the object lives, instead of
+// showing them.
+class QuietMessages {
+ public:
+  QuietMessages() {
+    old_ = ui_SetMessageSink([this](MessageKind, const char* c, const char* t) {
+      captions.push_back(c);
+      texts.push_back(t);
+    });
+  }
+  ~QuietMessages() { ui_SetMessageSink(old_); }
+  QuietMessages(const QuietMessages&) = delete;
+  QuietMessages& operator=(const QuietMessages&) = delete;
+  std::vector<std::string> captions, texts;
+
+ private:
+  MessageSink old_;
+};

@@ -240,7 +240,7 @@ TEST(ByteFixture, BinaryMissionPatchedByTheFixer) {
 }
 
 TEST(ByteFixture, BinaryMissionHeaderAsExported) {
-  Mission* m = mission_New();
+  ScopedMission m;
   GeneralInfo& g = m->general;
   str_Copy(g.name, "Ashfall");
   str_Copy(g.designer, "Ana");
@@ -267,7 +267,6 @@ TEST(ByteFixture, BinaryMissionHeaderAsExported) {
   str_Copy(m->briefing, "Go.\nNow.");
   SunsetTable none;
   const Bytes b = mission_BuildBinary(*m, none);
-  mission_Delete(m);
 
   Hand h;
   h.text("BMS", 3).u8(15).text("Ashfall", 32).text("Ana", 32).text("valley", 16).text("valley.cnv", 16);

@@ -16,42 +16,24 @@ using Strings = std::vector<std::string>;
 
 class EventEditor : public ::testing::Test {
  protected:
-  void SetUp() override {
-    table_ = text_FromBytes(TextTableBuilder()
-                                .add("Triggers", "EVENT_NUM", "Event %i")
-                                .add("Triggers", "NEW_EVENT", "<new event>")
-                                .add("Triggers", "NEW_TRIGGER", "<new trigger>")
-                                .add("Triggers", "NEW_ACTION", "<new action>")
-                                .add("Triggers", "NULL", "None")
-                                .add("Triggers", "RESERVED", "Reserved")
-                                .add("Triggers", "GROUP", "Group")
-                                .add("Triggers", "GROUP1", "First group")
-                                .add("Triggers", "GROUP2", "Second group")
-                                .add("Triggers", "EVENT", "Event")
-                                .add("Triggers", "SQUADMATES", "Squadmates")
-                                .add("Triggers", "WAYPOINT_LIST", "Path")
-                                .add("Triggers", "WAYPOINT_NUMBER", "Point")
-                                .add("Triggers", "GUARD_BIT", "Guard bit")
-                                .add("Triggers", "EVENT_TRIGGERED", "event %i happened")
-                                .add("Triggers", "GROUP_SEES_GROUP", "group %i sees group %i")
-                                .add("Triggers", "ELIMINATE_GROUP", "kill group %i")
-                                .add("Trigger Logic", "AND", " and")
-                                .add("Trigger Logic", "OR", " or")
-                                .add("Trigger Logic", "XOR", " xor")
-                                .build());
-    text_SetDefault(table_.get());
-    m_ = mission_New();
-  }
-  void TearDown() override {
-    mission_Delete(m_);
-    text_SetDefault(nullptr);
-  }
+  DefaultTexts texts_{eventTexts()
+                          .add("Triggers", "NEW_EVENT", "<new event>")
+                          .add("Triggers", "NEW_TRIGGER", "<new trigger>")
+                          .add("Triggers", "NEW_ACTION", "<new action>")
+                          .add("Triggers", "NULL", "None")
+                          .add("Triggers", "RESERVED", "Reserved")
+                          .add("Triggers", "GROUP", "Group")
+                          .add("Triggers", "GROUP1", "First group")
+                          .add("Triggers", "GROUP2", "Second group")
+                          .add("Triggers", "EVENT", "Event")
+                          .add("Triggers", "SQUADMATES", "Squadmates")
+                          .add("Triggers", "WAYPOINT_LIST", "Path")
+                          .add("Triggers", "WAYPOINT_NUMBER", "Point")
+                          .add("Triggers", "GUARD_BIT", "Guard bit")
+                          .add("Triggers", "ELIMINATE_GROUP", "kill group %i")};
+  ScopedMission m_;
 
-  static EventTrigger trig(int32_t flags, int32_t type, int32_t cond, int32_t v1 = 0, int32_t v2 = 0,
-                           int32_t v3 = 0, int32_t v4 = 0, int32_t f8 = 0) {
-    return EventTrigger{{flags, type, cond, v1, v2, v3, v4, f8}};
-  }
-  static EventTrigger eventRef(int32_t target) { return trig(0, kTriggerEvent, 0, target); }
+  static EventTrigger eventRef(int32_t target) { return eventTrigger(0, kTriggerEvent, 0, target); }
 
   // count events named "e0".."eN"; event i holds the triggers refs[i] (EVENT references).
   void makeEvents(int count, const std::vector<std::vector<int32_t>>& refs = {}) {
@@ -96,10 +78,8 @@ class EventEditor : public ::testing::Test {
     for (int i = 0; i < 4; ++i) c.variables[i] = shown(v[static_cast<size_t>(i)].picker);
     return c;
   }
-  EventContext ctx() const { return EventContext{m_, nullptr}; }
+  EventContext ctx() const { return EventContext{m_.get(), nullptr}; }
 
-  std::unique_ptr<TextTable> table_;
-  Mission* m_;
 };
 
 TEST_F(EventEditor, OpeningWithoutEventsCreatesEventZero) {
@@ -151,7 +131,7 @@ TEST_F(EventEditor, DeletingTheLastShownEventShowsTheNewLast) {
 TEST_F(EventEditor, DeletingTheOnlyEventLeavesAFreshEventZero) {
   makeEvents(1);
   m_->events[0].attrib = 0x7;
-  m_->events[0].triggers[0] = trig(0, kTriggerSquadmates, 0);
+  m_->events[0].triggers[0] = eventTrigger(0, kTriggerSquadmates, 0);
   m_->events[0].trigger_count = 1;
   EXPECT_EQ(evedit_DeleteEvent(*m_, 0, 0), 0);
   ASSERT_EQ(m_->event_count, 1);
@@ -225,9 +205,9 @@ TEST_F(EventEditor, StoreKeepsOtherAttribBitsAndCutsTheName) {
 TEST_F(EventEditor, RowListsShowLogicWordsAndTheNewEntry) {
   makeEvents(1);
   MissionEvent& ev = m_->events[0];
-  ev.triggers[0] = trig(kTriggerOr | kTriggerXor, kTriggerGroup, 1, 1, 2);
-  ev.triggers[1] = trig(kTriggerXor, kTriggerEvent, 0, 3);
-  ev.triggers[2] = trig(kTriggerOr, kTriggerEvent, 0, 4);
+  ev.triggers[0] = eventTrigger(kTriggerOr | kTriggerXor, kTriggerGroup, 1, 1, 2);
+  ev.triggers[1] = eventTrigger(kTriggerXor, kTriggerEvent, 0, 3);
+  ev.triggers[2] = eventTrigger(kTriggerOr, kTriggerEvent, 0, 4);
   ev.trigger_count = 3;
   ev.actions[0] = EventAction{{0, 2, 0, 5, 0, 0, 0, 0}};
   ev.action_count = 1;
@@ -283,7 +263,7 @@ TEST_F(EventEditor, RowClipboardsAndTheTenRowLimit) {
   makeEvents(2);
   MissionEvent& ev = m_->events[0];
   ev.triggers[0] = eventRef(1);
-  ev.triggers[1] = trig(0, kTriggerSquadmates, 0);
+  ev.triggers[1] = eventTrigger(0, kTriggerSquadmates, 0);
   ev.trigger_count = 2;
   EventClipboards clip;
   EXPECT_FALSE(evedit_PasteTrigger(*m_, 0, 0, clip));
@@ -316,34 +296,34 @@ TEST_F(EventEditor, ClipboardsAreOneForTheRun) {
 }
 
 TEST_F(EventEditor, TriggerPickersForTypeAndCondition) {
-  const Picker types = evedit_TriggerTypePicker(trig(0, kTriggerCampaignVariable, 0));
+  const Picker types = evedit_TriggerTypePicker(eventTrigger(0, kTriggerCampaignVariable, 0));
   ASSERT_EQ(types.entries.size(), 6u);
   std::vector<int32_t> order;
   for (const ValueEntry& e : types.entries) order.push_back(e.value);
   EXPECT_EQ(order, (std::vector<int32_t>{0, 1, 2, 4, 5, 3}));
   EXPECT_EQ(types.selected, 5);
 
-  const Picker group = evedit_ConditionPicker(trig(0, kTriggerGroup, 7));
+  const Picker group = evedit_ConditionPicker(eventTrigger(0, kTriggerGroup, 7));
   EXPECT_TRUE(group.enabled);
   EXPECT_EQ(group.entries.size(), 14u);
   EXPECT_EQ(group.selected, 7);
-  const Picker other = evedit_ConditionPicker(trig(0, kTriggerEvent, 0));
+  const Picker other = evedit_ConditionPicker(eventTrigger(0, kTriggerEvent, 0));
   EXPECT_FALSE(other.enabled);
   ASSERT_EQ(other.entries.size(), 1u);
   EXPECT_EQ(other.entries[0].text, "None");
   EXPECT_EQ(other.selected, 0);
 
   // A type the catalogue does not know shows as Reserved and is kept.
-  const Picker odd = evedit_TriggerTypePicker(trig(0, 9, 0));
+  const Picker odd = evedit_TriggerTypePicker(eventTrigger(0, 9, 0));
   ASSERT_EQ(odd.entries.size(), 7u);
   EXPECT_EQ(odd.entries.back().text, "Reserved");
   EXPECT_EQ(odd.selected, 6);
-  EXPECT_EQ(evedit_StoreTrigger(trig(0, 9, 0), shownTrigger(trig(0, 9, 0))).f[kRowType], 9);
+  EXPECT_EQ(evedit_StoreTrigger(eventTrigger(0, 9, 0), shownTrigger(eventTrigger(0, 9, 0))).f[kRowType], 9);
 }
 
 TEST_F(EventEditor, TriggerVariablesFollowTypeAndCondition) {
   std::snprintf(m_->groups[3].description, sizeof m_->groups[3].description, "Alpha");
-  EventTrigger row = trig(0, kTriggerGroup, 7, 3, 200, 31, 5);
+  EventTrigger row = eventTrigger(0, kTriggerGroup, 7, 3, 200, 31, 5);
   VariablePickers v = evedit_TriggerVariables(row, ctx());
   EXPECT_EQ(v[0].label, "First group");
   EXPECT_EQ(v[1].label, "Path");
@@ -380,7 +360,7 @@ TEST_F(EventEditor, TriggerVariablesFollowTypeAndCondition) {
 }
 
 TEST_F(EventEditor, SquadmatesStoresMinusOneInAllFourVariables) {
-  EventTrigger row = trig(0x100 | kTriggerOr, kTriggerGroup, 1, 2, 3, 4, 5, 77);
+  EventTrigger row = eventTrigger(0x100 | kTriggerOr, kTriggerGroup, 1, 2, 3, 4, 5, 77);
   evedit_SetTriggerType(row, kTriggerSquadmates);
   TriggerChoice c = shownTrigger(row);
   c.is_false = true;
@@ -406,16 +386,16 @@ TEST_F(EventEditor, StoredFlagsFollowTheRadios) {
       {0x40, true, TriggerLogic::kAnd, 0x41},
   };
   for (const Case& k : cases) {
-    const EventTrigger row = trig(k.before, kTriggerSecondTime, 0);
+    const EventTrigger row = eventTrigger(k.before, kTriggerSecondTime, 0);
     TriggerChoice c = shownTrigger(row);
     c.is_false = k.is_false;
     c.logic = k.logic;
     EXPECT_EQ(evedit_StoreTrigger(row, c).f[kRowFlags], k.after) << k.before;
   }
-  EXPECT_EQ(evedit_TriggerLogic(trig(0x6, 0, 0)), TriggerLogic::kOr);
-  EXPECT_EQ(evedit_TriggerLogic(trig(0x4, 0, 0)), TriggerLogic::kXor);
-  EXPECT_EQ(evedit_TriggerLogic(trig(0x1, 0, 0)), TriggerLogic::kAnd);
-  EXPECT_TRUE(evedit_TriggerIsFalse(trig(0x1, 0, 0)));
+  EXPECT_EQ(evedit_TriggerLogic(eventTrigger(0x6, 0, 0)), TriggerLogic::kOr);
+  EXPECT_EQ(evedit_TriggerLogic(eventTrigger(0x4, 0, 0)), TriggerLogic::kXor);
+  EXPECT_EQ(evedit_TriggerLogic(eventTrigger(0x1, 0, 0)), TriggerLogic::kAnd);
+  EXPECT_TRUE(evedit_TriggerIsFalse(eventTrigger(0x1, 0, 0)));
 }
 
 TEST_F(EventEditor, ActionPickersAndWriteBack) {

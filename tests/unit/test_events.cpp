@@ -12,77 +12,54 @@ namespace {
 
 class Events : public ::testing::Test {
  protected:
-  void SetUp() override {
-    table_ = text_FromBytes(TextTableBuilder()
-                                .add("Triggers", "NULL", "<none>")
-                                .add("Triggers", "GROUP_AT_WAYPOINT", "group %i at path %i point %i")
-                                .add("Triggers", "GROUP_NOT_AT_WAYPOINT", "group %i not at path %i point %i")
-                                .add("Triggers", "GROUP_SEES_GROUP", "group %i sees group %i")
-                                .add("Triggers", "EVENT_TRIGGERED", "event %i happened")
-                                .add("Triggers", "EVENT_NUM", "Event %i")
-                                .add("Triggers", "CHANGE_TEAM_STRING", "group %i joins ")
-                                .add("Triggers", "CHANGE_GROUP", "group %i%s")
-                                .add("Triggers", "WEAPONS_TO", ": weapon %i")
-                                .add("Triggers", "GUARD_ON", ": guarding")
-                                .add("Triggers", "GUARD_OFF", ": not guarding")
-                                .add("Triggers", "RESERVED", "reserved")
-                                .add("Triggers", "RESERVED2", "reserved action")
-                                .add("Triggers", "BLUE_WIN", "blue wins 100%%")  // a text without fields is a format too
-                                .add("Triggers", "CAMP_VAR_NUM", "Campaign variable %i")
-                                .add("Trigger Logic", "AND", " and")
-                                .add("Trigger Logic", "OR", " or")
-                                .add("Trigger Logic", "XOR", " xor")
-                                .add("Colors", "BLUE", "blue")
-                                .add("Write Event", "EVENT_HEADER", "Event %i of %s\n")
-                                .add("Write Event", "EVENT_NUMBER", "(%i) %s\n")
-                                .add("Write Event", "RESET_AFTER", "reset after %i s\n")
-                                .add("Write Event", "TRIGGERS", "IF (100%%)\n")
-                                .add("Write Event", "ACTIONS", "THEN\n")
-                                .build());
-    text_SetDefault(table_.get());
-    m_ = mission_New();
-  }
-  void TearDown() override {
-    mission_Delete(m_);
-    text_SetDefault(nullptr);
-  }
-  static EventTrigger trig(int32_t flags, int32_t type, int32_t cond, int32_t v1 = 0, int32_t v2 = 0,
-                           int32_t v3 = 0) {
-    return EventTrigger{{flags, type, cond, v1, v2, v3, 0, 0}};
-  }
-  static EventAction act(int32_t type, int32_t sub, int32_t v1 = 0, int32_t v2 = 0) {
-    return EventAction{{0, type, sub, v1, v2, 0, 0, 0}};
-  }
-  std::unique_ptr<TextTable> table_;
-  Mission* m_;
+  DefaultTexts texts_{eventTexts()
+                          .add("Triggers", "NULL", "<none>")
+                          .add("Triggers", "GROUP_AT_WAYPOINT", "group %i at path %i point %i")
+                          .add("Triggers", "GROUP_NOT_AT_WAYPOINT", "group %i not at path %i point %i")
+                          .add("Triggers", "CHANGE_TEAM_STRING", "group %i joins ")
+                          .add("Triggers", "CHANGE_GROUP", "group %i%s")
+                          .add("Triggers", "WEAPONS_TO", ": weapon %i")
+                          .add("Triggers", "GUARD_ON", ": guarding")
+                          .add("Triggers", "GUARD_OFF", ": not guarding")
+                          .add("Triggers", "RESERVED", "reserved")
+                          .add("Triggers", "RESERVED2", "reserved action")
+                          .add("Triggers", "BLUE_WIN", "blue wins 100%%")  // a text without fields is a format too
+                          .add("Triggers", "CAMP_VAR_NUM", "Campaign variable %i")
+                          .add("Colors", "BLUE", "blue")
+                          .add("Write Event", "EVENT_HEADER", "Event %i of %s\n")
+                          .add("Write Event", "EVENT_NUMBER", "(%i) %s\n")
+                          .add("Write Event", "RESET_AFTER", "reset after %i s\n")
+                          .add("Write Event", "TRIGGERS", "IF (100%%)\n")
+                          .add("Write Event", "ACTIONS", "THEN\n")};
+  ScopedMission m_;
 };
 
 TEST_F(Events, DescribeTriggers) {
-  EXPECT_EQ(event_DescribeTrigger(trig(0x1, 1, 7, 3, 5, 2), true), "group 3 not at path 5 point 2");
-  EXPECT_EQ(event_DescribeTrigger(trig(0x6, 1, 1, 1, 2), false), "group 1 sees group 2 or");
-  EXPECT_EQ(event_DescribeTrigger(trig(0x4, 1, 1, 1, 2), false), "group 1 sees group 2 xor");
-  EXPECT_EQ(event_DescribeTrigger(trig(0x0, 2, 0, 4), false), "event 4 happened and");
-  EXPECT_EQ(event_DescribeTrigger(trig(0x6, 2, 0, 4), true), "event 4 happened");
-  EXPECT_EQ(event_DescribeTrigger(trig(0, 9, 0), true), "???");
-  EXPECT_EQ(event_DescribeTrigger(trig(0, 1, 14), true), "");
-  EXPECT_EQ(event_DescribeTrigger(trig(0, 0, 0), true), "<none>");
+  EXPECT_EQ(event_DescribeTrigger(eventTrigger(0x1, 1, 7, 3, 5, 2), true), "group 3 not at path 5 point 2");
+  EXPECT_EQ(event_DescribeTrigger(eventTrigger(0x6, 1, 1, 1, 2), false), "group 1 sees group 2 or");
+  EXPECT_EQ(event_DescribeTrigger(eventTrigger(0x4, 1, 1, 1, 2), false), "group 1 sees group 2 xor");
+  EXPECT_EQ(event_DescribeTrigger(eventTrigger(0x0, 2, 0, 4), false), "event 4 happened and");
+  EXPECT_EQ(event_DescribeTrigger(eventTrigger(0x6, 2, 0, 4), true), "event 4 happened");
+  EXPECT_EQ(event_DescribeTrigger(eventTrigger(0, 9, 0), true), "???");
+  EXPECT_EQ(event_DescribeTrigger(eventTrigger(0, 1, 14), true), "");
+  EXPECT_EQ(event_DescribeTrigger(eventTrigger(0, 0, 0), true), "<none>");
 }
 
 TEST_F(Events, DescribeActions) {
-  EXPECT_EQ(event_DescribeAction(act(16, 0, 4, 1)), "group 4 joins blue");
-  EXPECT_EQ(event_DescribeAction(act(16, 0, 4, 3)), "group 4 joins ");
-  EXPECT_EQ(event_DescribeAction(act(19, 0)), "reserved action");
+  EXPECT_EQ(event_DescribeAction(eventAction(16, 0, 4, 1)), "group 4 joins blue");
+  EXPECT_EQ(event_DescribeAction(eventAction(16, 0, 4, 3)), "group 4 joins ");
+  EXPECT_EQ(event_DescribeAction(eventAction(19, 0)), "reserved action");
   EXPECT_STREQ(event_ActionTypeText(19), "reserved");
-  EXPECT_EQ(event_DescribeAction(act(3, 1, 2, 6)), "group 2: weapon 6");
-  EXPECT_EQ(event_DescribeAction(act(3, 2, 2, 1)), "group 2: guarding");
-  EXPECT_EQ(event_DescribeAction(act(3, 2, 2, 0)), "group 2: not guarding");
-  EXPECT_EQ(event_DescribeAction(act(8, 0)), "blue wins 100%");
+  EXPECT_EQ(event_DescribeAction(eventAction(3, 1, 2, 6)), "group 2: weapon 6");
+  EXPECT_EQ(event_DescribeAction(eventAction(3, 2, 2, 1)), "group 2: guarding");
+  EXPECT_EQ(event_DescribeAction(eventAction(3, 2, 2, 0)), "group 2: not guarding");
+  EXPECT_EQ(event_DescribeAction(eventAction(8, 0)), "blue wins 100%");
 }
 
 TEST_F(Events, VariableSetups) {
   const VariableSetup guard = event_ActionSetup(3, 2);
   EXPECT_TRUE(guard.picker_enabled);
-  const auto values = event_ValueList(guard.slots[1], EventContext{m_, nullptr});
+  const auto values = event_ValueList(guard.slots[1], EventContext{m_.get(), nullptr});
   ASSERT_EQ(values.size(), 2u);
   EXPECT_EQ(values[1].value, 1);
   EXPECT_FALSE(event_ActionSetup(2, 0).picker_enabled);
@@ -90,22 +67,22 @@ TEST_F(Events, VariableSetups) {
   const VariableSetup wp = event_TriggerSetup(1, 7);
   EXPECT_TRUE(wp.picker_enabled);
   EXPECT_STREQ(wp.slots[2].label_key, "WAYPOINT_NUMBER");
-  EXPECT_EQ(event_ValueList(wp.slots[2], EventContext{m_, nullptr}).size(), 32u);
+  EXPECT_EQ(event_ValueList(wp.slots[2], EventContext{m_.get(), nullptr}).size(), 32u);
   EXPECT_EQ(wp.slots[3].label_key, nullptr);
   EXPECT_FALSE(event_TriggerSetup(5, 0).picker_enabled);
 
   str_Copy(m_->groups[4].description, "Alpha");
-  const auto groups = event_ValueList(event_TriggerSetup(1, 3).slots[0], EventContext{m_, nullptr});
+  const auto groups = event_ValueList(event_TriggerSetup(1, 3).slots[0], EventContext{m_.get(), nullptr});
   ASSERT_EQ(groups.size(), 64u);
   EXPECT_EQ(groups[0].text, "<none>");
   EXPECT_EQ(groups[4].text, " 4 - Alpha");
-  const auto vars = event_ValueList(event_TriggerSetup(3, 0).slots[0], EventContext{m_, nullptr});
+  const auto vars = event_ValueList(event_TriggerSetup(3, 0).slots[0], EventContext{m_.get(), nullptr});
   EXPECT_EQ(vars[31].text, "Campaign variable 31");
 
   auto conditions = text_FromBytes(TextTableBuilder().add("WinConditions", "STRWINCOND002", "Hold the bridge").build());
   m_->subgoals_win[0] = 2;
   m_->subgoals_win[1] = -1;
-  const auto goals = event_ValueList(event_ActionSetup(14, 0).slots[0], EventContext{m_, conditions.get()});
+  const auto goals = event_ValueList(event_ActionSetup(14, 0).slots[0], EventContext{m_.get(), conditions.get()});
   ASSERT_EQ(goals.size(), 4u);
   EXPECT_EQ(goals[0].text, "1 - Hold the bridge");
   EXPECT_EQ(goals[1].text, "2 - <none>");
@@ -114,10 +91,10 @@ TEST_F(Events, VariableSetups) {
 TEST_F(Events, NewDeleteAndInsertRepairReferences) {
   for (int i = 0; i < 5; ++i) EXPECT_EQ(event_New(*m_), i);
   EXPECT_STREQ(m_->events[3].name, "Event 3");
-  ASSERT_TRUE(event_InsertTrigger(*m_, 0, 0, trig(0, 2, 0, 2)));
-  ASSERT_TRUE(event_InsertTrigger(*m_, 0, 1, trig(0, 2, 0, 4)));
-  ASSERT_TRUE(event_InsertTrigger(*m_, 3, 0, trig(0, 2, 0, 2)));
-  ASSERT_TRUE(event_InsertTrigger(*m_, 3, 1, trig(0, 1, 0, 2)));  // a GROUP trigger stays as it is
+  ASSERT_TRUE(event_InsertTrigger(*m_, 0, 0, eventTrigger(0, 2, 0, 2)));
+  ASSERT_TRUE(event_InsertTrigger(*m_, 0, 1, eventTrigger(0, 2, 0, 4)));
+  ASSERT_TRUE(event_InsertTrigger(*m_, 3, 0, eventTrigger(0, 2, 0, 2)));
+  ASSERT_TRUE(event_InsertTrigger(*m_, 3, 1, eventTrigger(0, 1, 0, 2)));  // a GROUP trigger stays as it is
   event_Delete(*m_, 2);
   EXPECT_EQ(m_->event_count, 4);
   ASSERT_EQ(m_->events[0].trigger_count, 1);
@@ -138,9 +115,9 @@ TEST_F(Events, NewDeleteAndInsertRepairReferences) {
 
 TEST_F(Events, RowLimits) {
   event_New(*m_);
-  for (int i = 0; i < 10; ++i) ASSERT_TRUE(event_InsertAction(*m_, 0, i, act(8, 0, i)));
-  EXPECT_FALSE(event_InsertAction(*m_, 0, 10, act(8, 0)));
-  EXPECT_FALSE(event_InsertTrigger(*m_, 1, 0, trig(0, 0, 0)));
+  for (int i = 0; i < 10; ++i) ASSERT_TRUE(event_InsertAction(*m_, 0, i, eventAction(8, 0, i)));
+  EXPECT_FALSE(event_InsertAction(*m_, 0, 10, eventAction(8, 0)));
+  EXPECT_FALSE(event_InsertTrigger(*m_, 1, 0, eventTrigger(0, 0, 0)));
   event_DeleteAction(*m_, 0, 0);
   EXPECT_EQ(m_->events[0].action_count, 9);
   EXPECT_EQ(m_->events[0].actions[0].f[3], 1);
@@ -153,9 +130,9 @@ TEST_F(Events, Printing) {
   event_New(*m_);
   m_->events[0].attrib = 1;
   m_->events[0].reset_value = 30;
-  event_InsertTrigger(*m_, 0, 0, trig(0, 2, 0, 1));
-  event_InsertTrigger(*m_, 0, 1, trig(0, 2, 0, 2));
-  event_InsertAction(*m_, 0, 0, act(8, 0));
+  event_InsertTrigger(*m_, 0, 0, eventTrigger(0, 2, 0, 1));
+  event_InsertTrigger(*m_, 0, 1, eventTrigger(0, 2, 0, 2));
+  event_InsertAction(*m_, 0, 0, eventAction(8, 0));
   str_Copy(m_->general.file_name, "a.mis");
   std::tm t{};
   EXPECT_EQ(event_PrintText(*m_, 0, t),

@@ -15,12 +15,11 @@
 namespace {
 
 Bytes exported(std::initializer_list<int32_t> types, const char* name = "") {
-  Mission* m = mission_New();
+  ScopedMission m;
   str_Copy(m->general.name, name);
   for (int32_t t : types) mission_AddNewItem(*m, t, 0, 0, 0);
   SunsetTable none;
   const Bytes b = mission_BuildBinary(*m, none);
-  mission_Delete(m);
   return b;
 }
 

@@ -18,15 +18,11 @@ class Interact : public ::testing::Test {
  protected:
   void SetUp() override {
     installMarkerDefs();
-    page_ = mission_New();
-    clip_ = mission_New();
     pixels_.assign(static_cast<size_t>(kW) * kH, 0);
     surface_Init(s_, pixels_.data(), kW, kH);
     v_.zoom = 1.0f / 256;
   }
   void TearDown() override {
-    mission_Delete(page_);
-    mission_Delete(clip_);
     items_ReleaseTable();
   }
   // an item shown at the pixel (px, py)
@@ -37,8 +33,8 @@ class Interact : public ::testing::Test {
   static MousePoint at(int x, int y) { return MousePoint{x, y}; }
 
   static constexpr int kW = 800, kH = 600;
-  Mission* page_;
-  Mission* clip_;
+  ScopedMission page_;
+  ScopedMission clip_;
   std::vector<uint32_t> pixels_;
   Surface s_;
   ViewState v_;
@@ -313,7 +309,7 @@ TEST_F(Interact, MoveToolMovesTheSelectionBySnappedOffset) {
   const int32_t dx = 112 * 256 - page_->items[a].x, dy = 16 * 256 - page_->items[a].y;
   EXPECT_EQ(ia_.offset_x, dx);
   EXPECT_EQ(ia_.offset_y, dy);
-  const ToolPreview p = ia_Preview(ia_, clip_);
+  const ToolPreview p = ia_Preview(ia_, clip_.get());
   EXPECT_EQ(p.kind, ToolPreviewKind::kMove);
   EXPECT_EQ(p.dx, dx);
 
@@ -326,7 +322,7 @@ TEST_F(Interact, MoveToolMovesTheSelectionBySnappedOffset) {
   EXPECT_EQ(page_->items[b].x, bx + dx);
   EXPECT_EQ(page_->items[b].y, by + dy);
   EXPECT_FALSE(ia_Active(ia_));
-  EXPECT_EQ(ia_Preview(ia_, clip_).kind, ToolPreviewKind::kNone);
+  EXPECT_EQ(ia_Preview(ia_, clip_.get()).kind, ToolPreviewKind::kNone);
 }
 
 TEST_F(Interact, RightClickDuringAMoveMovesNothing) {
@@ -338,7 +334,7 @@ TEST_F(Interact, RightClickDuringAMoveMovesNothing) {
   EXPECT_EQ(ia_RightDown(ia_, false, false, v_.zoom, *page_, at(500, 100)), RightDownAction::kCancel);
   EXPECT_EQ(page_->items[a].x, x);
   EXPECT_FALSE(ia_Active(ia_));
-  EXPECT_EQ(ia_Preview(ia_, clip_).kind, ToolPreviewKind::kNone);
+  EXPECT_EQ(ia_Preview(ia_, clip_.get()).kind, ToolPreviewKind::kNone);
 }
 
 TEST_F(Interact, PasteLandsTheReferenceItemOnTheClickedPoint) {
@@ -351,16 +347,15 @@ TEST_F(Interact, PasteLandsTheReferenceItemOnTheClickedPoint) {
   mission_CopyCommand(*page_, *clip_);
   page_->general.default_layer = 4;
 
-  Mission* empty = mission_New();
+  ScopedMission empty;
   EXPECT_FALSE(ia_StartPaste(ia_, *empty));
-  mission_Delete(empty);
   ASSERT_TRUE(ia_StartPaste(ia_, *clip_));
   EXPECT_EQ(ia_MouseMove(ia_, s_, v_, at(600, 100)).action, MoveAction::kPastePreview);
   EXPECT_EQ(ia_.offset_x, 200 * 256);
   EXPECT_EQ(ia_.offset_y, 200 * 256);
-  const ToolPreview p = ia_Preview(ia_, clip_);
+  const ToolPreview p = ia_Preview(ia_, clip_.get());
   EXPECT_EQ(p.kind, ToolPreviewKind::kPaste);
-  EXPECT_EQ(p.clipboard, clip_);
+  EXPECT_EQ(p.clipboard, clip_.get());
 
   ASSERT_EQ(ia_LeftDown(ia_, false, false, ToolState(), at(600, 100)), LeftDownAction::kApplyPaste);
   ia_ApplyPaste(ia_, s_, v_, *page_, *clip_, at(600, 100));

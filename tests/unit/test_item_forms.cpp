@@ -43,25 +43,8 @@ class Forms : public ::testing::Test {
         makeDef("Gunner", 2002, kClassPerson, kDefEvil),   // 11
     };
     items_Replace(defs, static_cast<int>(sizeof defs / sizeof defs[0]));
-    table_ = text_FromBytes(TextTableBuilder()
-                                .add("Dialog Message", "TOO_MANY_WAYPOINTS", "below %i")
-                                .add("Dialog Message", "MAX_NUM_WAYPOINTS", "Waypoints")
-                                .add("Dialog Message", "TOO_MANY_AREA_TRIGGERS", "up to %i")
-                                .add("Dialog Message", "MAX_NUM_AREA_TRIGGERS", "Area triggers")
-                                .add("Dialog Message", "LAYERNAME", "Layer %i")
-                                .add("Items", "SSN", "SSN %i")
-                                .add("Med Resources", "NONE", "None")
-                                .add("Teams", "NEUTRALTEAM", "Neutral")
-                                .add("Teams", "VIOLETTEAM", "Violet")
-                                .build());
-    text_SetDefault(table_.get());
-    m_ = mission_New();
   }
-  void TearDown() override {
-    mission_Delete(m_);
-    text_SetDefault(nullptr);
-    items_ReleaseTable();
-  }
+  void TearDown() override { items_ReleaseTable(); }
   int add(int32_t type, int32_t x = 0) { return mission_AddNewItem(*m_, type, x, 0, 0); }
   // Selects the items in order; the last one is the reference item.
   void select(std::initializer_list<int> items) {
@@ -75,8 +58,17 @@ class Forms : public ::testing::Test {
   }
   AttrStoreResult ok() { return form_AttrStore(*m_, working_, fields_); }
 
-  std::unique_ptr<TextTable> table_;
-  Mission* m_;
+  DefaultTexts texts_{TextTableBuilder()
+                          .add("Dialog Message", "TOO_MANY_WAYPOINTS", "below %i")
+                          .add("Dialog Message", "MAX_NUM_WAYPOINTS", "Waypoints")
+                          .add("Dialog Message", "TOO_MANY_AREA_TRIGGERS", "up to %i")
+                          .add("Dialog Message", "MAX_NUM_AREA_TRIGGERS", "Area triggers")
+                          .add("Dialog Message", "LAYERNAME", "Layer %i")
+                          .add("Items", "SSN", "SSN %i")
+                          .add("Med Resources", "NONE", "None")
+                          .add("Teams", "NEUTRALTEAM", "Neutral")
+                          .add("Teams", "VIOLETTEAM", "Violet")};
+  ScopedMission m_;
   MissionItem working_;
   ItemAttrFields fields_;
 };

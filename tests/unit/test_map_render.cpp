@@ -16,7 +16,6 @@ class Render : public ::testing::Test {
  protected:
   void SetUp() override {
     installMarkerDefs();
-    m_ = mission_New();
     maps_ = terrain_NewMaps();
     pixels_.assign(static_cast<size_t>(kW) * kH, 0x123456);
     surface_Init(s_, pixels_.data(), kW, kH);
@@ -24,7 +23,6 @@ class Render : public ::testing::Test {
     v_.zoom = 1.0f / 64;  // four screen pixels per metre
   }
   void TearDown() override {
-    mission_Delete(m_);
     items_ReleaseTable();
   }
   void redraw() { map_Redraw(s_, v_, *m_, maps_.get()); }
@@ -33,7 +31,7 @@ class Render : public ::testing::Test {
   }
   uint32_t at(int x, int y) const { return pixels_[static_cast<size_t>(y) * kW + static_cast<size_t>(x)]; }
   static constexpr int kW = 160, kH = 120;
-  Mission* m_;
+  ScopedMission m_;
   std::unique_ptr<TerrainMaps> maps_;
   std::vector<uint32_t> pixels_;
   Surface s_;
@@ -230,14 +228,13 @@ TEST(Interaction, SnapScreenToWorldAndPick) {
   EXPECT_EQ(x, 10);
   EXPECT_EQ(y, 10);
   installMarkerDefs();
-  Mission* m = mission_New();
+  ScopedMission m;
   mission_AddNewItem(*m, 1001, 256, 0, 0);   // 256 pixels right of the centre
   EXPECT_EQ(map_PickNearest(s, v, *m, 500, 300), -1);
   m->items[0].x = 255;
   EXPECT_EQ(map_PickNearest(s, v, *m, 500, 300), 0);
   mission_AddNewItem(*m, 1001, -255, 0, 0);  // the same distance: the earlier item wins
   EXPECT_EQ(map_PickNearest(s, v, *m, 500, 300), 0);
-  mission_Delete(m);
   items_ReleaseTable();
 }
 

@@ -27,30 +27,24 @@ class Export : public ::testing::Test {
  protected:
   void SetUp() override {
     installMarkerDefs();
-    m_ = mission_New();
-    table_ = text_FromBytes(TextTableBuilder()
-                                .add("Dialog Message", "WARNING", "Warning")
-                                .add("Dialog Message", "TOO_MANY_DECOR", "%i decorations, only %i fit")
-                                .add("File I/O", "GROUP_LIST_HEADER", "Groups of %s, %i/%i/%i %i:%02i\n")
-                                .add("File I/O", "WAYPOINT_LIST_HEADER", "Waypoints\n")
-                                .add("File I/O", "AREATRIGGER_LIST_HEADER", "Area triggers\n")
-                                .build());
-    text_SetDefault(table_.get());
     old_ = ui_SetMessageSink([this](MessageKind, const char* c, const char* t) {
       messages_.push_back(std::string(c) + ": " + t);
     });
   }
   void TearDown() override {
     ui_SetMessageSink(old_);
-    text_SetDefault(nullptr);
-    mission_Delete(m_);
     items_ReleaseTable();
   }
   int add(int32_t type, int32_t x = 0) { return mission_AddNewItem(*m_, type, x, 0, 0); }
   Bytes build() { return mission_BuildBinary(*m_, sunsets_); }
-  Mission* m_;
+  ScopedMission m_;
   SunsetTable sunsets_;
-  std::unique_ptr<TextTable> table_;
+  DefaultTexts texts_{TextTableBuilder()
+                          .add("Dialog Message", "WARNING", "Warning")
+                          .add("Dialog Message", "TOO_MANY_DECOR", "%i decorations, only %i fit")
+                          .add("File I/O", "GROUP_LIST_HEADER", "Groups of %s, %i/%i/%i %i:%02i\n")
+                          .add("File I/O", "WAYPOINT_LIST_HEADER", "Waypoints\n")
+                          .add("File I/O", "AREATRIGGER_LIST_HEADER", "Area triggers\n")};
   std::vector<std::string> messages_;
   MessageSink old_;
 };
@@ -250,12 +244,7 @@ TEST_F(Export, FileOutput) {
 
 TEST_F(Export, ListsOfACleanMission) {
   mission_Clear(*m_);  // groups 1 and 2 named from the table
-  std::tm t{};
-  t.tm_year = 126;
-  t.tm_mon = 0;
-  t.tm_mday = 2;
-  t.tm_hour = 3;
-  t.tm_min = 4;
+  const std::tm t = localTime(2026, 1, 2, 3, 4);
   str_Copy(m_->general.file_name, "c:\\m.mis");
   EXPECT_EQ(mission_GroupListText(*m_, t),
             "Groups of c:\\m.mis, 1/2/2026 3:04\n 1 - Bad Texttool String\n 2 - Bad Texttool String\n");

@@ -9,6 +9,7 @@
 #include "editor/data/tokenizer.h"
 #include "editor/mission/mission.h"
 #include "editor/mission/mission_fields.h"
+#include "tests/unit/builders.h"
 
 namespace {
 
@@ -130,20 +131,20 @@ TEST(MissionFields, ALongTextIsCutToALineTheReaderTakesWhole) {
 }
 
 TEST(MissionFields, ReadingRules) {
-  Mission* m = mission_New();
+  ScopedMission m;
   const FieldTable& general = fields_Table(FieldRecord::kGeneral);
-  EXPECT_EQ(fields_ReadLine(general, m, SplitLine("num_items 5001")), kParseBadLine);
-  EXPECT_EQ(fields_ReadLine(general, m, SplitLine("num_items 5000")), kParseOk);
+  EXPECT_EQ(fields_ReadLine(general, m.get(), SplitLine("num_items 5001")), kParseBadLine);
+  EXPECT_EQ(fields_ReadLine(general, m.get(), SplitLine("num_items 5000")), kParseOk);
   EXPECT_EQ(m->item_count, 5000);
-  EXPECT_EQ(fields_ReadLine(general, m, SplitLine("NUM_EVENTS -1")), kParseBadLine);
+  EXPECT_EQ(fields_ReadLine(general, m.get(), SplitLine("NUM_EVENTS -1")), kParseBadLine);
   m->general.wp_names_blue[3] = 9;
-  fields_ReadLine(general, m, SplitLine("wp_names_blue 1 2"));  // only the values given
+  fields_ReadLine(general, m.get(), SplitLine("wp_names_blue 1 2"));  // only the values given
   EXPECT_EQ(m->general.wp_names_blue[1], 2);
   EXPECT_EQ(m->general.wp_names_blue[3], 9);
-  fields_ReadLine(general, m, SplitLine("default_equipment 1 2 3 4"));
+  fields_ReadLine(general, m.get(), SplitLine("default_equipment 1 2 3 4"));
   EXPECT_EQ(m->general.primary, 1);
   EXPECT_EQ(m->general.sidearm, 4);
-  EXPECT_EQ(fields_ReadLine(general, m, SplitLine("bogus 1")), kParseBadLine);
+  EXPECT_EQ(fields_ReadLine(general, m.get(), SplitLine("bogus 1")), kParseBadLine);
 
   MissionItem& it = m->items[0];
   const FieldTable& item = fields_Table(FieldRecord::kItem);
@@ -157,7 +158,6 @@ TEST(MissionFields, ReadingRules) {
   EXPECT_EQ(std::string(it.bumper, 4), std::string("ab\0\0", 4));
   fields_ReadLine(item, &it, SplitLine("alignment 2"));
   EXPECT_EQ(it.team, 2);
-  mission_Delete(m);
 }
 
 }  // namespace

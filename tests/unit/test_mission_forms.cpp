@@ -19,23 +19,8 @@
 
 namespace {
 
-struct MissionHolder {
-  Mission* m = mission_New();
-  ~MissionHolder() { mission_Delete(m); }
-};
-
 class GeneralInfoFormTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    table_ = text_FromBytes(TextTableBuilder()
-                                .add("Weapons", "SOCOM", "Socom")
-                                .add("Colors", "GREEN", "Green")
-                                .add("Weather", "RAIN", "Rain")
-                                .build());
-    text_SetDefault(table_.get());
-  }
-  void TearDown() override { text_SetDefault(nullptr); }
-
   // Opens the form on the mission and stores it back as OK would, after edit.
   template <typename Edit>
   bool okWith(Edit edit, const std::vector<std::string>& terrains = {}) {
@@ -43,10 +28,13 @@ class GeneralInfoFormTest : public ::testing::Test {
     edit(f);
     return form_GeneralInfoStore(f, m());
   }
-  Mission& m() { return *holder_.m; }
+  Mission& m() { return *holder_; }
 
-  std::unique_ptr<TextTable> table_;
-  MissionHolder holder_;
+  DefaultTexts texts_{TextTableBuilder()
+                          .add("Weapons", "SOCOM", "Socom")
+                          .add("Colors", "GREEN", "Green")
+                          .add("Weather", "RAIN", "Rain")};
+  ScopedMission holder_;
 };
 
 TEST_F(GeneralInfoFormTest, WindEditsReadAsUnsignedNumbersAndTheSpeedStopsAt45) {
@@ -256,12 +244,12 @@ TEST_F(GeneralInfoFormTest, TheSunKeepsItsIdentifierUnlessAnEntryIsSelected) {
 }
 
 TEST(BriefingForm, LineBreaksAndTheLimit) {
-  MissionHolder h;
-  form_BriefingStore(*h.m, "Line one\r\nLine two");
-  EXPECT_STREQ(h.m->briefing, "Line one\nLine two");
-  EXPECT_EQ(form_BriefingShow(*h.m), "Line one\r\nLine two");
-  form_BriefingStore(*h.m, std::string(300, 'b'));
-  EXPECT_EQ(std::string(h.m->briefing), std::string(255, 'b'));
+  ScopedMission h;
+  form_BriefingStore(*h, "Line one\r\nLine two");
+  EXPECT_STREQ(h->briefing, "Line one\nLine two");
+  EXPECT_EQ(form_BriefingShow(*h), "Line one\r\nLine two");
+  form_BriefingStore(*h, std::string(300, 'b'));
+  EXPECT_EQ(std::string(h->briefing), std::string(255, 'b'));
 }
 
 TEST(NumericMoveForm, OffsetsAreMetresAndAQuarterMillimetreCount) {
@@ -295,38 +283,38 @@ TEST(NumericMoveForm, OffsetsAreMetresAndAQuarterMillimetreCount) {
 
 TEST(NumericMoveForm, CopyAddsShiftedCopiesThatBecomeTheSelection) {
   installMarkerDefs();
-  MissionHolder page, scratch;
-  const int a = mission_AddNewItem(*page.m, 1001, 1000, 0, 0);
-  mission_AddNewItem(*page.m, 1001, 5000, 0, 0);
-  mission_Select(*page.m, a);
+  ScopedMission page, scratch;
+  const int a = mission_AddNewItem(*page, 1001, 1000, 0, 0);
+  mission_AddNewItem(*page, 1001, 5000, 0, 0);
+  mission_Select(*page, a);
   NumericMoveState s;
   s.dx = -128;
-  form_NumericMoveApply(s, *page.m, *scratch.m);
-  ASSERT_EQ(page.m->item_count, 3);
-  EXPECT_EQ(page.m->items[2].x, 872);
-  EXPECT_EQ(page.m->items[0].x, 1000);
-  ASSERT_EQ(page.m->selected_count, 1);
-  EXPECT_EQ(page.m->selected[0], 2);
+  form_NumericMoveApply(s, *page, *scratch);
+  ASSERT_EQ(page->item_count, 3);
+  EXPECT_EQ(page->items[2].x, 872);
+  EXPECT_EQ(page->items[0].x, 1000);
+  ASSERT_EQ(page->selected_count, 1);
+  EXPECT_EQ(page->selected[0], 2);
   s.move = true;
-  form_NumericMoveApply(s, *page.m, *scratch.m);
-  EXPECT_EQ(page.m->item_count, 3);
-  EXPECT_EQ(page.m->items[2].x, 744);
+  form_NumericMoveApply(s, *page, *scratch);
+  EXPECT_EQ(page->item_count, 3);
+  EXPECT_EQ(page->items[2].x, 744);
   items_ReleaseTable();
 }
 
 TEST(WaypointNamesForm, SixteenIdentifiersReadLeniently) {
-  MissionHolder h;
-  h.m->general.wp_names_red[7] = 42;
-  WaypointNamesForm f = form_WaypointNamesShow(*h.m);
+  ScopedMission h;
+  h->general.wp_names_red[7] = 42;
+  WaypointNamesForm f = form_WaypointNamesShow(*h);
   EXPECT_EQ(f.red[7], "42");
   f.blue[0] = "3";
   f.blue[7] = "junk";
   f.red[0] = "-2";
-  form_WaypointNamesStore(f, *h.m);
-  EXPECT_EQ(h.m->general.wp_names_blue[0], 3);
-  EXPECT_EQ(h.m->general.wp_names_blue[7], 0);
-  EXPECT_EQ(h.m->general.wp_names_red[0], -2);
-  EXPECT_EQ(h.m->general.wp_names_red[7], 42);
+  form_WaypointNamesStore(f, *h);
+  EXPECT_EQ(h->general.wp_names_blue[0], 3);
+  EXPECT_EQ(h->general.wp_names_blue[7], 0);
+  EXPECT_EQ(h->general.wp_names_red[0], -2);
+  EXPECT_EQ(h->general.wp_names_red[7], 42);
 }
 
 // The demo folder's text tables hold every text that these dialogs' lists show.
@@ -350,13 +338,13 @@ TEST(DemoTexts, EveryListTextOfTheMissionDialogsIsInTheDemoTables) {
   for (const std::string& t : form_ItemColourTexts()) shown.push_back(t);
   for (const std::string& t : form_WeatherTexts()) shown.push_back(t);
   for (const std::string& t : form_RecordColourTexts()) shown.push_back(t);
-  MissionHolder h;
-  shown.push_back(form_LayerEntries(*h.m)[0]);
-  shown.push_back(form_RecordShow(*h.m, RecordKind::kGroups, 1).size);
+  ScopedMission h;
+  shown.push_back(form_LayerEntries(*h)[0]);
+  shown.push_back(form_RecordShow(*h, RecordKind::kGroups, 1).size);
   shown.push_back(form_UnknownItemsText(0));
   for (const std::string& t : shown) EXPECT_EQ(t.find(kBadTextString), std::string::npos) << t;
-  EXPECT_EQ(form_LayerEntries(*h.m)[0].find('1') != std::string::npos, true);
-  EXPECT_NE(form_RecordShow(*h.m, RecordKind::kGroups, 1).size.find('0'), std::string::npos);
+  EXPECT_EQ(form_LayerEntries(*h)[0].find('1') != std::string::npos, true);
+  EXPECT_NE(form_RecordShow(*h, RecordKind::kGroups, 1).size.find('0'), std::string::npos);
   EXPECT_FALSE(form_ConditionTexts(conditions.get(), true).empty());
   EXPECT_FALSE(form_ConditionTexts(conditions.get(), false).empty());
   text_SetDefault(nullptr);

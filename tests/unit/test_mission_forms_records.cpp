@@ -18,27 +18,21 @@ namespace {
 class RecordForms : public ::testing::Test {
  protected:
   void SetUp() override {
-    table_ = text_FromBytes(TextTableBuilder()
-                                .add("Dialog Message", "SIZE", "Size %i")
-                                .add("Dialog Message", "LAYERNAME", "Layer %i")
-                                .add("Dialog Message", "UNKNOWN_ITEMS", "%i unknown")
-                                .add("Colors", "ORANGE", "Orange")
-                                .add("Colors", "TEAL", "Teal")
-                                .add("Players", "BLUEPLAYERS", "Blue Players")
-                                .build());
-    text_SetDefault(table_.get());
     installMarkerDefs();
-    m_ = mission_New();
   }
   void TearDown() override {
-    mission_Delete(m_);
     items_ReleaseTable();
-    text_SetDefault(nullptr);
   }
   int add(int32_t type, int32_t x = 0) { return mission_AddNewItem(*m_, type, x, 0, 0); }
 
-  std::unique_ptr<TextTable> table_;
-  Mission* m_ = nullptr;
+  DefaultTexts texts_{TextTableBuilder()
+                          .add("Dialog Message", "SIZE", "Size %i")
+                          .add("Dialog Message", "LAYERNAME", "Layer %i")
+                          .add("Dialog Message", "UNKNOWN_ITEMS", "%i unknown")
+                          .add("Colors", "ORANGE", "Orange")
+                          .add("Colors", "TEAL", "Teal")
+                          .add("Players", "BLUEPLAYERS", "Blue Players")};
+  ScopedMission m_;
 };
 
 TEST_F(RecordForms, ListsNumberTheirRecordsAndWavListsFromOne) {

@@ -12,20 +12,7 @@
 
 namespace {
 
-struct MissionHolder {
-  Mission* m = mission_New();
-  ~MissionHolder() { mission_Delete(m); }
-};
-
-std::tm fixedTime() {
-  std::tm t{};
-  t.tm_year = 126;
-  t.tm_mon = 3;
-  t.tm_mday = 2;
-  t.tm_hour = 14;
-  t.tm_min = 30;
-  return t;
-}
+std::tm fixedTime() { return localTime(2026, 4, 2, 14, 30); }
 
 std::vector<WindZoneValues> twoZones() {
   WindZoneValues a;
@@ -85,37 +72,33 @@ TEST(WindForm, HeadingsComeIntoOneTurnAndNamesAreCut) {
 }
 
 TEST(WindForm, StoringReplacesTheMissionsZonesInOrder) {
-  MissionHolder h;
-  mission_AddWindZone(*h.m, nullptr);
-  form_WindZonesStore(*h.m, twoZones());
-  ASSERT_EQ(h.m->wind_zone_count, 2);
-  const std::vector<WindZoneValues> back = form_WindZonesOf(*h.m);
+  ScopedMission h;
+  mission_AddWindZone(*h, nullptr);
+  form_WindZonesStore(*h, twoZones());
+  ASSERT_EQ(h->wind_zone_count, 2);
+  const std::vector<WindZoneValues> back = form_WindZonesOf(*h);
   ASSERT_EQ(back.size(), 2u);
   EXPECT_EQ(back[0].name, "Ridge gusts");
   EXPECT_EQ(back[0].heading, 270);
   EXPECT_EQ(back[1].start, -5);
   EXPECT_EQ(form_WindZoneEntry(1, back[1]), " 2 - Calm");
-  form_WindZonesStore(*h.m, {});
-  EXPECT_EQ(h.m->wind_zones, nullptr);
-  EXPECT_EQ(h.m->wind_zone_count, 0);
+  form_WindZonesStore(*h, {});
+  EXPECT_EQ(h->wind_zones, nullptr);
+  EXPECT_EQ(h->wind_zone_count, 0);
 }
 
 class WindFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    old_ = ui_SetMessageSink([](MessageKind, const char*, const char*) {});
-  }
-  void TearDown() override { ui_SetMessageSink(old_); }
-  MessageSink old_;
+  QuietMessages quiet_;
 };
 
 TEST_F(WindFile, ZonesSurviveASaveAndReload) {
-  MissionHolder h, loaded;
-  form_WindZonesStore(*h.m, twoZones());
+  ScopedMission h, loaded;
+  form_WindZonesStore(*h, twoZones());
   TempDir dir;
-  ASSERT_TRUE(mission_WriteTextAt(*h.m, dir.file("w.mis").c_str(), fixedTime()));
-  ASSERT_EQ(mission_LoadTextEx(*loaded.m, dir.file("w.mis").c_str()), 0);
-  const std::vector<WindZoneValues> back = form_WindZonesOf(*loaded.m);
+  ASSERT_TRUE(mission_WriteTextAt(*h, dir.file("w.mis").c_str(), fixedTime()));
+  ASSERT_EQ(mission_LoadTextEx(*loaded, dir.file("w.mis").c_str()), 0);
+  const std::vector<WindZoneValues> back = form_WindZonesOf(*loaded);
   const std::vector<WindZoneValues> want = twoZones();
   ASSERT_EQ(back.size(), want.size());
   for (size_t i = 0; i < want.size(); ++i) {
@@ -125,17 +108,17 @@ TEST_F(WindFile, ZonesSurviveASaveAndReload) {
     EXPECT_EQ(back[i].heading, want[i].heading);
     EXPECT_EQ(back[i].speed, want[i].speed);
   }
-  EXPECT_EQ(loaded.m->wind_zone_count, 2);
+  EXPECT_EQ(loaded->wind_zone_count, 2);
 }
 
 TEST_F(WindFile, ZonesFollowTheLayersAndAMissionWithoutThemIsWrittenAsBefore) {
-  MissionHolder h;
-  std::snprintf(h.m->layers[3], sizeof h.m->layers[3], "Ridge");
-  h.m->event_count = 1;
-  std::snprintf(h.m->events[0].name, sizeof h.m->events[0].name, "Start");
-  const std::string without = mission_FormatText(*h.m, fixedTime());
-  form_WindZonesStore(*h.m, twoZones());
-  const std::string with = mission_FormatText(*h.m, fixedTime());
+  ScopedMission h;
+  std::snprintf(h->layers[3], sizeof h->layers[3], "Ridge");
+  h->event_count = 1;
+  std::snprintf(h->events[0].name, sizeof h->events[0].name, "Start");
+  const std::string without = mission_FormatText(*h, fixedTime());
+  form_WindZonesStore(*h, twoZones());
+  const std::string with = mission_FormatText(*h, fixedTime());
 
   const std::string blocks =
       "begin wind 1\r\n"

@@ -13,14 +13,8 @@ class Ops : public ::testing::Test {
  protected:
   void SetUp() override {
     installMarkerDefs();
-    page_ = mission_New();
-    clip_ = mission_New();
-    scratch_ = mission_New();
   }
   void TearDown() override {
-    mission_Delete(page_);
-    mission_Delete(clip_);
-    mission_Delete(scratch_);
     items_ReleaseTable();
   }
   int add(int32_t type, int32_t x, int32_t y = 0) { return mission_AddNewItem(*page_, type, x, y, 0); }
@@ -29,9 +23,9 @@ class Ops : public ::testing::Test {
     for (int i = 0; i < page_->item_count; ++i) v.push_back(page_->items[i].id);
     return v;
   }
-  Mission* page_;
-  Mission* clip_;
-  Mission* scratch_;
+  ScopedMission page_;
+  ScopedMission clip_;
+  ScopedMission scratch_;
 };
 
 TEST_F(Ops, AddNewItemDefaults) {
@@ -199,9 +193,8 @@ TEST_F(Ops, CutThenPasteRestoresPositions) {
   EXPECT_EQ(page_->items[1].y, 10);
   EXPECT_EQ(page_->items[2].x, 1500);
   EXPECT_EQ(page_->items[1].id, 4);
-  Mission* empty = mission_New();
+  ScopedMission empty;
   EXPECT_FALSE(mission_Paste(*page_, *empty, 0, 0, 0));
-  mission_Delete(empty);
 }
 
 TEST_F(Ops, PasteIntoAFullTableKeepsTheCopiesMadeSoFar) {

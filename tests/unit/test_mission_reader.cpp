@@ -12,13 +12,6 @@
 
 namespace {
 
-struct MissionPtr {
-  Mission* m = mission_New();
-  ~MissionPtr() { mission_Delete(m); }
-  Mission* operator->() { return m; }
-  Mission& operator*() { return *m; }
-};
-
 class Reader : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -35,7 +28,7 @@ class Reader : public ::testing::Test {
   }
   ParseStatus status_;
   TempDir dir_;
-  MissionPtr m_;
+  ScopedMission m_;
   std::string messages_;
   MessageSink old_;
 };
@@ -296,7 +289,7 @@ TEST_F(Reader, MalformedInputsNeverCrash) {
 
 TEST(MissionModel, ClearAndFixUp) {
   installMarkerDefs();
-  MissionPtr m;
+  ScopedMission m;
   m->item_count = 3;
   m->items[0].id = 7;
   m->items[0].type_id = 2002;

@@ -15,24 +15,14 @@
 
 namespace {
 
-std::tm fixedTime() {
-  std::tm t{};
-  t.tm_year = 126;
-  t.tm_mday = 1;
-  return t;
-}
-
-struct MissionOwner {
-  Mission* m = mission_New();
-  ~MissionOwner() { mission_Delete(m); }
-};
+std::tm fixedTime() { return localTime(2026, 1, 1); }
 
 // Saves, reads and saves again; the two texts, each without its header line.
 std::pair<std::string, std::string> roundTrip(Mission& m, ParseStatus& status) {
   const std::string first = mission_FormatText(m, fixedTime());
-  MissionOwner again;
-  mission_ReadText(*again.m, first.data(), first.size(), &status);
-  const std::string second = mission_FormatText(*again.m, fixedTime());
+  ScopedMission again;
+  mission_ReadText(*again, first.data(), first.size(), &status);
+  const std::string second = mission_FormatText(*again, fixedTime());
   return {first.substr(first.find('\n')), second.substr(second.find('\n'))};
 }
 
@@ -40,19 +30,15 @@ class RoundTrip : public ::testing::Test {
  protected:
   void SetUp() override {
     installMarkerDefs();
-    old_ = ui_SetMessageSink([](MessageKind, const char*, const char*) {});
   }
-  void TearDown() override {
-    items_ReleaseTable();
-    ui_SetMessageSink(old_);
-  }
+  void TearDown() override { items_ReleaseTable(); }
   void expectStable(Mission& m, const std::string& what) {
     ParseStatus status;
     const auto texts = roundTrip(m, status);
     EXPECT_EQ(status.code, kParseOk) << what << ": line " << status.line << ": " << status.text;
     EXPECT_EQ(texts.first, texts.second) << what;
   }
-  MessageSink old_;
+  QuietMessages quiet_;
 };
 
 // A text of the characters a mission file can carry (no double quote, no
@@ -147,65 +133,65 @@ void randomItems(std::mt19937& rng, Mission& m) {
 TEST_F(RoundTrip, GeneratedMissions) {
   for (uint32_t seed = 1; seed <= 60; ++seed) {
     std::mt19937 rng(seed);
-    MissionOwner m;
-    randomGeneral(rng, *m.m);
-    randomRecords(rng, *m.m);
-    randomItems(rng, *m.m);
-    expectStable(*m.m, "seed " + std::to_string(seed));
+    ScopedMission m;
+    randomGeneral(rng, *m);
+    randomRecords(rng, *m);
+    randomItems(rng, *m);
+    expectStable(*m, "seed " + std::to_string(seed));
   }
 }
 
 TEST_F(RoundTrip, TheSampleMission) {
-  MissionOwner m;
-  ASSERT_EQ(mission_LoadTextEx(*m.m, KV_SAMPLES_DIR "/demo.mis"), kParseOk);
-  expectStable(*m.m, "demo.mis");
+  ScopedMission m;
+  ASSERT_EQ(mission_LoadTextEx(*m, KV_SAMPLES_DIR "/demo.mis"), kParseOk);
+  expectStable(*m, "demo.mis");
 }
 
 // The three inputs that once broke the round trip.
 TEST_F(RoundTrip, GroupsOneAndTwoKeepAnEmptyName) {
-  MissionOwner m;
-  m.m->groups[1].description[0] = '\0';
-  str_Copy(m.m->groups[2].description, "Reds");
-  const std::string text = mission_FormatText(*m.m, fixedTime());
+  ScopedMission m;
+  m->groups[1].description[0] = '\0';
+  str_Copy(m->groups[2].description, "Reds");
+  const std::string text = mission_FormatText(*m, fixedTime());
   EXPECT_NE(text.find("begin group 1\r\n  description \"\"\r\nend group\r\n"), std::string::npos);
-  MissionOwner back;
-  ASSERT_EQ(mission_ReadText(*back.m, text.data(), text.size()), kParseOk);
-  EXPECT_STREQ(back.m->groups[1].description, "");  // not the default player name
-  EXPECT_STREQ(back.m->groups[2].description, "Reds");
-  expectStable(*m.m, "empty group 1");
+  ScopedMission back;
+  ASSERT_EQ(mission_ReadText(*back, text.data(), text.size()), kParseOk);
+  EXPECT_STREQ(back->groups[1].description, "");  // not the default player name
+  EXPECT_STREQ(back->groups[2].description, "Reds");
+  expectStable(*m, "empty group 1");
 }
 
 TEST_F(RoundTrip, NamesWithABlankOrACommaAreQuoted) {
-  MissionOwner m;
-  str_Copy(m.m->general.terrain, "va lley");
-  str_Copy(m.m->general.cnv_file, "a,b.dbf");
-  str_Copy(m.m->general.tt_file, "plain.rc");
-  const std::string text = mission_FormatText(*m.m, fixedTime());
+  ScopedMission m;
+  str_Copy(m->general.terrain, "va lley");
+  str_Copy(m->general.cnv_file, "a,b.dbf");
+  str_Copy(m->general.tt_file, "plain.rc");
+  const std::string text = mission_FormatText(*m, fixedTime());
   EXPECT_NE(text.find("  terrain \"va lley\"\r\n  cnv_file \"a,b.dbf\"\r\n  tt_file plain.rc\r\n"),
             std::string::npos);
-  MissionOwner back;
-  ASSERT_EQ(mission_ReadText(*back.m, text.data(), text.size()), kParseOk);
-  EXPECT_STREQ(back.m->general.terrain, "va lley");
-  EXPECT_STREQ(back.m->general.cnv_file, "a,b.dbf");
+  ScopedMission back;
+  ASSERT_EQ(mission_ReadText(*back, text.data(), text.size()), kParseOk);
+  EXPECT_STREQ(back->general.terrain, "va lley");
+  EXPECT_STREQ(back->general.cnv_file, "a,b.dbf");
 }
 
 TEST_F(RoundTrip, ALongDescriptionIsCutToALineTheReaderTakes) {
-  MissionOwner m;
+  ScopedMission m;
   const std::string long_text(kPathDescriptionSize - 1, 'w');
-  str_Copy(m.m->paths[4].description, long_text.c_str());
-  const std::string text = mission_FormatText(*m.m, fixedTime());
+  str_Copy(m->paths[4].description, long_text.c_str());
+  const std::string text = mission_FormatText(*m, fixedTime());
   for (size_t at = 0, next; at < text.size(); at = next + 2) {
     next = text.find("\r\n", at);
     ASSERT_NE(next, std::string::npos);
     EXPECT_LT(next - at, static_cast<size_t>(kTextLinePiece));
   }
-  MissionOwner back;
+  ScopedMission back;
   ParseStatus status;
-  ASSERT_EQ(mission_ReadText(*back.m, text.data(), text.size(), &status), kParseOk) << status.text;
-  const std::string read = back.m->paths[4].description;
+  ASSERT_EQ(mission_ReadText(*back, text.data(), text.size(), &status), kParseOk) << status.text;
+  const std::string read = back->paths[4].description;
   EXPECT_EQ(read, long_text.substr(0, read.size()));
   EXPECT_GT(read.size(), 600u);
-  expectStable(*m.m, "long description");
+  expectStable(*m, "long description");
 }
 
 }  // namespace

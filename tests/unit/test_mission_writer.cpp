@@ -12,15 +12,7 @@
 
 namespace {
 
-std::tm fixedTime(int minute = 5) {
-  std::tm t{};
-  t.tm_year = 126;
-  t.tm_mon = 11;
-  t.tm_mday = 15;
-  t.tm_hour = 9;
-  t.tm_min = minute;
-  return t;
-}
+std::tm fixedTime(int minute = 5) { return localTime(2026, 12, 15, 9, minute); }
 
 std::string crlf(const std::string& s) {
   std::string out;
@@ -71,17 +63,11 @@ class Writer : public ::testing::Test {
  protected:
   void SetUp() override {
     installMarkerDefs();
-    m_ = mission_New();
-    old_ = ui_SetMessageSink([](MessageKind, const char*, const char*) {});
   }
-  void TearDown() override {
-    mission_Delete(m_);
-    items_ReleaseTable();
-    ui_SetMessageSink(old_);
-  }
+  void TearDown() override { items_ReleaseTable(); }
   std::string body() { return mission_FormatText(*m_, fixedTime()); }
-  Mission* m_;
-  MessageSink old_;
+  ScopedMission m_;
+  QuietMessages quiet_;
 };
 
 TEST_F(Writer, ClearedMissionByteForByte) {
@@ -140,7 +126,7 @@ TEST_F(Writer, MarkersMakePathsAndTriggersWritten) {
 
 TEST_F(Writer, RoundTripKeepsEveryWrittenValue) {
   TempDir dir;
-  Mission* loaded = mission_New();
+  ScopedMission loaded;
   ASSERT_EQ(mission_LoadTextEx(*loaded, KV_SAMPLES_DIR "/demo.mis"), 0);
   str_Copy(loaded->layers[3], "Trees");
   loaded->events[0].actions[1].f[2] = 77;
@@ -148,14 +134,12 @@ TEST_F(Writer, RoundTripKeepsEveryWrittenValue) {
   ASSERT_TRUE(mission_WriteTextAt(*loaded, dir.file("a.mis").c_str(), fixedTime(1)));
   EXPECT_EQ(readFile(dir.file("a.mis")), bytesOf(first));
 
-  Mission* again = mission_New();
+  ScopedMission again;
   ASSERT_EQ(mission_LoadTextEx(*again, dir.file("a.mis").c_str()), 0);
   const std::string second = mission_FormatText(*again, fixedTime(2));
   EXPECT_EQ(first.substr(first.find('\n')), second.substr(second.find('\n')));
   EXPECT_EQ(again->events[0].actions[1].f[2], 77);
   EXPECT_STREQ(again->briefing, loaded->briefing);
-  mission_Delete(again);
-  mission_Delete(loaded);
 }
 
 TEST_F(Writer, AFailedSaveKeepsThePreviousFile) {

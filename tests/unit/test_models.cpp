@@ -29,16 +29,8 @@ ModelSpec cube(const std::string& name, int lods = 1) {
   tex.palette = model_Palette(200, 100, 50);
   s.textures.push_back(tex);
   for (int l = 0; l < lods; ++l) {
-    ModelMeshSpec m;
+    ModelMeshSpec m = triangleMesh();
     m.name = "lod" + std::to_string(l);
-    m.vertices = {{100, -20, 7, 0}, {0, 0, 0, 0}, {50, 50, 0, 0}};
-    ModelFaceSpec f;
-    f.index[0] = 0;
-    f.index[1] = 1;
-    f.index[2] = 2;
-    f.u[0] = 65535;
-    f.v[0] = 65535;
-    m.faces.push_back(f);
     ModelMaterialSpec mat;
     mat.flags = kMatTextured | kMatScaleSize;
     mat.size = 100;
@@ -217,7 +209,7 @@ TEST_F(ModelCache, LoadForMissionSkipsPeopleAndShares) {
   std::strcpy(defs[1].graphic, "tree");
   std::strcpy(defs[2].graphic, "tree");
   items_Replace(defs, 3);
-  Mission* m = mission_New();
+  ScopedMission m;
   m->item_count = 3;
   for (int i = 0; i < 3; ++i) m->items[i].def_index = i;
   RecordingStatus status;
@@ -231,7 +223,6 @@ TEST_F(ModelCache, LoadForMissionSkipsPeopleAndShares) {
   RecordingStatus again;
   models_LoadForMission(*m, &again);
   EXPECT_EQ(again.opened, 0);
-  mission_Delete(m);
 }
 
 }  // namespace

@@ -21,37 +21,10 @@ namespace {
 class ShellTexts : public ::testing::Test {
  protected:
   void SetUp() override {
-    table_ = text_FromBytes(TextTableBuilder()
-                                .add("Dialog Message", "CONSUMER", "Korvane")
-                                .add("Dialog Message", "KVMED_TITLE", "%s Editor %s")
-                                .add("Dialog Message", "KVMED_TITLE_PLUS_FNAME", "%s Editor %s - %s")
-                                .add("Med Window Text", "KV_GRID_SIZE_CM", "%f cm")
-                                .add("Med Window Text", "KV_GRID_SIZE_M", "%i m")
-                                .add("Center Info", "KV_CENTER_POS", "%.2f, %.2f")
-                                .add("Med Selection", "NO_ITEMS", "nothing")
-                                .add("Med Selection", "SELECTED_NUM", "sel %i")
-                                .add("Med Selection", "ITEM_NUM", "item %i")
-                                .add("Med Selection", "ITEM_NAME", "name %s")
-                                .add("Med Selection", "SSN#", "ssn %i")
-                                .add("Med Selection", "ITEM_TYPE", "class %i")
-                                .add("Med Selection", "HEADING", "heading %i")
-                                .add("Med Selection", "ITEM_WAYPOINT", "path %i/%i")
-                                .add("Med Selection", "ITEM_X_POS", "x %i")
-                                .add("Med Selection", "ITEM_Y_POS", "y %i")
-                                .add("Med Selection", "ITEM_Z_POS", "z %i")
-                                .add("Med Selection", "LAYER", "Layer:")
-                                .add("Med Selection", "LAYER_NUM", "L%i")
-                                .add("Med Selection", "GROUP_COLON", "Group:")
-                                .add("Med Selection", "GROUP_NONE", "none")
-                                .build());
-    text_SetDefault(table_.get());
-    m_ = mission_New();
     const ItemDef defs[] = {makeDef("Jeep", 100, kClassVehicle), makeDef("Rifleman", 200, kClassPerson)};
     items_Replace(defs, 2);
   }
   void TearDown() override {
-    text_SetDefault(nullptr);
-    mission_Delete(m_);
     items_ReleaseTable();
   }
   std::vector<std::string> texts() const {
@@ -59,8 +32,29 @@ class ShellTexts : public ::testing::Test {
     for (const InfoLine& l : shell_SelectionInfo(*m_, 8, 16)) out.push_back(l.text);
     return out;
   }
-  std::unique_ptr<TextTable> table_;
-  Mission* m_ = nullptr;
+  DefaultTexts texts_{TextTableBuilder()
+                          .add("Dialog Message", "CONSUMER", "Korvane")
+                          .add("Dialog Message", "KVMED_TITLE", "%s Editor %s")
+                          .add("Dialog Message", "KVMED_TITLE_PLUS_FNAME", "%s Editor %s - %s")
+                          .add("Med Window Text", "KV_GRID_SIZE_CM", "%f cm")
+                          .add("Med Window Text", "KV_GRID_SIZE_M", "%i m")
+                          .add("Center Info", "KV_CENTER_POS", "%.2f, %.2f")
+                          .add("Med Selection", "NO_ITEMS", "nothing")
+                          .add("Med Selection", "SELECTED_NUM", "sel %i")
+                          .add("Med Selection", "ITEM_NUM", "item %i")
+                          .add("Med Selection", "ITEM_NAME", "name %s")
+                          .add("Med Selection", "SSN#", "ssn %i")
+                          .add("Med Selection", "ITEM_TYPE", "class %i")
+                          .add("Med Selection", "HEADING", "heading %i")
+                          .add("Med Selection", "ITEM_WAYPOINT", "path %i/%i")
+                          .add("Med Selection", "ITEM_X_POS", "x %i")
+                          .add("Med Selection", "ITEM_Y_POS", "y %i")
+                          .add("Med Selection", "ITEM_Z_POS", "z %i")
+                          .add("Med Selection", "LAYER", "Layer:")
+                          .add("Med Selection", "LAYER_NUM", "L%i")
+                          .add("Med Selection", "GROUP_COLON", "Group:")
+                          .add("Med Selection", "GROUP_NONE", "none")};
+  ScopedMission m_;
 };
 
 TEST_F(ShellTexts, TitleWithAndWithoutFileName) {

@@ -80,21 +80,6 @@ struct Seen {
   }
 };
 
-class QuietMessages {
- public:
-  QuietMessages() {
-    old_ = ui_SetMessageSink([this](MessageKind, const char* c, const char* t) {
-      captions.push_back(c);
-      texts.push_back(t);
-    });
-  }
-  ~QuietMessages() { ui_SetMessageSink(old_); }
-  std::vector<std::string> captions, texts;
-
- private:
-  MessageSink old_;
-};
-
 TEST(ParseTextFile, CommentsEmptyLinesAndLineNumbers) {
   TempDir dir;
   dir.write("m.txt", "// header\r\n\r\nbegin x\r\n  /slash first\r\nkey a/b\r\nlast");

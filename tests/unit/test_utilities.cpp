@@ -116,16 +116,17 @@ TEST(Sunsets, ReadNameAndLimit) {
   EXPECT_STREQ(t.entries[0].name, "Red dusk");
   EXPECT_STREQ(t.entries[1].name, "Noon");
 
-  MessageSink old = ui_SetMessageSink([](MessageKind, const char*, const char*) {});
-  dir.write("sunsets.def", "begin A\r\nwind 3\r\nend\r\n");
-  EXPECT_NE(sunsets_Load(t, "sunsets.def"), 0);
-  EXPECT_EQ(t.count, 0);
-  std::string many;
-  for (int i = 0; i < 65; ++i) many += "begin S\r\nid " + std::to_string(i) + "\r\nend\r\n";
-  dir.write("sunsets.def", many);
-  EXPECT_NE(sunsets_Load(t, "sunsets.def"), 0);
-  EXPECT_EQ(t.count, 64);
-  ui_SetMessageSink(old);
+  {
+    QuietMessages quiet;
+    dir.write("sunsets.def", "begin A\r\nwind 3\r\nend\r\n");
+    EXPECT_NE(sunsets_Load(t, "sunsets.def"), 0);
+    EXPECT_EQ(t.count, 0);
+    std::string many;
+    for (int i = 0; i < 65; ++i) many += "begin S\r\nid " + std::to_string(i) + "\r\nend\r\n";
+    dir.write("sunsets.def", many);
+    EXPECT_NE(sunsets_Load(t, "sunsets.def"), 0);
+    EXPECT_EQ(t.count, 64);
+  }
   EXPECT_EQ(sunsets_Load(t, "absent.def"), 1);
   EXPECT_EQ(t.count, 0);
   file_Reset();

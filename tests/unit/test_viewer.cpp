@@ -270,15 +270,8 @@ TEST(Camera, EyeViewAndProjection) {
 ModelSpec twoFaces() {
   ModelSpec s;
   s.name = "two";
-  ModelMeshSpec m;
-  m.vertices = {{100, -20, 7, 0}, {0, 0, 0, 0}, {50, 50, 0, 0}};
-  ModelFaceSpec f;
-  f.index[0] = 0;
-  f.index[1] = 1;
-  f.index[2] = 2;
-  f.u[0] = 65535;
-  f.v[0] = 65535;
-  m.faces.push_back(f);
+  ModelMeshSpec m = triangleMesh();
+  ModelFaceSpec f = m.faces[0];
   f.material = 1;
   m.faces.push_back(f);
   f.material = 7;  // no such material

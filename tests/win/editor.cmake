@@ -3,11 +3,9 @@
 # hooks into the editor to read its menus from inside.
 add_library(window_probe SHARED window_probe.cpp)
 set_target_properties(window_probe PROPERTIES PREFIX "")
-add_executable(editor_test editor_test.cpp)
+target_compile_options(window_probe PRIVATE ${KV_WARNINGS})
+kv_win_driver(editor_test editor_test.cpp)
 target_link_libraries(editor_test PRIVATE gdi32 user32)
-foreach(t window_probe editor_test)
-  target_compile_options(${t} PRIVATE ${KV_WARNINGS})
-endforeach()
 
 add_test(NAME win.editor.demo_folder COMMAND kvtool demo-data ${CMAKE_BINARY_DIR}/editor_demo)
 set_tests_properties(win.editor.demo_folder PROPERTIES FIXTURES_SETUP editor_demo TIMEOUT 300)

@@ -8,10 +8,8 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cstring>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "editor/data/item_defs.h"
@@ -24,8 +22,8 @@
 #include "editor/resources/resource.h"
 #include "editor/shell/file_dialogs.h"
 #include "editor/shell/game_data.h"
+#include "tests/win/demo_driver.h"
 #include "tests/win/win_driver.h"
-#include "tools/demo/demo_data.h"
 
 using namespace windriver;
 
@@ -35,36 +33,10 @@ bool g_pause = false;   // --pause: each dialog stays open a few seconds for a s
 int g_redraws = 0;      // map redraws the dialogs asked for
 std::string g_printed;  // the last list printed (in this process the save dialog is not shown)
 
-constexpr char kBad[] = "Bad Texttool String";
-
-std::string windowText(HWND w) {
-  char buf[512] = {};
-  GetWindowTextA(w, buf, sizeof buf);
-  return buf;
-}
-
 // Runs the script on a second thread against the dialog that this thread opens.
 template <typename Open>
 void withDialog(Open open, const std::function<void(HWND)>& script) {
-  const DWORD me = GetCurrentThreadId();
-  std::thread t([&] {
-    HWND dlg = nullptr;
-    if (!waitFor([&] { return (dlg = dialogOfThread(me, app_Get().main)) != nullptr; }, 10000)) {
-      check(false, "the dialog opens");
-      return;
-    }
-    Sleep(100);
-    if (g_pause) Sleep(4000);
-    script(dlg);
-  });
-  open();
-  t.join();
-}
-
-// Every control and every combo or list entry shows a real text.
-void checkTexts(HWND dlg, const std::string& what) {
-  const std::vector<std::string> bad = textsContaining(dlg, kBad);
-  check(bad.empty() && windowText(dlg).find(kBad) == std::string::npos, what + ": every text found");
+  withThreadDialog(app_Get().main, open, script, g_pause ? 4000 : 0);
 }
 
 Mission& page(EditorApp& a) { return session_CurrentMission(a.session); }
@@ -93,17 +65,16 @@ void generalInfo(EditorApp& a) {
   bool ok = false;
   withDialog([&] { ok = dlg_GeneralInfo(a); },
              [&](HWND dlg) {
-               check(windowText(dlg) == text_Get("Dialog Message", "GENERAL_INFORMATION"), "GENERALINFO: its title");
-               checkTexts(dlg, "GENERALINFO");
+               checkOpened(dlg, "Dialog Message", "GENERAL_INFORMATION", "GENERALINFO");
                check(text(dlg, IDC_GI_NAME) == "Operation Ashfall", "the name");
                check(text(dlg, IDC_GI_WIND_SPEED) == "12" && text(dlg, IDC_GI_WIND_DIRECTION) == "270", "the wind");
-               check(comboSelectedText(dlg, IDC_GI_PRIMARY) == text_Get("Weapons", "MASTER_KEY"),
+               check(comboText(dlg, IDC_GI_PRIMARY) == text_Get("Weapons", "MASTER_KEY"),
                      "a primary weapon not in the list shows the first entry");
                check(comboCount(dlg, IDC_GI_AUXILIARY) == 8 && comboCount(dlg, IDC_GI_SIDEARM) == 3,
                      "the equipment lists");
-               check(comboSelectedText(dlg, IDC_GI_TERRAIN).empty() && comboCount(dlg, IDC_GI_TERRAIN) >= 2,
+               check(comboText(dlg, IDC_GI_TERRAIN).empty() && comboCount(dlg, IDC_GI_TERRAIN) >= 2,
                      "terrain 'valley' equals no entry 'x.trn': nothing selected");
-               check(comboSelectedText(dlg, IDC_GI_WIN_1) == text_FindNumbered(gamedata_Global().weapon_table.get(),
+               check(comboText(dlg, IDC_GI_WIN_1) == text_FindNumbered(gamedata_Global().weapon_table.get(),
                                                                        "WinConditions", "STRWINCOND%0.3i", 1),
                      "win sub-goal 1 selects its condition");
                check(SendDlgItemMessageA(dlg, IDC_GI_WIN_1 + 2, CB_GETCURSEL, 0, 0) < 0, "sub-goal -1: nothing");
@@ -124,7 +95,7 @@ void generalInfo(EditorApp& a) {
                selectComboText(dlg, IDC_GI_TERRAIN, "coast.trn");
                selectComboIndex(dlg, IDC_GI_LOSE_1 + 3, 2);
                selectComboIndex(dlg, IDC_GI_WEATHER_LIST, 2);
-               pressButton(dlg, IDOK);
+               sendCommand(dlg, IDOK);
              });
   check(ok, "GENERALINFO: OK ends with 1");
   const Mission& m = page(a);
@@ -148,9 +119,9 @@ void generalInfo(EditorApp& a) {
   // Cancel changes nothing
   withDialog([&] { ok = dlg_GeneralInfo(a); },
              [&](HWND dlg) {
-               check(comboSelectedText(dlg, IDC_GI_TERRAIN) == "coast.trn", "the stored terrain is selected");
+               check(comboText(dlg, IDC_GI_TERRAIN) == "coast.trn", "the stored terrain is selected");
                setEdit(dlg, IDC_GI_ARTY, "99");
-               pressButton(dlg, IDCANCEL);
+               sendCommand(dlg, IDCANCEL);
              });
   check(!ok && page(a).general.arty == 2, "GENERALINFO: Cancel keeps everything");
 }
@@ -159,12 +130,11 @@ void briefing(EditorApp& a) {
   bool ok = false;
   withDialog([&] { ok = dlg_Briefing(a); },
              [&](HWND dlg) {
-               check(windowText(dlg) == text_Get("Dialog Message", "BRIEFING"), "EDITBRIEFING: its title");
-               checkTexts(dlg, "EDITBRIEFING");
+               checkOpened(dlg, "Dialog Message", "BRIEFING", "EDITBRIEFING");
                check(text(dlg, IDC_BRIEFING_TEXT).find("\r\nMove along") != std::string::npos,
                      "the briefing's line break shows as a line break");
                setEdit(dlg, IDC_BRIEFING_TEXT, "Hold the ford.\r\nWait for dusk.");
-               pressButton(dlg, IDOK);
+               sendCommand(dlg, IDOK);
              });
   check(ok && std::string(page(a).briefing) == "Hold the ford.\nWait for dusk.", "EDITBRIEFING: stored with a newline");
   check(has(saved(a), "  brief \"Hold the ford.|Wait for dusk.\""), "the saved briefing");
@@ -173,7 +143,7 @@ void briefing(EditorApp& a) {
                SendDlgItemMessageA(dlg, IDC_BRIEFING_TEXT, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
                const std::string long_text(300, 'b');
                SendDlgItemMessageA(dlg, IDC_BRIEFING_TEXT, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(long_text.c_str()));
-               pressButton(dlg, IDOK);
+               sendCommand(dlg, IDOK);
              });
   check(std::string(page(a).briefing) == std::string(255, 'b'), "a pasted briefing of 300 is cut to 255");
 }
@@ -193,8 +163,8 @@ void numericMove(EditorApp& a) {
                setEdit(dlg, IDC_NUMERIC_FRACTION_X, "128");
                setEdit(dlg, IDC_NUMERIC_METRES_Y, "2");
                setEdit(dlg, IDC_NUMERIC_FRACTION_Y, "0");
-               SendDlgItemMessageA(dlg, IDC_NUMERIC_MOVE, BM_CLICK, 0, 0);
-               pressButton(dlg, IDOK);
+               sendClick(dlg, IDC_NUMERIC_MOVE);
+               sendCommand(dlg, IDOK);
              });
   check(ok && m.items[0].x == x - 128 && m.items[0].y == y + 512 && m.item_count == count,
         "NUMERICMC: Move by -1 m + 128/256 and 2 m");
@@ -203,13 +173,13 @@ void numericMove(EditorApp& a) {
                check(text(dlg, IDC_NUMERIC_METRES_X) == "-1" && text(dlg, IDC_NUMERIC_FRACTION_X) == "128",
                      "the last offsets are shown again");
                check(IsDlgButtonChecked(dlg, IDC_NUMERIC_MOVE) == BST_CHECKED, "the last choice is kept");
-               SendDlgItemMessageA(dlg, IDC_NUMERIC_COPY, BM_CLICK, 0, 0);
-               pressButton(dlg, IDOK);
+               sendClick(dlg, IDC_NUMERIC_COPY);
+               sendCommand(dlg, IDOK);
              });
   check(ok && m.item_count == count + 1 && m.items[count].x == x - 256 && m.selected_count == 1 &&
             m.selected[0] == count,
         "NUMERICMC: Copy adds a shifted copy that becomes the selection");
-  withDialog([&] { ok = dlg_NumericMove(a); }, [&](HWND dlg) { pressButton(dlg, IDCANCEL); });
+  withDialog([&] { ok = dlg_NumericMove(a); }, [&](HWND dlg) { sendCommand(dlg, IDCANCEL); });
   check(!ok && m.item_count == count + 1, "NUMERICMC: Cancel does nothing");
 }
 
@@ -229,28 +199,27 @@ void wind(EditorApp& a) {
   bool ok = false;
   withDialog([&] { ok = dlg_Wind(a); },
              [&](HWND dlg) {
-               check(windowText(dlg) == text_Get("Wind", "DLG_MSG_4"), "WIND: its title");
-               checkTexts(dlg, "WIND");
+               checkOpened(dlg, "Wind", "DLG_MSG_4", "WIND");
                check(listCount(dlg, IDC_WIND_LIST) == 0 && !IsWindowEnabled(GetDlgItem(dlg, IDC_WIND_NAME)),
                      "no zones: nothing to edit");
-               pressButton(dlg, IDC_WIND_ADD);
+               sendCommand(dlg, IDC_WIND_ADD);
                setEdit(dlg, IDC_WIND_NAME, "Ridge gusts");
                setEdit(dlg, IDC_WIND_START, "30");
                setEdit(dlg, IDC_WIND_STOP, "120");
                setEdit(dlg, IDC_WIND_HEADING, "370");
                setEdit(dlg, IDC_WIND_SPEED, "46");
                check(listText(dlg, IDC_WIND_LIST, 0) == " 1 - Ridge gusts", "the entry follows the name");
-               postButton(dlg, IDC_WIND_ADD);
+               postCommand(dlg, IDC_WIND_ADD);
                HWND box = waitOwnedDialog(dlg);
                check(box && messageText(box) == text_Get("Wind", "ERROR_MSG"), "a speed of 46 is refused with ERROR_MSG");
                if (box) SendMessageA(box, WM_COMMAND, IDOK, 0);
                Sleep(200);
                check(listCount(dlg, IDC_WIND_LIST) == 1, "no zone was added meanwhile");
                setEdit(dlg, IDC_WIND_SPEED, "40");
-               pressButton(dlg, IDC_WIND_ADD);
+               sendCommand(dlg, IDC_WIND_ADD);
                setEdit(dlg, IDC_WIND_NAME, "Calm");
                setEdit(dlg, IDC_WIND_SPEED, "0");
-               pressButton(dlg, IDOK);
+               sendCommand(dlg, IDOK);
              });
   check(ok && page(a).wind_zone_count == 2, "WIND: two zones");
   const std::string file = saved(a);
@@ -263,8 +232,8 @@ void wind(EditorApp& a) {
   withDialog([&] { ok = dlg_Wind(a); },
              [&](HWND dlg) {
                check(listCount(dlg, IDC_WIND_LIST) == 2 && text(dlg, IDC_WIND_HEADING) == "10", "the zones are listed");
-               pressButton(dlg, IDC_WIND_DELETE);
-               pressButton(dlg, IDCANCEL);
+               sendCommand(dlg, IDC_WIND_DELETE);
+               sendCommand(dlg, IDCANCEL);
              });
   check(!ok && page(a).wind_zone_count == 2, "WIND: Cancel keeps the zones");
 }
@@ -280,16 +249,15 @@ void waypoints(EditorApp& a) {
   g_redraws = 0;
   withDialog([&] { dlg_Waypoints(a); },
              [&](HWND dlg) {
-               check(windowText(dlg) == text_Get("Dialog Message", "WAYPOINTS"), "EDITWAYPOINTS: its title");
-               checkTexts(dlg, "EDITWAYPOINTS");
+               checkOpened(dlg, "Dialog Message", "WAYPOINTS", "EDITWAYPOINTS");
                check(listCount(dlg, IDC_WAYPOINT_LIST) == 127, "127 paths");
                check(listText(dlg, IDC_WAYPOINT_LIST, 0) == text_Format("%2i - %s", {1, path1}), "path 1's entry");
                check(text(dlg, IDC_WAYPOINT_DESCRIPTION) == path1, "path 1 is shown at once");
                check(text(dlg, IDC_WAYPOINT_SIZE) == text_Format(text_Get("Dialog Message", "SIZE"), {markers}),
                      "its marker count");
                check(comboCount(dlg, IDC_WAYPOINT_COLOR) == 17, "17 colours");
-               pressButton(dlg, IDC_WAYPOINT_SELECT_MARKERS);
-               pressButton(dlg, IDC_WAYPOINT_SELECT_MARKERS);
+               sendCommand(dlg, IDC_WAYPOINT_SELECT_MARKERS);
+               sendCommand(dlg, IDC_WAYPOINT_SELECT_MARKERS);
                selectListIndex(dlg, IDC_WAYPOINT_LIST, 4);
                selectComboIndex(dlg, IDC_WAYPOINT_COLOR, 14);
                setCheck(dlg, IDC_WAYPOINT_RED, true);
@@ -297,10 +265,10 @@ void waypoints(EditorApp& a) {
                check(listText(dlg, IDC_WAYPOINT_LIST, 4) == " 5 - Ridge" &&
                          SendDlgItemMessageA(dlg, IDC_WAYPOINT_LIST, LB_GETCURSEL, 0, 0) == 4,
                      "the entry follows the description and stays selected");
-               pressButton(dlg, IDC_WAYPOINT_PRINT_LIST);
+               sendCommand(dlg, IDC_WAYPOINT_PRINT_LIST);
                selectListIndex(dlg, IDC_WAYPOINT_LIST, 5);
                setEdit(dlg, IDC_WAYPOINT_DESCRIPTION, std::string(300, 'd').c_str());
-               pressButton(dlg, IDOK);
+               sendCommand(dlg, IDOK);
              });
   check(m.selected_count == markers, "SELECT_MARKERS twice selects the markers once");
   check(m.paths[5].color == 14 && m.paths[5].attrib == 4 && std::string(m.paths[5].description) == "Ridge",
@@ -322,16 +290,15 @@ void areaTriggers(EditorApp& a) {
   for (int i = 0; i < m.item_count; ++i) corners += m.items[i].type_id == kAreaCornerType && m.items[i].wpnumber == 2;
   withDialog([&] { dlg_AreaTriggers(a); },
              [&](HWND dlg) {
-               check(windowText(dlg) == text_Get("Dialog Message", "AREA_TRIGGERS"), "EDITAREATRIGGERS: its title");
-               checkTexts(dlg, "EDITAREATRIGGERS");
+               checkOpened(dlg, "Dialog Message", "AREA_TRIGGERS", "EDITAREATRIGGERS");
                check(listCount(dlg, IDC_AREATRIG_LIST) == 99, "99 area triggers");
                selectListIndex(dlg, IDC_AREATRIG_LIST, 1);
-               pressButton(dlg, IDC_AREATRIG_SELECT_MARKERS);
+               sendCommand(dlg, IDC_AREATRIG_SELECT_MARKERS);
                selectListIndex(dlg, IDC_AREATRIG_LIST, 2);
                selectComboIndex(dlg, IDC_AREATRIG_COLOR, 16);
                setEdit(dlg, IDC_AREATRIG_DESCRIPTION, "Ford");
-               pressButton(dlg, IDC_AREATRIG_PRINT_LIST);
-               pressButton(dlg, IDOK);
+               sendCommand(dlg, IDC_AREATRIG_PRINT_LIST);
+               sendCommand(dlg, IDOK);
              });
   check(m.selected_count == corners && corners > 0, "SELECT_MARKERS selects the trigger's corner markers");
   check(m.area_triggers[3].color == 16 && std::string(m.area_triggers[3].description) == "Ford", "trigger 3 stored");
@@ -345,10 +312,9 @@ void groups(EditorApp& a) {
   const std::string group1 = m.groups[1].description;
   withDialog([&] { dlg_Groups(a); },
              [&](HWND dlg) {
-               check(windowText(dlg) == text_Get("Dialog Message", "GROUPS"), "EDITGROUPS: its title");
-               checkTexts(dlg, "EDITGROUPS");
+               checkOpened(dlg, "Dialog Message", "GROUPS", "EDITGROUPS");
                check(listCount(dlg, IDC_GROUP_LIST) == 63, "63 groups");
-               pressButton(dlg, IDOK);
+               sendCommand(dlg, IDOK);
              });
   check(group1 == m.groups[1].description, "EDITGROUPS: OK at once keeps group 1's description");
 
@@ -368,9 +334,9 @@ void groups(EditorApp& a) {
   withDialog([&] { dlg_Groups(a); },
              [&](HWND dlg) {
                selectListIndex(dlg, IDC_GROUP_LIST, 2);
-               pressButton(dlg, IDC_GROUP_SELECT_MEMBERS);
+               sendCommand(dlg, IDC_GROUP_SELECT_MEMBERS);
                setEdit(dlg, IDC_GROUP_DESCRIPTION, "Bridge guards");
-               pressButton(dlg, IDC_GROUP_PRINT_LIST);
+               sendCommand(dlg, IDC_GROUP_PRINT_LIST);
                PostMessageA(dlg, WM_CLOSE, 0, 0);
              });
   check(layered >= 0 && m.selected_count == members && !mission_IsSelected(m, layered),
@@ -392,7 +358,7 @@ void wavLists(EditorApp& a) {
                setEdit(dlg, IDC_WAV_FILE_NAME, "abcdefghijklmnopqrst");
                selectListIndex(dlg, IDC_WAV_LIST, 3);
                setEdit(dlg, IDC_WAV_FILE_NAME, "bridge.wav");
-               pressButton(dlg, IDOK);
+               sendCommand(dlg, IDOK);
              });
   check(std::string(m.wav_lists[0].file_name) == "abcdefghijklmno" && std::string(m.wav_lists[0].description) == "Radio",
         "entry 1 is wav list 0; its file name is cut to 15");
@@ -410,11 +376,10 @@ void visibleLayers(EditorApp& a) {
   g_redraws = 0;
   withDialog([&] { dlg_VisibleLayers(a); },
              [&](HWND dlg) {
-               check(windowText(dlg) == text_Get("Dialog Message", "VISIBLE_LAYERS"), "VISIBLELAYERS: its title");
-               checkTexts(dlg, "VISIBLELAYERS");
+               checkOpened(dlg, "Dialog Message", "VISIBLE_LAYERS", "VISIBLELAYERS");
                check(text(dlg, IDC_LAYER_BOX_0 + 1) == text_Format("%2i - %s", {2, m.layers[1]}), "a named layer");
-               check(comboSelectedText(dlg, IDC_LAYERS_DEFAULT) == text(dlg, IDC_LAYER_BOX_0 + 4), "the default layer");
-               pressButton(dlg, IDC_LAYERS_HIDE_ALL);
+               check(comboText(dlg, IDC_LAYERS_DEFAULT) == text(dlg, IDC_LAYER_BOX_0 + 4), "the default layer");
+               sendCommand(dlg, IDC_LAYERS_HIDE_ALL);
                check(static_cast<uint32_t>(m.general.hidden_layers) == 0xFFFFFFEFu, "HIDE_ALL keeps layer 5 shown");
                check(IsDlgButtonChecked(dlg, IDC_LAYER_BOX_0 + 4) == BST_CHECKED &&
                          IsDlgButtonChecked(dlg, IDC_LAYER_BOX_0 + 3) == BST_UNCHECKED,
@@ -423,7 +388,7 @@ void visibleLayers(EditorApp& a) {
                check(m.general.default_layer == 7 && IsDlgButtonChecked(dlg, IDC_LAYER_BOX_0 + 7) == BST_CHECKED,
                      "a hidden layer made the default is shown at once");
                setCheck(dlg, IDC_LAYER_BOX_0 + 2, true);
-               pressButton(dlg, IDOK);
+               sendCommand(dlg, IDOK);
              });
   check(static_cast<uint32_t>(m.general.hidden_layers) == (0xFFFFFFEFu & ~(1u << 7) & ~(1u << 2)),
         "VISIBLELAYERS: the mask");
@@ -436,8 +401,7 @@ void layerNames(EditorApp& a) {
   Mission& m = page(a);
   withDialog([&] { dlg_LayerNames(a); },
              [&](HWND dlg) {
-               check(windowText(dlg) == text_Get("Dialog Message", "LAYER_NAMES"), "LAYERNAMES: its title");
-               checkTexts(dlg, "LAYERNAMES");
+               checkOpened(dlg, "Dialog Message", "LAYER_NAMES", "LAYERNAMES");
                check(listText(dlg, IDC_LAYERNAMES_LIST, 15) ==
                          text_Format(text_Get("Dialog Message", "LAYERNAME"), {16}),
                      "an unnamed layer");
@@ -447,7 +411,7 @@ void layerNames(EditorApp& a) {
                PostMessageA(dlg, WM_CLOSE, 0, 0);
                Sleep(300);
                check(IsWindow(dlg) != FALSE, "closing the window does not end LAYERNAMES");
-               pressButton(dlg, IDOK);
+               sendCommand(dlg, IDOK);
              });
   check(std::string(m.layers[9]) == std::string(79, 'n'), "a name of 100 is stored as 79");
   check(saved(a).find("begin layer 9") != std::string::npos, "the saved layer");
@@ -460,16 +424,15 @@ void centre(EditorApp& a) {
   bool ok = false;
   withDialog([&] { ok = dlg_GetCenter(a); },
              [&](HWND dlg) {
-               check(windowText(dlg) == text_Get("Dialog Message", "GET_CENTER"), "GETCENTER: its title");
-               checkTexts(dlg, "GETCENTER");
+               checkOpened(dlg, "Dialog Message", "GET_CENTER", "GETCENTER");
                check(text(dlg, IDC_CENTER_X) == "1000" && text(dlg, IDC_CENTER_Y) == "-3", "whole metres");
-               pressButton(dlg, IDOK);
+               sendCommand(dlg, IDOK);
              });
   check(ok && v.centre_x == 256000 && v.centre_y == -768, "GETCENTER: OK drops the fraction");
   withDialog([&] { ok = dlg_GetCenter(a); },
              [&](HWND dlg) {
                setEdit(dlg, IDC_CENTER_X, "5");
-               pressButton(dlg, IDCANCEL);
+               sendCommand(dlg, IDCANCEL);
              });
   check(!ok && v.centre_x == 256000, "GETCENTER: Cancel changes nothing");
 }
@@ -494,7 +457,7 @@ void integrity(EditorApp& a) {
                for (int i = 0; i < listCount(dlg, IDC_INTEGRITY_LIST); ++i) listed.push_back(listText(dlg, IDC_INTEGRITY_LIST, i));
                check(listed == expected, "listed by index, sorted as text");
                check(!IsWindowEnabled(GetDlgItem(dlg, IDC_INTEGRITY_PRINT)), "Print is disabled");
-               pressButton(dlg, IDC_INTEGRITY_SELECT_ALL);
+               sendCommand(dlg, IDC_INTEGRITY_SELECT_ALL);
              });
   bool same = m.selected_count == static_cast<int>(expected.size());
   for (int k = 0; same && k < m.selected_count; ++k) same = std::to_string(m.selected[k]) == expected[static_cast<size_t>(k)];
@@ -504,12 +467,11 @@ void integrity(EditorApp& a) {
 void about(EditorApp& a) {
   withDialog([&] { dlg_About(a); },
              [&](HWND dlg) {
-               check(windowText(dlg) == text_Get("Dialog Message", "ABOUT_KVMED"), "ABOUT_KVMED: its title");
-               checkTexts(dlg, "ABOUT_KVMED");
+               checkOpened(dlg, "Dialog Message", "ABOUT_KVMED", "ABOUT_KVMED");
                check(text(dlg, IDC_ABOUT_VERSION) == text_Format(text_Get("Dialog Message", "ABOUT_VERSION"), {"2001"}),
                      "the version line");
                check(text(dlg, IDC_ABOUT_HELP) == text_Get("Dialog Message", "ABOUT_HELP_KV"), "the help line");
-               pressButton(dlg, IDOK);
+               sendCommand(dlg, IDOK);
              });
 }
 
@@ -525,14 +487,7 @@ void statusWindow(EditorApp& a) {
 }
 
 int runDialogs() {
-  const std::string dir = tempDir("kv mission dialogs");
-  std::string error;
-  if (!demo_Build(dir, &error)) {
-    check(false, "demo folder: " + error);
-    return 1;
-  }
-  // building the folder loaded it the way the editor does
-  SetCurrentDirectoryA(dir.c_str());
+  if (enterDemoFolder("kv mission dialogs").empty()) return 1;
   check(gamedata_Global().main_table && items_Count() > 0, "the demo folder loads");
   EditorApp& app = app_Get();
   check(session_Init(app.session), "the session");
@@ -579,19 +534,17 @@ HWND open(const Editor& e, int id, const char* what) {
 }
 
 void closeWith(HWND dlg, int button) {
-  if (!dlg) return;
-  pressButton(dlg, button);
-  waitFor([&] { return !IsWindow(dlg); }, 10000);
+  if (dlg) answer(dlg, button);
 }
 
 std::string saveAs(const Editor& e, const std::string& name) {
   const std::string path = e.dir + "\\" + name;
   DeleteFileA(path.c_str());
   command(e, CMD_SAVE);
-  check(answerFileDialog(e.main, path) != nullptr, "the save dialog of " + name);
+  check(answerFileDialog(e.main, path), "the save dialog of " + name);
   std::string text;
   waitFor([&] { return readText(path, text) && text.find("end general_information") != std::string::npos; });
-  waitFor([&] { return !dialogOfThread(GetWindowThreadProcessId(e.main, nullptr), e.main); }, 5000);
+  waitFor([&] { return !ownedDialog(e.main); }, 5000);
   Sleep(300);
   readText(path, text);
   return text;
@@ -623,7 +576,7 @@ void editorSmallRecords(const Editor& e) {
   }
   if (HWND dlg = open(e, CMD_WIND, "WIND")) {
     checkTexts(dlg, "WIND in the editor");
-    pressButton(dlg, IDC_WIND_ADD);
+    sendCommand(dlg, IDC_WIND_ADD);
     setEdit(dlg, IDC_WIND_NAME, "Valley draft");
     setEdit(dlg, IDC_WIND_START, "10");
     setEdit(dlg, IDC_WIND_STOP, "90");
@@ -657,11 +610,11 @@ void editorSmallRecords(const Editor& e) {
     closeWith(dlg, IDOK);
   }
   if (HWND dlg = open(e, CMD_VISIBLE_LAYERS, "VISIBLELAYERS")) {
-    pressButton(dlg, IDC_LAYERS_HIDE_ALL);
+    sendCommand(dlg, IDC_LAYERS_HIDE_ALL);
     check(IsDlgButtonChecked(dlg, IDC_LAYER_BOX_0) == BST_CHECKED &&
               IsDlgButtonChecked(dlg, IDC_LAYER_BOX_0 + 1) == BST_UNCHECKED,
           "HIDE_ALL in the editor keeps the default layer");
-    pressButton(dlg, IDC_LAYERS_SHOW_ALL);
+    sendCommand(dlg, IDC_LAYERS_SHOW_ALL);
     closeWith(dlg, IDOK);
   }
   if (HWND dlg = open(e, CMD_GET_CENTER, "GETCENTER")) {
@@ -688,7 +641,7 @@ int editorIntegrityAndMove(const Editor& e) {
   }
   if (listed == 0) return 0;
   if (HWND dlg = open(e, CMD_NUMERIC_MOVE, "NUMERICMC")) {
-    SendDlgItemMessageA(dlg, IDC_NUMERIC_MOVE, BM_CLICK, 0, 0);
+    sendClick(dlg, IDC_NUMERIC_MOVE);
     setEdit(dlg, IDC_NUMERIC_METRES_X, "10");
     closeWith(dlg, IDOK);
   }
@@ -704,8 +657,8 @@ void editorPrint(const Editor& e) {
     checkTexts(dlg, "EDITGROUPS in the editor");
     selectListIndex(dlg, IDC_GROUP_LIST, 2);
     setEdit(dlg, IDC_GROUP_DESCRIPTION, "Bridge guards");
-    postButton(dlg, IDC_GROUP_PRINT_LIST);
-    check(answerFileDialog(dlg, list) != nullptr, "PRINT_LIST shows the save dialog");
+    postCommand(dlg, IDC_GROUP_PRINT_LIST);
+    check(answerFileDialog(dlg, list), "PRINT_LIST shows the save dialog");
     std::string text;
     check(waitFor([&] { return readText(list, text) && text.find("Bridge guards") != std::string::npos; }),
           "the group list is written");
@@ -721,26 +674,20 @@ void editorPrint(const Editor& e) {
     const std::string blocked = e.dir + "\\blocked.txt";
     DeleteFileA(blocked.c_str());
     CreateDirectoryA((blocked + ".kvtmp").c_str(), nullptr);  // the writer's temporary file cannot be made
-    postButton(dlg, IDC_GROUP_PRINT_LIST);
-    HWND file = answerFileDialog(dlg, blocked);
-    waitFor([&] { return !IsWindow(file); }, 10000);
-    const std::string said = answerBox(dlg, IDOK);
+    postCommand(dlg, IDC_GROUP_PRINT_LIST);
+    answerFileDialog(dlg, blocked);
+    std::string said;
+    answerDialog(dlg, IDOK, &said);
     check(said.find("blocked.txt") != std::string::npos, "a list file that cannot be written is reported: " + said);
     RemoveDirectoryA((blocked + ".kvtmp").c_str());
-    waitFor([&] { return dialogOfThread(GetWindowThreadProcessId(dlg, nullptr), dlg) == nullptr; }, 5000);
     closeWith(dlg, IDOK);
   }
 }
 
 int runEditor(const std::string& exe) {
   Editor e;
-  e.dir = tempDir("kv mission dialogs editor");
-  std::string error;
-  if (!demo_Build(e.dir, &error)) {
-    check(false, "demo folder: " + error);
-    return 1;
-  }
-  SetCurrentDirectoryA(e.dir.c_str());
+  e.dir = enterDemoFolder("kv mission dialogs editor");
+  if (e.dir.empty()) return 1;
   check(gamedata_Global().main_table != nullptr, "the demo folder's texts");
   e.process = start(exe, "\"kv1med.exe\"", e.dir);
   check(e.process.hProcess != nullptr, "the editor starts");
@@ -754,13 +701,8 @@ int runEditor(const std::string& exe) {
   Sleep(500);
 
   command(e, CMD_OPEN);
-  check(answerFileDialog(e.main, e.dir + "\\ashfall.mis") != nullptr, "the open dialog");
-  check(waitFor([&] {
-          char title[512] = {};
-          GetWindowTextA(e.main, title, sizeof title);
-          return std::strstr(title, "ashfall") != nullptr;
-        }),
-        "the demo mission is open");
+  check(answerFileDialog(e.main, e.dir + "\\ashfall.mis"), "the open dialog");
+  check(waitFor([&] { return windowText(e.main).find("ashfall") != std::string::npos; }), "the demo mission is open");
   Sleep(500);
 
   editorGeneralInfo(e);
@@ -806,7 +748,7 @@ int runEditor(const std::string& exe) {
   }
 
   PostMessageA(e.main, WM_CLOSE, 0, 0);
-  answerBox(e.main, IDNO);  // save page 1?
+  answerDialog(e.main, IDNO);  // save page 1?
   check(finish(e.process, 20000) == 0, "the editor ends");
   std::printf("%d failure(s)\n", g_failures);
   return g_failures ? 1 : 0;

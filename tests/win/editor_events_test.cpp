@@ -53,38 +53,42 @@ void expectList(HWND dlg, int id, const Strings& want, const std::string& what) 
   check(got == want, what + ": " + joined(got));
 }
 
+// Double-clicks a row of the event's trigger or action list: the row's dialog.
+HWND openRow(HWND events, int list, int row) {
+  listDoubleClick(events, list, row);
+  return waitOwnedDialog(events, list == IDC_EVENT_TRIGGERS ? "Event trigger" : "Event action");
+}
+
 // The new event's first trigger: GROUP, REACHED_WAYPOINT of group 3 at path 1
 // point 2, False, logic OR.
 bool buildGroupTrigger(HWND events) {
-  listDoubleClick(events, IDC_EVENT_TRIGGERS, 0);
-  HWND t = waitDialogTitled(events, "Event trigger");
+  HWND t = openRow(events, IDC_EVENT_TRIGGERS, 0);
   check(t != nullptr, "the NEW_TRIGGER entry opens EVENTTRIGGERS");
   if (!t) return false;
   check(!enabled(t, IDC_TRIGGER_CONDITION), "a NULL trigger has no condition to pick");
-  check(comboSelectValue(t, IDC_TRIGGER_TYPE, 1), "type GROUP picked");
+  check(selectComboValue(t, IDC_TRIGGER_TYPE, 1), "type GROUP picked");
   check(enabled(t, IDC_TRIGGER_CONDITION) && comboCount(t, IDC_TRIGGER_CONDITION) == 14,
         "GROUP offers the 14 conditions");
-  check(comboSelectValue(t, IDC_TRIGGER_CONDITION, 7), "condition REACHED_WAYPOINT picked");
+  check(selectComboValue(t, IDC_TRIGGER_CONDITION, 7), "condition REACHED_WAYPOINT picked");
   check(text(t, IDC_TRIGGER_VAR_LABEL1) == "Group" && text(t, IDC_TRIGGER_VAR_LABEL2) == "Waypoint list" &&
             text(t, IDC_TRIGGER_VAR_LABEL3) == "Waypoint number" && text(t, IDC_TRIGGER_VAR_LABEL4).empty(),
         "the variable labels follow the condition");
   check(!enabled(t, IDC_TRIGGER_VAR4), "variable 4 is never offered");
-  check(comboSelectValue(t, IDC_TRIGGER_VAR1, 3) && comboSelectValue(t, IDC_TRIGGER_VAR2, 1) &&
-            comboSelectValue(t, IDC_TRIGGER_VAR3, 2),
+  check(selectComboValue(t, IDC_TRIGGER_VAR1, 3) && selectComboValue(t, IDC_TRIGGER_VAR2, 1) &&
+            selectComboValue(t, IDC_TRIGGER_VAR3, 2),
         "variables picked");
-  click(t, IDC_TRIGGER_FALSE);
-  click(t, IDC_TRIGGER_OR);
+  sendClick(t, IDC_TRIGGER_FALSE);
+  sendClick(t, IDC_TRIGGER_OR);
   pause();
   return answer(t, IDOK);
 }
 
 bool buildSquadmatesTrigger(HWND events) {
-  listDoubleClick(events, IDC_EVENT_TRIGGERS, 1);
-  HWND t = waitDialogTitled(events, "Event trigger");
+  HWND t = openRow(events, IDC_EVENT_TRIGGERS, 1);
   if (!t) return false;
-  comboSelectValue(t, IDC_TRIGGER_TYPE, 1);
-  comboSelectValue(t, IDC_TRIGGER_CONDITION, 1);
-  check(comboSelectValue(t, IDC_TRIGGER_TYPE, 5), "type SQUADMATES picked");
+  selectComboValue(t, IDC_TRIGGER_TYPE, 1);
+  selectComboValue(t, IDC_TRIGGER_CONDITION, 1);
+  check(selectComboValue(t, IDC_TRIGGER_TYPE, 5), "type SQUADMATES picked");
   check(comboText(t, IDC_TRIGGER_CONDITION) == "None" && !enabled(t, IDC_TRIGGER_CONDITION),
         "a new type resets the condition");
   bool none = true;
@@ -94,24 +98,22 @@ bool buildSquadmatesTrigger(HWND events) {
 }
 
 bool cancelNewTrigger(HWND events) {
-  listDoubleClick(events, IDC_EVENT_TRIGGERS, 2);
-  HWND t = waitDialogTitled(events, "Event trigger");
+  HWND t = openRow(events, IDC_EVENT_TRIGGERS, 2);
   if (!t) return false;
-  comboSelectValue(t, IDC_TRIGGER_TYPE, 4);
+  selectComboValue(t, IDC_TRIGGER_TYPE, 4);
   return answer(t, IDCANCEL);
 }
 
 // CHANGE_GROUP_AI of group 3, GUARDER on.
 bool buildAction(HWND events) {
-  listDoubleClick(events, IDC_EVENT_ACTIONS, 0);
-  HWND a = waitDialogTitled(events, "Event action");
+  HWND a = openRow(events, IDC_EVENT_ACTIONS, 0);
   check(a != nullptr, "the NEW_ACTION entry opens EVENTACTIONS");
   if (!a) return false;
-  check(comboSelectValue(a, IDC_ACTION_TYPE, 3), "action type CHANGE_GROUP_AI picked");
+  check(selectComboValue(a, IDC_ACTION_TYPE, 3), "action type CHANGE_GROUP_AI picked");
   check(enabled(a, IDC_ACTION_SUBTYPE) && comboCount(a, IDC_ACTION_SUBTYPE) == 20, "20 sub-actions offered");
-  check(comboSelectValue(a, IDC_ACTION_SUBTYPE, 2), "sub-action GUARDER picked");
+  check(selectComboValue(a, IDC_ACTION_SUBTYPE, 2), "sub-action GUARDER picked");
   check(comboCount(a, IDC_ACTION_VAR2) == 2, "GUARDER offers 0 and 1");
-  check(comboSelectValue(a, IDC_ACTION_VAR1, 3) && comboSelectValue(a, IDC_ACTION_VAR2, 1), "action variables picked");
+  check(selectComboValue(a, IDC_ACTION_VAR1, 3) && selectComboValue(a, IDC_ACTION_VAR2, 1), "action variables picked");
   pause();
   return answer(a, IDOK);
 }
@@ -132,21 +134,13 @@ void checkUnwritablePrintFile(HWND ev, const Paths& p, bool read_only) {
     check(hold != INVALID_HANDLE_VALUE, "the print file is held open");
   }
   postCommand(ev, IDC_EVENT_PRINT_ALL);
-  HWND fd = nullptr;
-  waitFor([&] { return (fd = ownedDialogWith(ev, 0x47C)) != nullptr; });
+  HWND fd = submitFileDialog(ev, locked);
   if (!fd) return check(false, "the save dialog for the locked file");
-  SetDlgItemTextA(fd, 0x47C, locked.c_str());
-  postCommand(fd, IDOK);
-  // The overwrite question (its owner is the file dialog's business).
-  HWND replace = nullptr;
-  waitFor([&] { return (replace = ownedDialogWith(nullptr, IDYES)) != nullptr; }, 5000);
-  check(replace != nullptr, "the save dialog asks before replacing the file");
-  if (replace) answer(replace, IDYES);
+  check(answerReplaceQuestion(fd), "the save dialog asks before replacing the file");
   waitClosed(fd);
-  HWND box = waitDialogTitled(ev, nullptr, 5000);
-  check(box && messageText(box).find(name) != std::string::npos,
-        "a print file that cannot be written is reported: " + (box ? messageText(box) : std::string("no box")));
-  if (box) answer(box, IDOK);
+  std::string said = "no box";
+  answerDialog(ev, IDOK, &said, 5000);
+  check(said.find(name) != std::string::npos, "a print file that cannot be written is reported: " + said);
   if (hold != INVALID_HANDLE_VALUE) CloseHandle(hold);
   std::string kept;
   check(readText(locked, kept) && kept == "x", name + " is left as it was");
@@ -155,7 +149,7 @@ void checkUnwritablePrintFile(HWND ev, const Paths& p, bool read_only) {
 
 // The whole session in the event editor; returns when the dialog is closed with OK.
 void driveEvents(HWND owner, const Paths& p) {
-  HWND ev = waitDialogTitled(owner, "Events");
+  HWND ev = waitOwnedDialog(owner, "Events");
   check(ev != nullptr, "EDITEVENTS is open");
   if (!ev) return;
   expectList(ev, IDC_EVENT_LIST,
@@ -166,13 +160,13 @@ void driveEvents(HWND owner, const Paths& p) {
         "the pastes are disabled while their clipboards are empty");
   pause();
 
-  listSelect(ev, IDC_EVENT_LIST, 4);
+  selectListIndex(ev, IDC_EVENT_LIST, 4);
   check(listTexts(ev, IDC_EVENT_LIST).size() == 6 && text(ev, IDC_EVENT_NAME) == "Event 4",
         "the NEW_EVENT entry creates event 4");
   SetDlgItemTextA(ev, IDC_EVENT_NAME, "Ambush");
   check(listTexts(ev, IDC_EVENT_LIST)[4] == "(4) Ambush", "the name edit updates its list entry");
   SetDlgItemTextA(ev, IDC_EVENT_DELAY, "15");
-  click(ev, IDC_EVENT_PRE_MISSION);
+  sendClick(ev, IDC_EVENT_PRE_MISSION);
   expectList(ev, IDC_EVENT_TRIGGERS, {"<new trigger>"}, "a new event has no triggers");
 
   if (!buildGroupTrigger(ev)) return;
@@ -188,7 +182,7 @@ void driveEvents(HWND owner, const Paths& p) {
 
   sendCommand(ev, IDC_EVENT_COPY);
   check(enabled(ev, IDC_EVENT_PASTE), "Copy Event enables Paste Event");
-  listSelect(ev, IDC_EVENT_LIST, 0);
+  selectListIndex(ev, IDC_EVENT_LIST, 0);
   sendCommand(ev, IDC_EVENT_PASTE);
   expectList(ev, IDC_EVENT_LIST,
              {"(0) Ambush", "(1) Patrol spots the squad", "(2) Bridge taken", "(3) Reinforcements", "(4) Squad lost",
@@ -196,22 +190,22 @@ void driveEvents(HWND owner, const Paths& p) {
              "the event pasted at position 0");
   check(text(ev, IDC_EVENT_NAME) == "Ambush" && text(ev, IDC_EVENT_DELAY) == "15", "the pasted event is shown");
 
-  listSelect(ev, IDC_EVENT_LIST, 1);
+  selectListIndex(ev, IDC_EVENT_LIST, 1);
   postCommand(ev, IDC_EVENT_DELETE);
-  HWND box = waitDialogTitled(ev);
+  HWND box = waitOwnedDialog(ev);
   check(box && messageText(box) == "Delete this event?", "Delete Event asks");
   if (!box || !answer(box, IDYES)) return;
   expectList(ev, IDC_EVENT_LIST,
              {"(0) Ambush", "(1) Bridge taken", "(2) Reinforcements", "(3) Squad lost", "(4) Ambush", "<new event>"},
              "event 1 deleted");
-  listSelect(ev, IDC_EVENT_LIST, 2);
+  selectListIndex(ev, IDC_EVENT_LIST, 2);
   expectList(ev, IDC_EVENT_TRIGGERS, {"<new trigger>"}, "the trigger on the deleted event went with it");
 
   postCommand(ev, IDC_EVENT_PRINT_ALL);
-  check(answerSaveDialog(ev, p.all()), "Print All Events through the save dialog");
-  listSelect(ev, IDC_EVENT_LIST, 0);
+  check(answerFileDialog(ev, p.all()), "Print All Events through the save dialog");
+  selectListIndex(ev, IDC_EVENT_LIST, 0);
   postCommand(ev, IDC_EVENT_PRINT);
-  check(answerSaveDialog(ev, p.one()), "Print Event through the save dialog");
+  check(answerFileDialog(ev, p.one()), "Print Event through the save dialog");
   checkUnwritablePrintFile(ev, p, false);
   checkUnwritablePrintFile(ev, p, true);
   answer(ev, IDOK);
@@ -300,19 +294,19 @@ int inEditor(Paths& p, const std::string& editor) {
     return 1;
   }
   PostMessageA(main, WM_COMMAND, CMD_OPEN, 0);
-  check(answerSaveDialog(main, p.demo + "\\ashfall.mis"), "Open through the open dialog");
+  check(answerFileDialog(main, p.demo + "\\ashfall.mis"), "Open through the open dialog");
   // The open command ends once its models are loaded; the events come after it.
   Sleep(1000);
   PostMessageA(main, WM_COMMAND, CMD_EVENTS, 0);
   driveEvents(main, p);
-  check(waitFor([&] { return waitDialogTitled(main, "Events", 0) == nullptr; }), "EDITEVENTS closed");
+  check(waitFor([&] { return ownedDialog(main, "Events") == nullptr; }), "EDITEVENTS closed");
   PostMessageA(main, WM_COMMAND, CMD_SAVE, 0);
-  check(answerSaveDialog(main, p.saved()), "Save through the save dialog");
+  check(answerFileDialog(main, p.saved()), "Save through the save dialog");
   // Save reports its success in a box.
-  if (HWND box = waitDialogTitled(main, nullptr, 5000)) answer(box, IDOK);
+  answerDialog(main, IDOK, nullptr, 5000);
   checkFiles(p);
   PostMessageA(main, WM_CLOSE, 0, 0);
-  if (HWND box = waitDialogTitled(main, nullptr, 5000)) answer(box, IDNO);
+  answerDialog(main, IDNO, nullptr, 5000);
   check(finish(pi) == 0, "the editor ends");
   return 0;
 }

@@ -12,7 +12,6 @@
 #include <cstring>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "editor/data/item_defs.h"
@@ -24,10 +23,11 @@
 #include "editor/mission/mission_ops.h"
 #include "editor/mission/mission_reader.h"
 #include "editor/shell/interaction.h"
+#include "editor/shell/session.h"
 #include "editor/resources/resource.h"
 #include "editor/shell/game_data.h"
+#include "tests/win/demo_driver.h"
 #include "tests/win/win_driver.h"
-#include "tools/demo/demo_data.h"
 
 using namespace windriver;
 
@@ -35,32 +35,15 @@ namespace {
 
 bool g_pause = false;  // --pause: each dialog stays open a few seconds for a screenshot
 
-// No control, combo entry or list entry shows the text of a missing key.
-void checkTexts(HWND dlg, const std::string& what) {
-  check(textsContaining(dlg, "Bad Texttool").empty() && windowText(dlg).find("Bad Texttool") == std::string::npos,
-        what + ": every text found");
-}
-
 // Runs the script on a second thread against the dialog that the first thread opens.
 template <typename Open>
 void withDialog(Open open, const std::function<void(HWND)>& script) {
-  const DWORD me = GetCurrentThreadId();
-  std::thread t([&] {
-    HWND dlg = nullptr;
-    if (!waitFor([&] { return (dlg = dialogOfThread(me, nullptr)) != nullptr; }, 10000)) {
-      check(false, "the dialog opens");
-      return;
-    }
-    Sleep(100);
-    script(dlg);
-  });
-  open();
-  t.join();
+  withThreadDialog(nullptr, open, script);
 }
 
 void pressOk(HWND dlg) {
   if (g_pause) Sleep(4000);
-  PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dlg, IDOK)));
+  postCommand(dlg, IDOK);
 }
 
 int defOfType(int32_t item_number) { return items_FindByNumber(item_number); }
@@ -88,21 +71,20 @@ void itemAttributes(EditorApp& app) {
   bool ok = false;
   withDialog([&] { ok = dlg_ItemAttributes(app); },
              [&](HWND dlg) {
-               check(windowText(dlg) == text_Get("Dialog Message", "ITEMATTRIB"), "ITEMATTRIBUTES: title from the text table");
-               checkTexts(dlg, "ITEMATTRIBUTES");
+               checkOpened(dlg, "Dialog Message", "ITEMATTRIB", "ITEMATTRIBUTES");
                check(text(dlg, IDC_ITEM_HEADING) == "30", "the reference item's heading");
                check(text(dlg, IDC_ITEM_X) == "-1" && text(dlg, IDC_ITEM_X_REST) == "128", "x -128 shows -1 and 128");
                check(text(dlg, IDC_ITEM_Z) == "2" && text(dlg, IDC_ITEM_Z_REST) == "0", "z 512 shows 2 and 0");
                check(text(dlg, IDC_ITEM_SSN) == form_SsnText(3), "the identifier text");
                check(text(dlg, IDC_ITEM_CLASS) == text_Get("Item Type", "TYPE_PERSON"), "the class name");
                check(comboText(dlg, IDC_ITEM_SUBTYPE) == items_Get(defOfType(2101))->name, "the sub-type selected by name");
-               check(SendDlgItemMessageA(dlg, IDC_ITEM_SUBTYPE, CB_GETCOUNT, 0, 0) == countOfClass(3),
+               check(comboCount(dlg, IDC_ITEM_SUBTYPE) == countOfClass(3),
                      "the sub-types of the person class");
-               check(SendDlgItemMessageA(dlg, IDC_ITEM_LAYER, CB_GETCOUNT, 0, 0) == 16, "16 layers");
-               check(SendDlgItemMessageA(dlg, IDC_ITEM_GROUP, CB_GETCOUNT, 0, 0) == 64, "none and 63 groups");
-               check(SendDlgItemMessageA(dlg, IDC_ITEM_WAYPOINT_PATH, CB_GETCOUNT, 0, 0) == 128, "none and 127 paths");
-               check(SendDlgItemMessageA(dlg, IDC_ITEM_NAME, CB_GETCOUNT, 0, 0) > 0, "people names from da2wpn.bin");
-               check(SendDlgItemMessageA(dlg, IDC_ITEM_WAYPOINT_NAME, CB_GETCOUNT, 0, 0) > 0, "waypoint names");
+               check(comboCount(dlg, IDC_ITEM_LAYER) == 16, "16 layers");
+               check(comboCount(dlg, IDC_ITEM_GROUP) == 64, "none and 63 groups");
+               check(comboCount(dlg, IDC_ITEM_WAYPOINT_PATH) == 128, "none and 127 paths");
+               check(comboCount(dlg, IDC_ITEM_NAME) > 0, "people names from da2wpn.bin");
+               check(comboCount(dlg, IDC_ITEM_WAYPOINT_NAME) > 0, "waypoint names");
                check(comboText(dlg, IDC_ITEM_TEAM) == text_Get("Teams", "EVILTEAM"), "the reference item's team");
                check(IsDlgButtonChecked(dlg, IDC_ITEM_DEAF) == BST_CHECKED, "DEAF from bit 14");
                check(!enabled(dlg, IDC_ITEM_WEAPON) && !enabled(dlg, IDC_ITEM_ALERT) && !enabled(dlg, IDC_ITEM_LESS_THAN) &&
@@ -132,12 +114,11 @@ void itemAttributes(EditorApp& app) {
                SetDlgItemTextA(dlg, IDC_ITEM_NUMBER, "32");
                SetDlgItemTextA(dlg, IDC_ITEM_HEADING, "45");
                pressOk(dlg);
-               HWND box = nullptr;
-               waitFor([&] { return (box = dialogOfThread(GetWindowThreadProcessId(dlg, nullptr), dlg)) != nullptr; }, 10000);
+               HWND box = waitOwnedDialog(dlg, nullptr, 10000);
                if (!box) return;
                message = messageText(box);
                check(windowText(box) == text_Get("Dialog Message", "MAX_NUM_WAYPOINTS"), "the message's caption");
-               PostMessageA(box, WM_COMMAND, IDOK, 0);
+               postCommand(box, IDOK);
              });
   check(message == text_Format(text_Get("Dialog Message", "TOO_MANY_WAYPOINTS"), {32}), "the message names 32");
   check(m.items[wp].wpnumber == 4 && m.items[wp].heading == 45, "the number stays, the heading is stored");
@@ -151,7 +132,7 @@ void itemAttributes(EditorApp& app) {
   const std::string billboard = items_Get(defOfType(1042))->name;
   withDialog([&] { dlg_ItemAttributes(app); },
              [&](HWND dlg) {
-               check(SendDlgItemMessageA(dlg, IDC_ITEM_SUBTYPE, CB_GETCOUNT, 0, 0) == items_Count(),
+               check(comboCount(dlg, IDC_ITEM_SUBTYPE) == items_Count(),
                      "/SHOWALL lists every definition");
                check(!enabled(dlg, IDC_ITEM_NAME), "a plain decoration has no name");
                selectComboText(dlg, IDC_ITEM_SUBTYPE, billboard.c_str());
@@ -166,7 +147,7 @@ void itemAttributes(EditorApp& app) {
   withDialog([&] { ok = dlg_ItemAttributes(app); },
              [&](HWND dlg) {
                SetDlgItemTextA(dlg, IDC_ITEM_HEADING, "99");
-               PostMessageA(dlg, WM_COMMAND, IDCANCEL, 0);
+               postCommand(dlg, IDCANCEL);
              });
   check(!ok && m.items[deco].heading == 0, "Cancel changes nothing");
 
@@ -179,11 +160,10 @@ void insertItem(EditorApp& app) {
   const std::string gunner = items_Get(defOfType(2102))->name;
   withDialog([&] { dlg_InsertItem(app); },
              [&](HWND dlg) {
-               check(windowText(dlg) == text_Get("Dialog Message", "INSERT_ITEM"), "INSERTITEM: title from the text table");
-               checkTexts(dlg, "INSERTITEM");
-               check(SendDlgItemMessageA(dlg, IDC_INSERT_LIST, LB_GETCOUNT, 0, 0) == 0, "no class chosen yet: empty list");
-               SendMessageA(GetDlgItem(dlg, IDC_INSERT_PEOPLE), BM_CLICK, 0, 0);
-               check(SendDlgItemMessageA(dlg, IDC_INSERT_LIST, LB_GETCOUNT, 0, 0) == countOfClass(3),
+               checkOpened(dlg, "Dialog Message", "INSERT_ITEM", "INSERTITEM");
+               check(listCount(dlg, IDC_INSERT_LIST) == 0, "no class chosen yet: empty list");
+               sendClick(dlg, IDC_INSERT_PEOPLE);
+               check(listCount(dlg, IDC_INSERT_LIST) == countOfClass(3),
                      "PEOPLE lists the person definitions");
                SendDlgItemMessageA(dlg, IDC_INSERT_LIST, LB_SELECTSTRING, static_cast<WPARAM>(-1),
                                    reinterpret_cast<LPARAM>(gunner.c_str()));
@@ -194,12 +174,11 @@ void insertItem(EditorApp& app) {
   withDialog([&] { dlg_InsertItem(app); },
              [&](HWND dlg) {
                check(IsDlgButtonChecked(dlg, IDC_INSERT_PEOPLE) == BST_CHECKED, "the remembered class is checked");
-               char buf[128] = {};
                const LRESULT at = SendDlgItemMessageA(dlg, IDC_INSERT_LIST, LB_GETCURSEL, 0, 0);
-               SendDlgItemMessageA(dlg, IDC_INSERT_LIST, LB_GETTEXT, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(buf));
-               check(gunner == buf, "the remembered name is selected");
-               SendMessageA(GetDlgItem(dlg, IDC_INSERT_RANDOM_FACING), BM_CLICK, 0, 0);
-               PostMessageA(dlg, WM_COMMAND, IDCANCEL, 0);
+               check(at >= 0 && listText(dlg, IDC_INSERT_LIST, static_cast<int>(at)) == gunner,
+                     "the remembered name is selected");
+               sendClick(dlg, IDC_INSERT_RANDOM_FACING);
+               postCommand(dlg, IDCANCEL);
              });
   check(st.cancelled && st.random_facing == 1 && gunner == st.insert_name,
         "Cancel: cancelled, random facing kept at once, the name unchanged");
@@ -207,14 +186,7 @@ void insertItem(EditorApp& app) {
 }
 
 int runDialogs() {
-  const std::string dir = tempDir("kv item dialogs");
-  std::string error;
-  if (!demo_Build(dir, &error)) {
-    check(false, "demo folder: " + error);
-    return 1;
-  }
-  SetCurrentDirectoryA(dir.c_str());
-  // building the folder loaded its texts and definitions into this process
+  if (enterDemoFolder("kv item dialogs").empty()) return 1;
   check(gamedata_Global().weapon_table && items_Count() > 0, "the demo folder's game data");
   EditorApp& app = app_Get();
   check(session_Init(app.session), "the session");
@@ -246,12 +218,8 @@ struct EditorRun {
   Surface surface;  // the back buffer's size, for the projections
   ViewState view;   // the editor's view as the driver has changed it
   Interaction ia;   // the expected state of the mouse tools
-  Mission* expect = mission_New();
-  Mission* clipboard = mission_New();
-  ~EditorRun() {
-    mission_Delete(expect);
-    mission_Delete(clipboard);
-  }
+  MissionPtr expect{mission_New()};
+  MissionPtr clipboard{mission_New()};
 
   MousePoint pixelOf(int item) const {
     const Projection p = map_Projection(surface, view);
@@ -281,8 +249,7 @@ struct EditorRun {
   // A command that opens a dialog owned by the main window: the dialog.
   HWND commandDialog(WPARAM id) {
     PostMessageA(main, WM_COMMAND, id, 0);
-    HWND dlg = nullptr;
-    waitFor([&] { return (dlg = ownedDialog(main)) != nullptr; });
+    HWND dlg = waitOwnedDialog(main);
     Sleep(200);
     return dlg;
   }
@@ -301,7 +268,7 @@ std::vector<int> pickable(const EditorRun& e) {
 BandRect around(MousePoint pt, int r) { return BandRect{pt.x - r, pt.y - r, pt.x + r, pt.y + r}; }
 
 void compareSaved(const EditorRun& e, const std::string& path) {
-  Mission* got = mission_New();
+  MissionPtr got(mission_New());
   check(mission_LoadText(*got, path.c_str()), "the saved mission reads back");
   check(got->item_count == e.expect->item_count,
         "item count " + std::to_string(got->item_count) + ", expected " + std::to_string(e.expect->item_count));
@@ -317,18 +284,11 @@ void compareSaved(const EditorRun& e, const std::string& path) {
                   x.team, x.heading, x.layer);
   }
   check(differing == 0, "every saved item as expected (" + std::to_string(differing) + " differ)");
-  mission_Delete(got);
 }
 
 int runEditor(const std::string& kv1med) {
-  const std::string dir = tempDir("kv item editor");
-  std::string error;
-  if (!demo_Build(dir, &error)) {
-    check(false, "demo folder: " + error);
-    return 1;
-  }
-  SetCurrentDirectoryA(dir.c_str());
-  // building the folder loaded its texts and definitions into this process
+  const std::string dir = enterDemoFolder("kv item editor");
+  if (dir.empty()) return 1;
   check(gamedata_Global().weapon_table && items_Count() > 0, "the demo folder's game data");
 
   EditorRun e;
@@ -393,11 +353,10 @@ int runEditor(const std::string& kv1med) {
   if (dlg) {
     check(text(dlg, IDC_ITEM_HEADING) == std::to_string(e.expect->items[c].heading),
           "it shows the item clicked last");
-    check(SendDlgItemMessageA(dlg, IDC_ITEM_SUBTYPE, CB_GETCOUNT, 0, 0) == items_Count(),
+    check(comboCount(dlg, IDC_ITEM_SUBTYPE) == items_Count(),
           "/SHOWALL on the command line: every definition in the sub-type list");
     selectComboIndex(dlg, IDC_ITEM_TEAM, team);
-    PostMessageA(dlg, WM_COMMAND, IDOK, 0);
-    check(waitFor([&] { return !IsWindow(dlg); }), "ITEMATTRIBUTES closes on OK");
+    check(answer(dlg, IDOK), "ITEMATTRIBUTES closes on OK");
   }
   for (int i : {a, b, c}) e.expect->items[i].team = team;
 
@@ -472,20 +431,16 @@ int runEditor(const std::string& kv1med) {
   ClientToScreen(e.map, &screen);
   SetCursorPos(screen.x, screen.y);
   PostMessageA(e.map, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(insert_at.x, insert_at.y));
-  dlg = nullptr;
-  waitFor([&] { return (dlg = ownedDialog(e.main)) != nullptr; });
+  dlg = waitOwnedDialog(e.main);
   check(dlg != nullptr && windowText(dlg) == text_Get("Dialog Message", "INSERT_ITEM"), "insert mode opens INSERTITEM");
   const std::string tank = items_Get(items_FindByNumber(3003))->name;
   if (dlg) {
     Sleep(200);
-    HWND radio = GetDlgItem(dlg, IDC_INSERT_VEHICLES);
-    SendMessageA(radio, BM_SETCHECK, BST_CHECKED, 0);
-    SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDC_INSERT_VEHICLES, BN_CLICKED), reinterpret_cast<LPARAM>(radio));
+    setCheck(dlg, IDC_INSERT_VEHICLES, true);
     SendDlgItemMessageA(dlg, IDC_INSERT_LIST, LB_SELECTSTRING, static_cast<WPARAM>(-1),
                         reinterpret_cast<LPARAM>(tank.c_str()));
     screenshot("5-insert-item");
-    PostMessageA(dlg, WM_COMMAND, IDOK, 0);
-    check(waitFor([&] { return !IsWindow(dlg); }), "INSERTITEM closes on OK");
+    check(answer(dlg, IDOK), "INSERTITEM closes on OK");
   }
   PostMessageA(e.map, WM_LBUTTONUP, 0, MAKELPARAM(insert_at.x, insert_at.y));
   e.command(CMD_INSERT_MODE);
@@ -499,13 +454,13 @@ int runEditor(const std::string& kv1med) {
   // the page saved through the save dialog holds every result
   const std::string out = dir + "\\items_out.mis";
   DeleteFileA(out.c_str());
-  dlg = e.commandDialog(CMD_SAVE);
-  check(dlg != nullptr && chooseFile(dlg, out), "the save dialog takes the file name");
+  PostMessageA(e.main, WM_COMMAND, CMD_SAVE, 0);
+  check(answerFileDialog(e.main, out), "the save dialog takes the file name");
   check(waitFor([&] { return GetFileAttributesA(out.c_str()) != INVALID_FILE_ATTRIBUTES; }), "the page is saved");
   Sleep(500);
   compareSaved(e, out);
 
-  Mission* got = mission_New();
+  MissionPtr got(mission_New());
   mission_LoadText(*got, out.c_str());
   bool teams = true;
   for (int i : {a, b, c}) teams = teams && got->items[i].team == team && got->items[i].heading == original[static_cast<size_t>(i)].heading;
@@ -523,12 +478,10 @@ int runEditor(const std::string& kv1med) {
   check(inserted >= 0 && got->item_count == inserted + 1 && got->items[inserted].type_id == 3003 &&
             got->items[inserted].x == ix && got->items[inserted].y == iy,
         "the inserted tank is on the snapped point");
-  mission_Delete(got);
 
   // closing: page 1 holds items, so the editor asks; No ends it
   PostMessageA(e.main, WM_CLOSE, 0, 0);
-  HWND box = nullptr;
-  if (waitFor([&] { return (box = ownedDialog(e.main)) != nullptr; }, 5000)) PostMessageA(box, WM_COMMAND, IDNO, 0);
+  answerDialog(e.main, IDNO, nullptr, 5000);
   finish(e.pi, 10000);
   return g_failures ? 1 : 0;
 }

@@ -76,28 +76,6 @@ std::string fileText(const std::string& path) {
 
 bool exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-// A top-level window of the class that belongs to the process.
-HWND processWindow(DWORD pid, const char* cls) {
-  struct Search {
-    DWORD pid;
-    const char* cls;
-    HWND found;
-  } s = {pid, cls, nullptr};
-  EnumWindows(
-      [](HWND w, LPARAM p) -> BOOL {
-        auto* s2 = reinterpret_cast<Search*>(p);
-        DWORD owner = 0;
-        GetWindowThreadProcessId(w, &owner);
-        if (owner == s2->pid && className(w) == s2->cls) {
-          s2->found = w;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&s));
-  return s.found;
-}
-
 // ---- the editor under test
 
 struct Editor {
@@ -184,7 +162,7 @@ void checkMissingTable(const std::string& name, const std::vector<std::string>& 
   check(box != nullptr, name + ": a warning box");
   if (!box) return;
   checkEq(messageText(box), want, name + ": warning text");
-  postButton(box, IDOK);
+  postCommand(box, IDOK);
   check(e.ended() == 1, name + ": the editor ends after the warning");
 }
 
@@ -630,7 +608,7 @@ void testView() {
 
 bool openThroughDialog(Editor& e, const std::string& path) {
   e.post(CMD_OPEN);
-  return fillFileDialog(e.main, path) && waitFor([&] { return e.title().find(path) != std::string::npos; }, 60000);
+  return answerFileDialog(e.main, path) && waitFor([&] { return e.title().find(path) != std::string::npos; }, 60000);
 }
 
 void testFiles() {
@@ -645,7 +623,7 @@ void testFiles() {
   check(openThroughDialog(e, source), "Open shows the mission's path in the title");
   const std::string saved = out + "\\saved.mis";
   e.post(CMD_SAVE);
-  check(fillFileDialog(e.main, saved), "the save dialog takes a path");
+  check(answerFileDialog(e.main, saved), "the save dialog takes a path");
   check(waitFor([&] { return e.title().find(saved) != std::string::npos; }, 60000), "Save puts the new path in the title");
   const std::string reference = out + "\\reference.mis";
   kvtool("mission save \"" + source + "\" \"" + reference + "\" --data \"" + game + "\"", game);
@@ -654,7 +632,7 @@ void testFiles() {
 
   const std::string exported = out + "\\exported.bms";
   e.post(CMD_EXPORT);
-  check(fillFileDialog(e.main, exported), "the export dialog takes a path");
+  check(answerFileDialog(e.main, exported), "the export dialog takes a path");
   check(waitFor([&] { return exists(exported); }, 60000), "Export writes the file");
   const std::string reference_bms = out + "\\reference.bms";
   kvtool("mission export \"" + source + "\" \"" + reference_bms + "\" --data \"" + game + "\"", game);
@@ -663,7 +641,7 @@ void testFiles() {
 
   // a name typed without extension gets the default one
   e.post(CMD_SAVE);
-  check(fillFileDialog(e.main, out + "\\plain"), "save as a name without extension");
+  check(answerFileDialog(e.main, out + "\\plain"), "save as a name without extension");
   check(waitFor([&] { return exists(out + "\\plain.mis"); }, 60000), "the default extension is added");
   // the export sorted the page's items and the document keeps that order
   const std::string after_export = withoutFirstLine(fileText(out + "\\plain.mis"));
@@ -674,20 +652,13 @@ void testFiles() {
   writeBytes(locked_path, {'o', 'l', 'd'});
   HANDLE locked = CreateFileA(locked_path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   e.post(CMD_SAVE);
-  HWND save_dialog = waitOwnedDialog(e.main, 60000);
-  check(fillFileDialog(e.main, locked_path, 60000, false), "save over a locked file");
+  HWND save_dialog = submitFileDialog(e.main, locked_path);
+  check(save_dialog != nullptr, "save over a locked file");
   // the dialog asks before replacing the file; then the editor reports the failure
-  HWND prompt = save_dialog ? waitOwnedDialog(save_dialog, 60000) : nullptr;
-  check(prompt != nullptr, "the save dialog asks before replacing a file");
-  if (prompt) postButton(prompt, IDYES);
-  HWND error_box = nullptr;
-  waitFor([&] {
-    error_box = ownedDialog(e.main);
-    return error_box && messageText(error_box).find(locked_path) != std::string::npos;
-  }, 60000);
-  const std::string error = error_box ? messageText(error_box) : std::string();
-  if (error_box) postButton(error_box, IDOK);
-  waitFor([&] { return !IsWindow(error_box); }, 60000);
+  check(save_dialog && answerReplaceQuestion(save_dialog, 60000), "the save dialog asks before replacing a file");
+  waitClosed(save_dialog, 60000);
+  std::string error;
+  answerDialog(e.main, IDOK, &error);
   CloseHandle(locked);
   check(error.find(locked_path) != std::string::npos, "the failed save names the path ('" + error + "')");
   checkEq(e.title(), title_before, "a failed save leaves the title");
@@ -698,14 +669,14 @@ void testFiles() {
   const std::string bad_text = "begin general_information\r\n  name \"Half\"\r\n  bogus 1\r\nend general_information\r\n";
   writeBytes(bad, std::vector<unsigned char>(bad_text.begin(), bad_text.end()));
   e.post(CMD_OPEN);
-  check(fillFileDialog(e.main, bad), "open a mission with a bad line");
+  check(answerFileDialog(e.main, bad), "open a mission with a bad line");
   std::string parse_error;
   check(answerDialog(e.main, IDOK, &parse_error), "the bad line is reported");
   check(parse_error.find("3") != std::string::npos && parse_error.find("bogus") != std::string::npos,
         "the report names line 3 ('" + parse_error + "')");
   check(waitFor([&] { return e.title().find(bad) != std::string::npos; }, 60000), "the page takes the file name");
   e.post(CMD_OPEN);
-  check(fillFileDialog(e.main, out + "\\plain.mis"), "open the saved mission again");
+  check(answerFileDialog(e.main, out + "\\plain.mis"), "open the saved mission again");
   check(waitFor([&] { return e.title() == title_before; }, 60000), "the saved mission is back");
 
   // cancelling the open dialog leaves the page alone
@@ -748,13 +719,13 @@ void testFiles() {
   check(openThroughDialog(e, crowded), "open a mission of 300 people");
   const std::string crowded_bms = out + "\\crowded.bms";
   e.post(CMD_EXPORT);
-  check(fillFileDialog(e.main, crowded_bms), "export the crowded mission");
-  HWND warning = waitOwnedDialog(e.main, 60000);
+  check(answerFileDialog(e.main, crowded_bms), "export the crowded mission");
+  HWND warning = waitOwnedDialog(e.main, nullptr, 60000);
   check(warning && windowText(warning) == "Warning", "the export's warning box");
   if (warning) {
     checkEq(messageText(warning), "The mission has 300 people; only the first 256 are exported.", "the warning's text");
-    postButton(warning, IDOK);
-    waitFor([&] { return !IsWindow(warning); }, 60000);
+    postCommand(warning, IDOK);
+    waitClosed(warning, 60000);
   }
   const std::string crowded_reference = out + "\\crowded_reference.bms";
   kvtool("mission export \"" + crowded + "\" \"" + crowded_reference + "\" --data \"" + game + "\"", game);
@@ -783,7 +754,7 @@ void testFiles() {
   check(answerDialog(e.main, IDNO), "No to page 1 again");
   const std::string page2_saved = out + "\\page2.mis";
   check(answerDialog(e.main, IDYES), "Yes to page 2");
-  check(fillFileDialog(e.main, page2_saved), "page 2 saved on the way out");
+  check(answerFileDialog(e.main, page2_saved), "page 2 saved on the way out");
   check(e.ended() == 0, "the editor closes after saving page 2");
   const std::string reference2 = out + "\\reference2.mis";
   kvtool("mission save \"" + game + "\\ashfall.mis\" \"" + reference2 + "\" --data \"" + game + "\"", game);

@@ -33,19 +33,12 @@ int32_t at32(const std::vector<unsigned char>& b, size_t at) {
 
 // Chooses files in the open dialog that "Open BMS" shows.
 bool chooseFiles(HWND form, const std::string& names) {
-  PostMessageA(GetDlgItem(form, IDC_FIX_OPEN), BM_CLICK, 0, 0);
-  HWND dlg = nullptr;
-  if (!waitFor([&] { return (dlg = ownedDialog(form)) != nullptr; })) return false;
-  Sleep(300);
-  if (!SetDlgItemTextA(dlg, 1148, names.c_str())) SetDlgItemTextA(dlg, 1152, names.c_str());
-  PostMessageA(dlg, WM_COMMAND, IDOK, 0);
-  return waitFor([&] { return !IsWindow(dlg); });
+  postClick(form, IDC_FIX_OPEN);
+  return answerFileDialog(form, names);
 }
 
 void setCamo(HWND form, int index) {
-  HWND combo = GetDlgItem(form, IDC_FIX_CAMO);
-  SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
-  SendMessageA(form, WM_COMMAND, MAKEWPARAM(IDC_FIX_CAMO, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+  selectComboIndex(form, IDC_FIX_CAMO, index);
 }
 
 }  // namespace
@@ -73,10 +66,10 @@ int main(int argc, char** argv) {
   check(form != nullptr, "Form1 shows");
   if (!form) return 1;
   // the window may be found while it is still creating its controls
-  waitFor([&] { return SendMessageA(GetDlgItem(form, IDC_FIX_CAMO), CB_GETCOUNT, 0, 0) == 3; });
+  waitFor([&] { return comboCount(form, IDC_FIX_CAMO) == 3; });
   check(!IsWindowEnabled(GetDlgItem(form, IDC_FIX_SAVE)), "Save BMS starts disabled");
   check(SendMessageA(GetDlgItem(form, IDC_FIX_PACK), BM_GETCHECK, 0, 0) == BST_CHECKED, "the pack box starts checked");
-  check(SendMessageA(GetDlgItem(form, IDC_FIX_CAMO), CB_GETCOUNT, 0, 0) == 3, "three camo entries");
+  check(comboCount(form, IDC_FIX_CAMO) == 3, "three camo entries");
 
   check(chooseFiles(form, "\"a.bms\" \"b.bms\" \"c.bms\""), "three files chosen");
   check(waitFor([&] { return text(form, IDC_FIX_PROGRESS) == "File 1 of 3"; }), "progress: File 1 of 3");
@@ -88,7 +81,7 @@ int main(int argc, char** argv) {
     const std::string map = k == 0 ? std::string(31, 'x') : "Map " + std::to_string(k);
     SetDlgItemTextA(form, IDC_FIX_MAP, map.c_str());
     setCamo(form, k);
-    PostMessageA(GetDlgItem(form, IDC_FIX_SAVE), BM_CLICK, 0, 0);
+    postClick(form, IDC_FIX_SAVE);
     const std::string next = k < 2 ? "File " + std::to_string(k + 2) + " of 3" : "";
     check(waitFor([&] { return text(form, IDC_FIX_PROGRESS) == next; }), "after saving " + std::string(names[k]));
     const std::vector<unsigned char> b = readBytes(dir + "\\" + names[k]);
@@ -108,28 +101,26 @@ int main(int argc, char** argv) {
   // the file with a blank in its name is packed, quoted
   DeleteFileA((dir + "\\pack_args.txt").c_str());
   check(chooseFiles(form, "\"short.bms\" \"bad.bms\" \"my mission.bms\""), "three files chosen");
-  HWND box = nullptr;
-  check(waitFor([&] { return (box = ownedDialog(form)) != nullptr; }), "an error box on opening");
+  HWND box = waitOwnedDialog(form);
+  check(box != nullptr, "an error box on opening");
   if (box) {
     check(messageText(box) == "Error while opening: short.bms\nThe file is too short for a binary mission header.",
           "opening error text '" + messageText(box) + "'");
-    PostMessageA(box, WM_COMMAND, IDOK, 0);
-    waitFor([&] { return !IsWindow(box); });
+    answer(box, IDOK);
   }
   check(waitFor([&] { return text(form, IDC_FIX_PROGRESS) == "File 2 of 3"; }), "progress: File 2 of 3");
-  PostMessageA(GetDlgItem(form, IDC_FIX_SAVE), BM_CLICK, 0, 0);
-  check(waitFor([&] { return (box = ownedDialog(form)) != nullptr; }), "an error box");
+  postClick(form, IDC_FIX_SAVE);
+  box = waitOwnedDialog(form);
+  check(box != nullptr, "an error box");
   if (box) {
-    char caption[64] = {};
-    GetWindowTextA(box, caption, sizeof caption);
-    check(std::string(caption) == "ZazEda", "error box caption '" + std::string(caption) + "'");
+    check(windowText(box) == "ZazEda", "error box caption '" + windowText(box) + "'");
     check(messageText(box) == "Error in saving: bad.bms\nThe item counts reach past the end of the file.",
           "error text '" + messageText(box) + "'");
-    PostMessageA(box, WM_COMMAND, IDOK, 0);
+    answer(box, IDOK);
   }
   check(waitFor([&] { return text(form, IDC_FIX_PROGRESS) == "File 3 of 3"; }), "on to the third file");
   check(readBytes(dir + "\\bad.bms") == bad, "bad.bms unchanged");
-  PostMessageA(GetDlgItem(form, IDC_FIX_SAVE), BM_CLICK, 0, 0);
+  postClick(form, IDC_FIX_SAVE);
   check(waitFor([&] { return !IsWindowEnabled(GetDlgItem(form, IDC_FIX_SAVE)); }), "done after the last file");
   std::string saved_only;
   check(waitFor([&] { return readText(dir + "\\pack_args.txt", saved_only) && !saved_only.empty(); }),
@@ -137,10 +128,10 @@ int main(int argc, char** argv) {
   check(saved_only == "kvbase.pff  \"my mission.bms\" /force\n", "only the saved file, quoted: '" + saved_only + "'");
 
   // with the box unchecked nothing is started
-  SendMessageA(GetDlgItem(form, IDC_FIX_PACK), BM_CLICK, 0, 0);
+  sendClick(form, IDC_FIX_PACK);
   check(chooseFiles(form, "c.bms"), "one file chosen");
   check(waitFor([&] { return text(form, IDC_FIX_PROGRESS) == "File 1 of 1"; }), "progress: File 1 of 1");
-  PostMessageA(GetDlgItem(form, IDC_FIX_SAVE), BM_CLICK, 0, 0);
+  postClick(form, IDC_FIX_SAVE);
   check(waitFor([&] { return !IsWindowEnabled(GetDlgItem(form, IDC_FIX_SAVE)); }), "done after one file");
   Sleep(1500);
   std::string after;

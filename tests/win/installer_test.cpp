@@ -61,23 +61,22 @@ Run open(const Folders& f, const char* title = "Halvard Expansion Pak") {
 }
 
 void close(Run& r) {
-  if (r.dlg && IsWindow(r.dlg)) PostMessageA(r.dlg, WM_COMMAND, IDOK, 0);
+  if (r.dlg && IsWindow(r.dlg)) postCommand(r.dlg, IDOK);
   finish(r.pi, 10000);
 }
 
 // Presses Install and collects the texts of the message boxes until "Install done."
 std::vector<std::string> install(Run& r, size_t stop_after = 0) {
   std::vector<std::string> texts;
-  PostMessageA(GetDlgItem(r.dlg, IDC_INSTALL), BM_CLICK, 0, 0);
+  postClick(r.dlg, IDC_INSTALL);
   for (;;) {
-    HWND box = nullptr;
-    if (!waitFor([&] { return (box = ownedDialog(r.dlg)) != nullptr; })) break;
+    HWND box = waitOwnedDialog(r.dlg);
+    if (!box) break;
     Sleep(100);
     texts.push_back(messageText(box));
     // the boxes carry the program's name, not the system's "Error"
     check(windowText(box) == "HXGUI", "message box caption '" + windowText(box) + "'");
-    PostMessageA(box, WM_COMMAND, IDOK, 0);
-    waitFor([&] { return !IsWindow(box); });
+    answer(box, IDOK);
     if (texts.back() == "Install done." || (stop_after && texts.size() >= stop_after)) break;
   }
   return texts;
@@ -100,9 +99,7 @@ int main(int argc, char** argv) {
     Folders f = makeFolders("defaults", "");
     Run r = open(f);
     check(r.dlg != nullptr, "defaults: the dialog shows with the default title");
-    char button[64] = {};
-    GetWindowTextA(GetDlgItem(r.dlg, IDC_INSTALL), button, sizeof button);
-    check(std::string(button) == "Install New GUI", "defaults: install button text");
+    check(text(r.dlg, IDC_INSTALL) == "Install New GUI", "defaults: install button text");
     check(text(r.dlg, IDC_KV_PATH).empty(), "defaults: no folder proposed");
     check(!IsWindowEnabled(GetDlgItem(r.dlg, IDC_INSTALL)), "defaults: Install disabled");
     close(r);
@@ -112,12 +109,12 @@ int main(int argc, char** argv) {
     const std::string exe = f.installer + "\\HXGUI.exe";
     PROCESS_INFORMATION pi = start(exe, "\"" + exe + "\"", f.installer);
     HWND dlg = waitWindow("#32770", "Halvard Expansion Pak");
-    HWND box = nullptr;
-    check(dlg && waitFor([&] { return (box = ownedDialog(dlg)) != nullptr; }), "eula: the agreement is asked");
+    HWND box = dlg ? waitOwnedDialog(dlg) : nullptr;
+    check(box != nullptr, "eula: the agreement is asked");
     if (box) {
       check(messageText(box) == "Do you accept the terms?", "eula: its text");
       check(windowText(box) == "HXGUI", "eula: captioned with the program's name");
-      PostMessageA(box, WM_COMMAND, IDCANCEL, 0);
+      postCommand(box, IDCANCEL);
     }
     check(finish(pi, 8000) != 99, "eula: Cancel ends the program");
   }
@@ -148,11 +145,9 @@ int main(int argc, char** argv) {
     check(packed && args.find("kvbase.pff") != std::string::npos && args.find("hxgui.pff /m\n") != std::string::npos,
           "registry: packer command line '" + args + "'");
     check(readText(f.game + "\\readme.txt", copied) && copied == "Halvard", "registry: the copy file copied");
-    char button[64] = {};
-    GetWindowTextA(GetDlgItem(r.dlg, IDC_INSTALL), button, sizeof button);
-    check(std::string(button) == "Packed", "registry: the button reads Packed");
+    check(text(r.dlg, IDC_INSTALL) == "Packed", "registry: the button reads Packed");
     DeleteFileA((f.installer + "\\pack_args.txt").c_str());
-    PostMessageA(GetDlgItem(r.dlg, IDC_INSTALL), BM_CLICK, 0, 0);
+    postClick(r.dlg, IDC_INSTALL);
     Sleep(1500);
     check(!readText(f.installer + "\\pack_args.txt", args) && ownedDialog(r.dlg) == nullptr, "registry: Packed does nothing");
     close(r);
@@ -212,7 +207,7 @@ int main(int argc, char** argv) {
     setRegistryPath(f.game);
     SetEnvironmentVariableA("PACK_SLEEP_MS", "6000");
     Run r = open(f);
-    PostMessageA(GetDlgItem(r.dlg, IDC_INSTALL), BM_CLICK, 0, 0);
+    postClick(r.dlg, IDC_INSTALL);
     std::string args;
     waitFor([&] { return readText(f.installer + "\\pack_args.txt", args); });
     check(!IsWindowEnabled(GetDlgItem(r.dlg, IDC_INSTALL)) && !IsWindowEnabled(GetDlgItem(r.dlg, IDOK)),

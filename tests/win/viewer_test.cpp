@@ -41,28 +41,15 @@ struct Picture {
 };
 
 Picture capture(HWND picture, const std::string& name) {
-  Picture p;
   RECT r;
   GetWindowRect(picture, &r);
-  p.width = r.right - r.left;
-  p.height = r.bottom - r.top;
-  HDC screen = GetDC(nullptr);
-  HDC mem = CreateCompatibleDC(screen);
-  BITMAPINFO bi = {};
-  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-  bi.bmiHeader.biWidth = p.width;
-  bi.bmiHeader.biHeight = -p.height;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HBITMAP bmp = CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = SelectObject(mem, bmp);
-  BitBlt(mem, 0, 0, p.width, p.height, screen, r.left, r.top, SRCCOPY);
-  GdiFlush();
-  const auto* px = static_cast<const uint32_t*>(bits);
-  p.pixels.assign(px, px + static_cast<size_t>(p.width) * static_cast<size_t>(p.height));
-  for (uint32_t& c : p.pixels) {
-    c &= 0xFFFFFF;
+  const Capture shot = captureScreen(r);
+  if (!g_shots.empty()) writeBmp(g_shots + "\\" + name + ".bmp", shot);
+  Picture p;
+  p.width = shot.width;
+  p.height = shot.height;
+  p.pixels.assign(shot.pixels.begin(), shot.pixels.end());
+  for (uint32_t c : p.pixels) {
     if (c == 0x0000FF) ++p.blue;
     else if (c == 0xFFFFFF) ++p.white;
     else {
@@ -70,21 +57,6 @@ Picture capture(HWND picture, const std::string& name) {
       p.colours.insert(c);
     }
   }
-  if (!g_shots.empty()) {
-    BITMAPFILEHEADER fh = {};
-    fh.bfType = 0x4D42;
-    fh.bfOffBits = sizeof fh + sizeof bi.bmiHeader;
-    fh.bfSize = static_cast<DWORD>(fh.bfOffBits + p.pixels.size() * 4);
-    std::vector<unsigned char> file(reinterpret_cast<unsigned char*>(&fh), reinterpret_cast<unsigned char*>(&fh) + sizeof fh);
-    file.insert(file.end(), reinterpret_cast<unsigned char*>(&bi.bmiHeader),
-                reinterpret_cast<unsigned char*>(&bi.bmiHeader) + sizeof bi.bmiHeader);
-    file.insert(file.end(), static_cast<unsigned char*>(bits), static_cast<unsigned char*>(bits) + p.pixels.size() * 4);
-    writeBytes(g_shots + "\\" + name + ".bmp", file);
-  }
-  SelectObject(mem, old);
-  DeleteObject(bmp);
-  DeleteDC(mem);
-  ReleaseDC(nullptr, screen);
   return p;
 }
 
@@ -107,41 +79,16 @@ struct Viewer {
   HWND item(int id) const { return GetDlgItem(form, id); }
 };
 
-// A visible message box of the viewer's process, or null.
-HWND messageBox(const Viewer& v) {
-  struct Search {
-    DWORD pid;
-    HWND found;
-  } s = {v.pi.dwProcessId, nullptr};
-  EnumWindows(
-      [](HWND w, LPARAM p) -> BOOL {
-        auto* s2 = reinterpret_cast<Search*>(p);
-        char cls[64] = {}, title[64] = {};
-        GetClassNameA(w, cls, sizeof cls);
-        GetWindowTextA(w, title, sizeof title);
-        DWORD pid = 0;
-        GetWindowThreadProcessId(w, &pid);
-        if (pid == s2->pid && std::string(cls) == "#32770" && IsWindowVisible(w) && std::string(title) == kMessageCaption) {
-          s2->found = w;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&s));
-  return s.found;
-}
-
 // Waits for a message box, checks its text and answers OK.
 void expectMessage(const Viewer& v, const std::string& text, const std::string& what) {
   HWND box = nullptr;
-  waitFor([&] { return (box = messageBox(v)) != nullptr; }, 30000);
+  waitFor([&] { return (box = processDialog(v.pi.dwProcessId, kMessageCaption)) != nullptr; }, 30000);
   check(box != nullptr, what + ": a message box shows");
   if (!box) return;
   Sleep(200);
   const std::string got = messageText(box);
   check(got == text, what + ": '" + got + "'");
-  PostMessageA(box, WM_COMMAND, IDOK, 0);
-  waitFor([&] { return !IsWindow(box); });
+  answer(box, IDOK);
 }
 
 Viewer startViewer(const std::string& exe, const std::string& cwd) {
@@ -151,21 +98,9 @@ Viewer startViewer(const std::string& exe, const std::string& cwd) {
 }
 
 bool waitShown(Viewer& v) {
+  // several programs name their window class Form1: the viewer's own
   waitFor([&] {
-    v.form = nullptr;
-    // several programs name their window class Form1
-    EnumWindows(
-        [](HWND w, LPARAM p) -> BOOL {
-          auto* v2 = reinterpret_cast<Viewer*>(p);
-          char cls[32] = {}, title[32] = {};
-          GetClassNameA(w, cls, sizeof cls);
-          GetWindowTextA(w, title, sizeof title);
-          DWORD pid = 0;
-          GetWindowThreadProcessId(w, &pid);
-          if (pid == v2->pi.dwProcessId && std::string(cls) == "Form1" && std::string(title) == "3di") v2->form = w;
-          return v2->form == nullptr;
-        },
-        reinterpret_cast<LPARAM>(&v));
+    v.form = processWindow(v.pi.dwProcessId, "Form1", "3di");
     return v.form && IsWindowVisible(v.form);
   }, 60000);
   Sleep(300);
@@ -177,32 +112,18 @@ void close(Viewer& v, const std::string& what) {
   check(finish(v.pi, 20000) == 0, what + ": the viewer ends when closed");
 }
 
-// List texts are read in their wide form: it crosses between processes intact.
-std::vector<std::string> listItems(HWND list) {
-  std::vector<std::string> out;
-  const LRESULT n = SendMessageW(list, LB_GETCOUNT, 0, 0);
-  for (LRESULT i = 0; i < n; ++i) {
-    wchar_t wide[256] = {};
-    SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(wide));
-    char buf[512] = {};
-    WideCharToMultiByte(CP_ACP, 0, wide, -1, buf, sizeof buf, nullptr, nullptr);
-    out.emplace_back(buf);
-  }
-  return out;
-}
-
 std::string joined(const std::vector<std::string>& v) {
   std::string s;
   for (const std::string& x : v) s += (s.empty() ? "" : ", ") + x;
   return s;
 }
 
-void clickOption(const Viewer& v, int type) { SendMessageA(v.item(IDC_OPTION1 + type), BM_CLICK, 0, 0); }
+void clickOption(const Viewer& v, int type) { sendClick(v.form, IDC_OPTION1 + type); }
 
 // Clicks a name in the list with the mouse, as a user does.
 bool clickItem(const Viewer& v, const std::string& name) {
   HWND list = v.item(IDC_LIST1);
-  const std::vector<std::string> items = listItems(list);
+  const std::vector<std::string> items = listTexts(v.form, IDC_LIST1);
   LRESULT at = 0;
   while (at < static_cast<LRESULT>(items.size()) && items[static_cast<size_t>(at)] != name) ++at;
   if (at == static_cast<LRESULT>(items.size())) return false;
@@ -258,7 +179,7 @@ void demoFolder() {
   Viewer v = startViewer(exe, dir);
   check(waitShown(v), "Form1 '3di' shows");
   if (!v.form) return;
-  check(SendMessageA(v.item(IDC_COMBO1), CB_GETCOUNT, 0, 0) == 3 && !IsWindowVisible(v.item(IDC_COMBO1)),
+  check(comboCount(v.form, IDC_COMBO1) == 3 && !IsWindowVisible(v.item(IDC_COMBO1)),
         "the hidden colour list holds three schemes");
   RECT pr;
   GetWindowRect(v.item(IDC_PICTURE1), &pr);
@@ -271,7 +192,7 @@ void demoFolder() {
       {3, {"Barrel", "Crate"}}};
   for (const auto& [type, names] : expected) {
     clickOption(v, type);
-    const std::vector<std::string> got = listItems(v.item(IDC_LIST1));
+    const std::vector<std::string> got = listTexts(v.form, IDC_LIST1);
     check(got == names, "option " + std::to_string(type + 1) + " lists " + joined(got));
   }
 
@@ -367,7 +288,7 @@ void missingItemList() {
   check(waitShown(v), "the window shows after the message");
   for (int t = 0; t < 4; ++t) {
     clickOption(v, t);
-    check(SendMessageA(v.item(IDC_LIST1), LB_GETCOUNT, 0, 0) == 0, "an empty list for option " + std::to_string(t + 1));
+    check(listCount(v.form, IDC_LIST1) == 0, "an empty list for option " + std::to_string(t + 1));
   }
   close(v, "no item list");
   std::error_code ec;
@@ -395,8 +316,8 @@ void modelsOutsideTheArchives() {
                 "a name twice");
   check(waitShown(v), "the window shows after the message");
   clickOption(v, 0);
-  check(listItems(v.item(IDC_LIST1)) == std::vector<std::string>({"Boulder", "Broken", "Ghost"}),
-        "the entries before the duplicate stay: " + joined(listItems(v.item(IDC_LIST1))));
+  check(listTexts(v.form, IDC_LIST1) == std::vector<std::string>({"Boulder", "Broken", "Ghost"}),
+        "the entries before the duplicate stay: " + joined(listTexts(v.form, IDC_LIST1)));
   HWND picture = v.item(IDC_PICTURE1);
 
   clickItem(v, "Boulder");

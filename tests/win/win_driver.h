@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace windriver {
@@ -98,232 +99,182 @@ inline HWND waitWindow(const char* cls, const char* title, DWORD timeout_ms = 30
   return found;
 }
 
-// A dialog (class #32770) owned by the given window.
-inline HWND ownedDialog(HWND owner) {
-  struct Search {
-    HWND owner, found;
-  } s = {owner, nullptr};
-  EnumWindows(
-      [](HWND w, LPARAM p) -> BOOL {
-        auto* s2 = reinterpret_cast<Search*>(p);
-        char cls[64];
-        GetClassNameA(w, cls, sizeof cls);
-        if (std::string(cls) == "#32770" && GetWindow(w, GW_OWNER) == s2->owner && IsWindowVisible(w)) {
-          s2->found = w;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&s));
-  return s.found;
+// ---- texts of windows and controls
+
+inline std::string className(HWND w) {
+  char cls[64] = {};
+  GetClassNameA(w, cls, sizeof cls);
+  return cls;
 }
 
+// A control's text, asked of the control (WM_GETTEXT), so also across processes.
 inline std::string text(HWND parent, int id) {
   char buf[512] = {};
   GetDlgItemTextA(parent, id, buf, sizeof buf);
   return buf;
 }
 
-// A window's own text (a dialog's or message box's caption).
+// A window's stored caption (a dialog's or message box's title); it does not
+// ask the window, so it never waits on a busy program.
 inline std::string windowText(HWND w) {
   char buf[512] = {};
   GetWindowTextA(w, buf, sizeof buf);
   return buf;
 }
 
+// The text a window answers WM_GETTEXT with: also a window of another process
+// that computes its text (windowText gives only the stored caption there).
+inline std::string sentText(HWND w) {
+  const LRESULT n = SendMessageA(w, WM_GETTEXTLENGTH, 0, 0);
+  std::string s(static_cast<size_t>(n > 0 ? n : 0) + 1, '\0');
+  const LRESULT got = SendMessageA(w, WM_GETTEXT, s.size(), reinterpret_cast<LPARAM>(&s[0]));
+  s.resize(got > 0 ? static_cast<size_t>(got) : 0);
+  return s;
+}
+
 // The static text of a message box.
 inline std::string messageText(HWND box) { return text(box, 0xFFFF); }
 
-// Answers an open or save dialog with a file name (its edit 1148, or the combo
-// 1152 of older dialogs) and OK; true when the dialog closed.
-inline bool chooseFile(HWND dlg, const std::string& name) {
-  Sleep(300);
-  if (!SetDlgItemTextA(dlg, 1148, name.c_str())) SetDlgItemTextA(dlg, 1152, name.c_str());
-  PostMessageA(dlg, WM_COMMAND, IDOK, 0);
-  return waitFor([&] { return !IsWindow(dlg); });
-}
+// ---- finding windows
 
-// ---- dialogs driven by control identifier (also across processes)
+// What a window must match; a field left at its default matches any window.
+struct WindowQuery {
+  const char* cls = "#32770";   // its class (a dialog's unless told)
+  bool visible = true;          // only a visible one
+  bool by_owner = false;
+  HWND owner = nullptr;         // with by_owner: the owner (null: an unowned window)
+  DWORD thread = 0;             // the thread that made it
+  DWORD process = 0;            // the process it belongs to
+  const char* title = nullptr;  // its caption
+  int control = 0;              // a control it holds
+};
 
-// A visible dialog (class #32770) of the thread whose owner is the given window.
-inline HWND dialogOfThread(DWORD thread, HWND owner) {
+// The first top-level window that matches.
+inline HWND findWindow(const WindowQuery& q) {
   struct Search {
-    HWND owner, found;
-  } s = {owner, nullptr};
-  EnumThreadWindows(
-      thread,
-      [](HWND w, LPARAM p) -> BOOL {
-        auto* s2 = reinterpret_cast<Search*>(p);
-        char cls[64] = {};
-        GetClassNameA(w, cls, sizeof cls);
-        if (std::string(cls) == "#32770" && IsWindowVisible(w) && GetWindow(w, GW_OWNER) == s2->owner) {
-          s2->found = w;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&s));
+    const WindowQuery* q;
+    HWND found;
+  } s = {&q, nullptr};
+  const WNDENUMPROC match = [](HWND w, LPARAM p) -> BOOL {
+    auto* s2 = reinterpret_cast<Search*>(p);
+    const WindowQuery& q2 = *s2->q;
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    if (className(w) != q2.cls || (q2.visible && !IsWindowVisible(w))) return TRUE;
+    if (q2.by_owner && GetWindow(w, GW_OWNER) != q2.owner) return TRUE;
+    if (q2.process && pid != q2.process) return TRUE;
+    if (q2.title && windowText(w) != q2.title) return TRUE;
+    if (q2.control && !GetDlgItem(w, q2.control)) return TRUE;
+    s2->found = w;
+    return FALSE;
+  };
+  if (q.thread)
+    EnumThreadWindows(q.thread, match, reinterpret_cast<LPARAM>(&s));
+  else
+    EnumWindows(match, reinterpret_cast<LPARAM>(&s));
   return s.found;
 }
 
-// Waits for a dialog or message box that the window owns.
-inline HWND waitOwnedDialog(HWND owner, DWORD timeout_ms = 10000) {
+// A dialog or message box that owner owns; with a title, only one of that caption.
+inline HWND ownedDialog(HWND owner, const char* title = nullptr) {
+  WindowQuery q;
+  q.by_owner = true;
+  q.owner = owner;
+  q.title = title;
+  return findWindow(q);
+}
+
+// A dialog that the thread made with the owner (null: an unowned one).
+inline HWND threadDialog(DWORD thread, HWND owner) {
+  WindowQuery q;
+  q.by_owner = true;
+  q.owner = owner;
+  q.thread = thread;
+  return findWindow(q);
+}
+
+// A dialog or message box of the process, owned or not; with a title, only one of that caption.
+inline HWND processDialog(DWORD pid, const char* title = nullptr) {
+  WindowQuery q;
+  q.process = pid;
+  q.title = title;
+  return findWindow(q);
+}
+
+// A window of the process with the class (and the title), shown or not yet.
+inline HWND processWindow(DWORD pid, const char* cls, const char* title = nullptr) {
+  WindowQuery q;
+  q.cls = cls;
+  q.visible = false;
+  q.process = pid;
+  q.title = title;
+  return findWindow(q);
+}
+
+// Waits for a dialog or message box that owner owns; with a title, only that one.
+inline HWND waitOwnedDialog(HWND owner, const char* title = nullptr, DWORD timeout_ms = 20000) {
   HWND found = nullptr;
-  const DWORD thread = GetWindowThreadProcessId(owner, nullptr);
-  waitFor([&] { return (found = dialogOfThread(thread, owner)) != nullptr; }, timeout_ms);
+  waitFor([&] { return (found = ownedDialog(owner, title)) != nullptr; }, timeout_ms);
   return found;
 }
+
+// Waits until the window is destroyed: a modal dialog's loop has ended then,
+// and its owner goes on with what the answer started.
+inline bool waitClosed(HWND w, DWORD timeout_ms = 20000) {
+  return waitFor([&] { return !IsWindow(w); }, timeout_ms);
+}
+
+// Runs script on a second thread against the dialog that open() shows on this
+// thread (owned by owner; null for an unowned one); with pause_ms the dialog
+// first stays as it opened that long, for a screenshot.
+template <typename Open, typename Script>
+void withThreadDialog(HWND owner, Open open, Script script, DWORD pause_ms = 0) {
+  const DWORD me = GetCurrentThreadId();
+  std::thread t([&] {
+    HWND dlg = nullptr;
+    if (!waitFor([&] { return (dlg = threadDialog(me, owner)) != nullptr; }, 10000)) {
+      check(false, "the dialog opens");
+      return;
+    }
+    Sleep(100 + pause_ms);
+    script(dlg);
+  });
+  open();
+  t.join();
+}
+
+// ---- controls as the user works them
+
+// A WM_COMMAND from the control, as its notification would come: sendCommand
+// returns when the dialog has handled it, postCommand at once (for a handler
+// that opens a message box or another dialog).
+inline void sendCommand(HWND dlg, int id, int code = BN_CLICKED) {
+  SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(GetDlgItem(dlg, id)));
+}
+inline void postCommand(HWND dlg, int id, int code = BN_CLICKED) {
+  PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(GetDlgItem(dlg, id)));
+}
+
+// A click the button makes itself (BM_CLICK): a check box or radio button
+// changes its state first, then tells its dialog. sendClick returns when it has
+// been handled, postClick at once.
+inline void sendClick(HWND dlg, int id) { SendDlgItemMessageA(dlg, id, BM_CLICK, 0, 0); }
+inline void postClick(HWND dlg, int id) { PostMessageA(GetDlgItem(dlg, id), BM_CLICK, 0, 0); }
 
 // Sets an edit's text; the edit tells its dialog (EN_CHANGE) as if typed.
 inline void setEdit(HWND dlg, int id, const char* value) {
   SendDlgItemMessageA(dlg, id, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(value));
 }
 
-// A button's click as its dialog receives it; postButton returns at once
-// (for a click that opens a message box or another dialog).
-inline void pressButton(HWND dlg, int id) {
-  SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dlg, id)));
-}
-inline void postButton(HWND dlg, int id) {
-  PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dlg, id)));
-}
-
 // Checks or clears a check box and tells its dialog, like a click.
 inline void setCheck(HWND dlg, int id, bool on) {
   SendDlgItemMessageA(dlg, id, BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
-  pressButton(dlg, id);
+  sendCommand(dlg, id);
 }
 
-// Selects an entry of a combo or list box and tells the dialog.
-inline void selectComboIndex(HWND dlg, int id, int index) {
-  SendDlgItemMessageA(dlg, id, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
-  SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(dlg, id)));
-}
-inline void selectComboText(HWND dlg, int id, const char* entry) {
-  SendDlgItemMessageA(dlg, id, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(entry));
-  SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(dlg, id)));
-}
-inline void selectListIndex(HWND dlg, int id, int index) {
-  SendDlgItemMessageA(dlg, id, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
-  SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(id, LBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(dlg, id)));
-}
+inline bool enabled(HWND dlg, int id) { return IsWindowEnabled(GetDlgItem(dlg, id)) != FALSE; }
 
-inline int comboCount(HWND dlg, int id) { return static_cast<int>(SendDlgItemMessageA(dlg, id, CB_GETCOUNT, 0, 0)); }
-inline int listCount(HWND dlg, int id) { return static_cast<int>(SendDlgItemMessageA(dlg, id, LB_GETCOUNT, 0, 0)); }
-
-inline std::string comboEntry(HWND combo, int index) {
-  char buf[512] = {};
-  const LRESULT n = SendMessageA(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
-  if (n < 0 || n >= static_cast<LRESULT>(sizeof buf)) return std::string();
-  SendMessageA(combo, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(buf));
-  return buf;
-}
-inline std::string listEntry(HWND list, int index) {
-  char buf[512] = {};
-  const LRESULT n = SendMessageA(list, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
-  if (n < 0 || n >= static_cast<LRESULT>(sizeof buf)) return std::string();
-  SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(buf));
-  return buf;
-}
-// The selected entry's text; empty without a selection.
-inline std::string comboSelectedText(HWND dlg, int id) {
-  HWND c = GetDlgItem(dlg, id);
-  const LRESULT at = SendMessageA(c, CB_GETCURSEL, 0, 0);
-  return at < 0 ? std::string() : comboEntry(c, static_cast<int>(at));
-}
-inline std::string listText(HWND dlg, int id, int index) { return listEntry(GetDlgItem(dlg, id), index); }
-
-// Texts of the dialog's controls, combo entries and list entries that contain needle.
-inline std::vector<std::string> textsContaining(HWND dlg, const char* needle) {
-  struct Search {
-    const char* needle;
-    std::vector<std::string> found;
-  } s = {needle, {}};
-  EnumChildWindows(
-      dlg,
-      [](HWND w, LPARAM p) -> BOOL {
-        auto* s2 = reinterpret_cast<Search*>(p);
-        char cls[64] = {}, buf[512] = {};
-        GetClassNameA(w, cls, sizeof cls);
-        GetWindowTextA(w, buf, sizeof buf);
-        std::vector<std::string> texts = {buf};
-        if (lstrcmpiA(cls, "ComboBox") == 0)
-          for (int i = 0; i < SendMessageA(w, CB_GETCOUNT, 0, 0); ++i) texts.push_back(comboEntry(w, i));
-        if (lstrcmpiA(cls, "ListBox") == 0)
-          for (int i = 0; i < SendMessageA(w, LB_GETCOUNT, 0, 0); ++i) texts.push_back(listEntry(w, i));
-        for (const std::string& t : texts)
-          if (t.find(s2->needle) != std::string::npos) s2->found.push_back(t);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&s));
-  return s.found;
-}
-
-// Answers a common file dialog that owner opened: types the name into its
-// file name edit (0x47C) and presses its OK button. Returns the file dialog
-// (null when none opened), which may still ask before overwriting.
-inline HWND answerFileDialog(HWND owner, const std::string& path, DWORD timeout_ms = 15000) {
-  HWND box = waitOwnedDialog(owner, timeout_ms);
-  if (!box) return nullptr;
-  HWND edit = nullptr;
-  waitFor([&] { return (edit = GetDlgItem(box, 0x47C)) != nullptr; }, 5000);
-  // the explorer form keeps the edit inside a combo box (inside a ComboBoxEx)
-  for (int depth = 0; edit && depth < 3; ++depth) {
-    char cls[32] = {};
-    GetClassNameA(edit, cls, sizeof cls);
-    if (lstrcmpiA(cls, "Edit") == 0) break;
-    edit = FindWindowExA(edit, nullptr, nullptr, nullptr);
-  }
-  if (!edit) return nullptr;
-  SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
-  PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)));
-  return box;
-}
-
-// Answers a message box (or any dialog) that owner opens with the button id;
-// returns the box's text, or an empty text when none opened.
-inline std::string answerBox(HWND owner, int button, DWORD timeout_ms = 10000) {
-  HWND box = waitOwnedDialog(owner, timeout_ms);
-  if (!box) return std::string();
-  const std::string said = messageText(box);
-  PostMessageA(box, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, button)));
-  return said;
-}
-
-// ---- the event driver's helpers
-
-// ---- dialogs driven by control identifier
-
-// A WM_COMMAND from the control, as its notification would come. Posted, so
-// that a handler opening a modal box does not block the driver.
-inline void postCommand(HWND dlg, int id, int code = BN_CLICKED) {
-  PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(GetDlgItem(dlg, id)));
-}
-
-inline void sendCommand(HWND dlg, int id, int code = BN_CLICKED) {
-  SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(GetDlgItem(dlg, id)));
-}
-
-// Waits for a visible dialog owned by owner; with a title, only that one.
-inline HWND waitDialogTitled(HWND owner, const char* title = nullptr, DWORD timeout_ms = 15000) {
-  HWND found = nullptr;
-  waitFor(
-      [&] {
-        found = ownedDialog(owner);
-        if (found && title) {
-          char buf[256] = {};
-          GetWindowTextA(found, buf, sizeof buf);
-          if (std::string(buf) != title) found = nullptr;
-        }
-        return found != nullptr;
-      },
-      timeout_ms);
-  return found;
-}
-
-inline bool waitClosed(HWND w, DWORD timeout_ms = 15000) {
-  return waitFor([&] { return !IsWindow(w) || !IsWindowVisible(w); }, timeout_ms);
-}
+// ---- answering dialogs
 
 // Answers a dialog (a message box's IDYES, a dialog's IDOK) and waits until it is gone.
 inline bool answer(HWND dlg, int id) {
@@ -331,26 +282,129 @@ inline bool answer(HWND dlg, int id) {
   return waitClosed(dlg);
 }
 
+// Waits for a dialog or message box that owner owns, keeps its message text
+// and answers it with the control id; true when it appeared and went away.
+inline bool answerDialog(HWND owner, int id, std::string* message = nullptr, DWORD timeout_ms = 60000) {
+  HWND d = waitOwnedDialog(owner, nullptr, timeout_ms);
+  if (!d) return false;
+  if (message) *message = messageText(d);
+  postCommand(d, id);
+  return waitClosed(d, timeout_ms);
+}
+
+// ---- the common open and save dialogs
+
+// The common file dialog that owner owns: the one with a file name box (0x47C,
+// or 0x480 in the older form that multiple selection without the explorer form shows).
+inline HWND fileDialog(HWND owner) {
+  for (int box : {0x47C, 0x480}) {
+    WindowQuery q;
+    q.by_owner = true;
+    q.owner = owner;
+    q.control = box;
+    if (HWND d = findWindow(q)) return d;
+  }
+  return nullptr;
+}
+
+// The edit of a file dialog's file name box: the explorer form keeps it inside
+// a combo box (inside a ComboBoxEx).
+inline HWND fileNameEdit(HWND fd) {
+  HWND box = GetDlgItem(fd, 0x47C);
+  if (!box) box = GetDlgItem(fd, 0x480);
+  HWND edit = box;
+  for (int depth = 0; edit && depth < 3 && lstrcmpiA(className(edit).c_str(), "Edit") != 0; ++depth)
+    edit = FindWindowExA(edit, nullptr, nullptr, nullptr);
+  return edit ? edit : box;
+}
+
+// Answers the common open or save dialog that owner opens: types the path (or
+// a list of quoted names) into its file name box and presses OK. Returns the
+// file dialog at once (null when none opened): it may still ask before
+// replacing a file.
+inline HWND submitFileDialog(HWND owner, const std::string& path, DWORD timeout_ms = 60000) {
+  HWND fd = nullptr;
+  if (!waitFor([&] { return (fd = fileDialog(owner)) != nullptr; }, timeout_ms)) return nullptr;
+  Sleep(300);  // the dialog fills its lists after it shows
+  HWND edit = fileNameEdit(fd);
+  if (!edit) return nullptr;
+  SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
+  postCommand(fd, IDOK);
+  return fd;
+}
+
+// The same, then waits for the file dialog to close: true when it took the path.
+inline bool answerFileDialog(HWND owner, const std::string& path, DWORD timeout_ms = 60000) {
+  HWND fd = submitFileDialog(owner, path, timeout_ms);
+  return fd && waitClosed(fd, timeout_ms);
+}
+
+// Answers Yes to the file dialog's question before it replaces a file; true
+// when it asked.
+inline bool answerReplaceQuestion(HWND fd, DWORD timeout_ms = 20000) {
+  WindowQuery q;
+  q.by_owner = true;
+  q.owner = fd;
+  q.control = IDYES;
+  HWND question = nullptr;
+  if (!waitFor([&] { return (question = findWindow(q)) != nullptr; }, timeout_ms)) return false;
+  return answer(question, IDYES);
+}
+
+// ---- list and combo boxes
+
 // An entry's text from a list or combo box, also of another process (asked
 // for in UTF-16, which Wine carries across processes whole).
 inline std::string entryText(HWND box, UINT get_text, WPARAM index) {
+  const LRESULT n = SendMessageW(box, get_text == LB_GETTEXT ? LB_GETTEXTLEN : CB_GETLBTEXTLEN, index, 0);
   wchar_t wide[512] = {};
+  if (n < 0 || n >= static_cast<LRESULT>(sizeof wide / sizeof wide[0])) return std::string();
   SendMessageW(box, get_text, index, reinterpret_cast<LPARAM>(wide));
   char buf[1024] = {};
   WideCharToMultiByte(CP_ACP, 0, wide, -1, buf, sizeof buf, nullptr, nullptr);
   return buf;
 }
 
+inline int comboCount(HWND dlg, int id) { return static_cast<int>(SendDlgItemMessageA(dlg, id, CB_GETCOUNT, 0, 0)); }
+inline int listCount(HWND dlg, int id) { return static_cast<int>(SendDlgItemMessageA(dlg, id, LB_GETCOUNT, 0, 0)); }
+
+inline std::string listText(HWND dlg, int id, int index) {
+  return entryText(GetDlgItem(dlg, id), LB_GETTEXT, static_cast<WPARAM>(index));
+}
+
 inline std::vector<std::string> listTexts(HWND dlg, int id) {
-  HWND list = GetDlgItem(dlg, id);
   std::vector<std::string> out;
-  const LRESULT n = SendMessageA(list, LB_GETCOUNT, 0, 0);
-  for (LRESULT i = 0; i < n; ++i) out.push_back(entryText(list, LB_GETTEXT, static_cast<WPARAM>(i)));
+  for (int i = 0; i < listCount(dlg, id); ++i) out.push_back(listText(dlg, id, i));
   return out;
 }
 
-// Selects a list entry as the user would: the selection, then its notification.
-inline void listSelect(HWND dlg, int id, int index) {
+// The selected entry's text; empty without a selection.
+inline std::string comboText(HWND dlg, int id) {
+  HWND combo = GetDlgItem(dlg, id);
+  const LRESULT at = SendMessageA(combo, CB_GETCURSEL, 0, 0);
+  if (at < 0) return std::string();
+  return entryText(combo, CB_GETLBTEXT, static_cast<WPARAM>(at));
+}
+
+// Selecting an entry as the user would: the selection, then its notification.
+inline void selectComboIndex(HWND dlg, int id, int index) {
+  SendDlgItemMessageA(dlg, id, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+  sendCommand(dlg, id, CBN_SELCHANGE);
+}
+inline void selectComboText(HWND dlg, int id, const char* entry) {
+  SendDlgItemMessageA(dlg, id, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(entry));
+  sendCommand(dlg, id, CBN_SELCHANGE);
+}
+// The entry whose item data is value; false when there is none.
+inline bool selectComboValue(HWND dlg, int id, LPARAM value) {
+  for (int i = 0; i < comboCount(dlg, id); ++i) {
+    if (SendDlgItemMessageA(dlg, id, CB_GETITEMDATA, static_cast<WPARAM>(i), 0) != value) continue;
+    selectComboIndex(dlg, id, i);
+    return true;
+  }
+  return false;
+}
+inline void selectListIndex(HWND dlg, int id, int index) {
   SendDlgItemMessageA(dlg, id, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
   sendCommand(dlg, id, LBN_SELCHANGE);
 }
@@ -361,61 +415,34 @@ inline void listDoubleClick(HWND dlg, int id, int index) {
   postCommand(dlg, id, LBN_DBLCLK);
 }
 
-inline std::string comboText(HWND dlg, int id) {
-  HWND combo = GetDlgItem(dlg, id);
-  const LRESULT at = SendMessageA(combo, CB_GETCURSEL, 0, 0);
-  if (at < 0) return std::string();
-  return entryText(combo, CB_GETLBTEXT, static_cast<WPARAM>(at));
-}
-
-// Selects the combo entry whose item data is value and notifies the dialog.
-inline bool comboSelectValue(HWND dlg, int id, LPARAM value) {
-  HWND combo = GetDlgItem(dlg, id);
-  const LRESULT n = SendMessageA(combo, CB_GETCOUNT, 0, 0);
-  for (LRESULT i = 0; i < n; ++i) {
-    if (SendMessageA(combo, CB_GETITEMDATA, static_cast<WPARAM>(i), 0) != value) continue;
-    SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
-    sendCommand(dlg, id, CBN_SELCHANGE);
-    return true;
-  }
-  return false;
-}
-
-inline void click(HWND dlg, int id) { SendMessageA(GetDlgItem(dlg, id), BM_CLICK, 0, 0); }
-
-inline bool enabled(HWND dlg, int id) { return IsWindowEnabled(GetDlgItem(dlg, id)) != FALSE; }
-
-// The first visible dialog owned by owner (any owner when null) that has a
-// control with the given identifier.
-inline HWND ownedDialogWith(HWND owner, int control_id) {
+// Texts of the dialog's caption, controls, combo entries and list entries that contain needle.
+inline std::vector<std::string> textsContaining(HWND dlg, const char* needle) {
   struct Search {
-    HWND owner, found;
-    int id;
-  } s = {owner, nullptr, control_id};
-  EnumWindows(
+    const char* needle;
+    std::vector<std::string> found;
+  } s = {needle, {}};
+  if (windowText(dlg).find(needle) != std::string::npos) s.found.push_back(windowText(dlg));
+  EnumChildWindows(
+      dlg,
       [](HWND w, LPARAM p) -> BOOL {
         auto* s2 = reinterpret_cast<Search*>(p);
-        char cls[64];
-        GetClassNameA(w, cls, sizeof cls);
-        if (std::string(cls) == "#32770" && (!s2->owner || GetWindow(w, GW_OWNER) == s2->owner) &&
-            IsWindowVisible(w) && GetDlgItem(w, s2->id)) {
-          s2->found = w;
-          return FALSE;
-        }
+        std::vector<std::string> texts = {windowText(w)};
+        const std::string cls = className(w);
+        if (lstrcmpiA(cls.c_str(), "ComboBox") == 0)
+          for (int i = 0; i < SendMessageA(w, CB_GETCOUNT, 0, 0); ++i)
+            texts.push_back(entryText(w, CB_GETLBTEXT, static_cast<WPARAM>(i)));
+        if (lstrcmpiA(cls.c_str(), "ListBox") == 0)
+          for (int i = 0; i < SendMessageA(w, LB_GETCOUNT, 0, 0); ++i)
+            texts.push_back(entryText(w, LB_GETTEXT, static_cast<WPARAM>(i)));
+        for (const std::string& t : texts)
+          if (t.find(s2->needle) != std::string::npos) s2->found.push_back(t);
         return TRUE;
       },
       reinterpret_cast<LPARAM>(&s));
   return s.found;
 }
 
-// Answers the common open or save dialog owned by owner with a full path:
-// the name goes into its file name box (0x47C), then OK.
-inline bool answerSaveDialog(HWND owner, const std::string& path, DWORD timeout_ms = 20000) {
-  HWND fd = nullptr;
-  if (!waitFor([&] { return (fd = ownedDialogWith(owner, 0x47C)) != nullptr; }, timeout_ms)) return false;
-  SetDlgItemTextA(fd, 0x47C, path.c_str());
-  return answer(fd, IDOK);
-}
+// ---- other programs
 
 // Runs a program to its end with its standard output in a file; the exit code.
 inline DWORD runToFile(const std::string& program, const std::string& cmdline, const std::string& cwd,
@@ -436,95 +463,6 @@ inline DWORD runToFile(const std::string& program, const std::string& cmdline, c
   CloseHandle(out);
   if (!ok) return 0xFFFFFFFF;
   return finish(pi, timeout_ms);
-}
-
-// ---- the editor driver's helpers
-
-// ---- dialogs of the program under test
-
-inline std::string className(HWND w) {
-  char cls[64] = {};
-  GetClassNameA(w, cls, sizeof cls);
-  return cls;
-}
-
-// The text a window answers WM_GETTEXT with: also a window of another process
-// that computes its text (GetWindowText gives only the stored caption there).
-inline std::string sentText(HWND w) {
-  const LRESULT n = SendMessageA(w, WM_GETTEXTLENGTH, 0, 0);
-  std::string s(static_cast<size_t>(n > 0 ? n : 0) + 1, '\0');
-  const LRESULT got = SendMessageA(w, WM_GETTEXT, s.size(), reinterpret_cast<LPARAM>(&s[0]));
-  s.resize(got > 0 ? static_cast<size_t>(got) : 0);
-  return s;
-}
-
-// A visible dialog (class #32770) of the process, owned or not.
-inline HWND processDialog(DWORD pid) {
-  struct Search {
-    DWORD pid;
-    HWND found;
-  } s = {pid, nullptr};
-  EnumWindows(
-      [](HWND w, LPARAM p) -> BOOL {
-        auto* s2 = reinterpret_cast<Search*>(p);
-        DWORD owner_pid = 0;
-        GetWindowThreadProcessId(w, &owner_pid);
-        if (owner_pid == s2->pid && className(w) == "#32770" && IsWindowVisible(w)) {
-          s2->found = w;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&s));
-  return s.found;
-}
-
-// A descendant of parent with the class and control id (the file dialog nests its controls).
-inline HWND findDescendant(HWND parent, const char* cls, int id) {
-  struct Search {
-    const char* cls;
-    int id;
-    HWND found;
-  } s = {cls, id, nullptr};
-  EnumChildWindows(
-      parent,
-      [](HWND w, LPARAM p) -> BOOL {
-        auto* s2 = reinterpret_cast<Search*>(p);
-        if (GetDlgCtrlID(w) == s2->id && className(w) == s2->cls) {
-          s2->found = w;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&s));
-  return s.found;
-}
-
-// Waits for a dialog owned by owner, keeps its message text (message boxes)
-// and answers it with the control id; true when it appeared and went away.
-inline bool answerDialog(HWND owner, int id, std::string* message = nullptr, DWORD timeout_ms = 60000) {
-  HWND d = waitOwnedDialog(owner, timeout_ms);
-  if (!d) return false;
-  if (message) *message = messageText(d);
-  postButton(d, id);
-  return waitFor([&] { return !IsWindow(d) || !IsWindowVisible(d); }, timeout_ms);
-}
-
-// Fills the common open or save dialog owned by owner: types the path into
-// its file name box (control 1148, 0x47C) and presses OK.
-// With wait_closed false it returns at once (the dialog may ask about overwriting first).
-inline bool fillFileDialog(HWND owner, const std::string& path, DWORD timeout_ms = 60000, bool wait_closed = true) {
-  HWND d = waitOwnedDialog(owner, timeout_ms);
-  if (!d) return false;
-  HWND edit = nullptr;
-  waitFor([&] { return (edit = findDescendant(d, "Edit", 0x47C)) != nullptr || (edit = GetDlgItem(d, 0x47C)) != nullptr; },
-          timeout_ms);
-  if (!edit) return false;
-  Sleep(300);  // the dialog fills its lists after it shows
-  SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
-  postButton(d, IDOK);
-  if (!wait_closed) return true;
-  return waitFor([&] { return !IsWindow(d) || !IsWindowVisible(d); }, timeout_ms);
 }
 
 // ---- pictures on the screen
@@ -575,6 +513,28 @@ inline Capture captureClient(HWND w, int max_w = 100000, int max_h = 100000) {
   ClientToScreen(w, &tl);
   RECT r = {tl.x, tl.y, tl.x + (rc.right < max_w ? rc.right : max_w), tl.y + (rc.bottom < max_h ? rc.bottom : max_h)};
   return captureScreen(r);
+}
+
+// Writes the capture as a 32-bit BMP file, for a look at what a driver saw.
+inline bool writeBmp(const std::string& path, const Capture& c) {
+  BITMAPINFOHEADER info = {};
+  info.biSize = sizeof info;
+  info.biWidth = c.width;
+  info.biHeight = -c.height;
+  info.biPlanes = 1;
+  info.biBitCount = 32;
+  info.biCompression = BI_RGB;
+  BITMAPFILEHEADER head = {};
+  head.bfType = 0x4D42;
+  head.bfOffBits = sizeof head + sizeof info;
+  head.bfSize = static_cast<DWORD>(head.bfOffBits + c.pixels.size() * 4);
+  const auto* h = reinterpret_cast<const unsigned char*>(&head);
+  const auto* i = reinterpret_cast<const unsigned char*>(&info);
+  const auto* px = reinterpret_cast<const unsigned char*>(c.pixels.data());
+  std::vector<unsigned char> file(h, h + sizeof head);
+  file.insert(file.end(), i, i + sizeof info);
+  file.insert(file.end(), px, px + c.pixels.size() * 4);
+  return writeBytes(path, file);
 }
 
 inline size_t distinctColours(const Capture& c) {
