@@ -406,9 +406,27 @@ int runEditor(const std::string& kv1med) {
   ia_ApplyMove(e.ia, *e.expect);
   std::vector<int> moved(e.expect->selected, e.expect->selected + e.expect->selected_count);
 
-  // a right click cancels a second move
+  // a right click cancels a second move; while the tool runs, a click on the
+  // centre window still opens Get Center, one on the selection window nothing
   e.command(CMD_MOVE);
   e.mouse(WM_MOUSEMOVE, 0, MousePoint{target.x - 50, target.y - 50});
+  const HWND centre_info = FindWindowExA(e.main, nullptr, "CenterInfoWindow", nullptr);
+  const HWND item_info = FindWindowExA(e.main, nullptr, "ItemInfoWindow", nullptr);
+  check(centre_info && item_info, "the information windows");
+  PostMessageA(centre_info, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+  HWND centre = waitOwnedDialog(e.main, nullptr, 20000);
+  check(centre != nullptr, "the centre window opens Get Center while the move tool runs");
+  if (centre) {
+    postCommand(centre, IDCANCEL);
+    waitClosed(centre, 20000);
+  }
+  PostMessageA(item_info, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+  HWND attributes = waitOwnedDialog(e.main, nullptr, 1500);
+  check(attributes == nullptr, "the selection window opens nothing while the move tool runs");
+  if (attributes) {
+    postCommand(attributes, IDCANCEL);
+    waitClosed(attributes, 20000);
+  }
   e.mouse(WM_RBUTTONDOWN, MK_RBUTTON, MousePoint{target.x - 50, target.y - 50});
   e.mouse(WM_RBUTTONUP, 0, MousePoint{target.x - 50, target.y - 50});
 
