@@ -160,7 +160,7 @@ void nameChanged(HWND dlg, EventsDialog& d) {
 
 void deleteEvent(HWND dlg, EventsDialog& d) {
   const int selected = selectedEntry(dlg, IDC_EVENT_LIST);
-  if (!evedit_IsEvent(*d.m, selected) || !askYesNo(dlg, "DELETE_EVENT_?")) return;
+  if (!askYesNo(dlg, "DELETE_EVENT_?")) return;  // asked even without a selection, which then deletes nothing
   d.current = evedit_DeleteEvent(*d.m, selected, d.current);
   fillEventList(dlg, d);
   showOtherEvent(dlg, d, d.current);
