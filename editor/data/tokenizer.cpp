@@ -18,9 +18,21 @@ namespace {
 char g_split[kSplitBufferSize];
 TokenLine g_tokens;
 
-bool isSeparator(char c) { return c == ' ' || c == '\t' || c == ','; }
+// What a character is to the splitter: 0 part of a word (the closing NUL too),
+// 1 a separator (blank, tab, comma), 2 a double quote.
+struct CharClasses {
+  uint8_t of[256] = {};
+  CharClasses() {
+    of[static_cast<unsigned char>(' ')] = of[static_cast<unsigned char>('\t')] = of[static_cast<unsigned char>(',')] = 1;
+    of[static_cast<unsigned char>('"')] = 2;
+  }
+};
+const CharClasses kClasses;
 
-// Splits n characters (no NUL among them) into the shared buffer.
+// Splits n characters (no NUL among them) into the shared buffer: separators
+// outside quotes and every quote end a word (they become NULs); a word starts
+// at the first other character after them, the closing NUL included, so a
+// line that ends in a separator has an empty last word.
 const TokenLine& splitInto(const char* line, size_t n) {
   g_tokens.count = 0;
   if (n > kSplitBufferSize - 1) n = kSplitBufferSize - 1;
@@ -28,15 +40,17 @@ const TokenLine& splitInto(const char* line, size_t n) {
   g_split[n] = '\0';
   if (n == 0) return g_tokens;  // an empty line yields no word
 
+  const uint8_t* cls = kClasses.of;
   bool in_quotes = false;
   bool at_word_start = true;
   for (size_t i = 0; i <= n; ++i) {
     char& c = g_split[i];
-    if (c == '"') {
+    const uint8_t k = cls[static_cast<unsigned char>(c)];
+    if (k == 2) {
       c = '\0';
       in_quotes = !in_quotes;
       at_word_start = true;
-    } else if (!in_quotes && isSeparator(c)) {
+    } else if (k == 1 && !in_quotes) {
       c = '\0';
       at_word_start = true;
     } else {
@@ -44,8 +58,10 @@ const TokenLine& splitInto(const char* line, size_t n) {
         g_tokens.words[g_tokens.count++] = &c;
         // the 30th word runs to the end of the line, separators and quotes included
         if (g_tokens.count == kMaxTokens) break;
+        at_word_start = false;
       }
-      at_word_start = false;
+      // the rest of a word's plain characters at once
+      while (i < n && cls[static_cast<unsigned char>(g_split[i + 1])] == 0) ++i;
     }
   }
   return g_tokens;
