@@ -452,7 +452,7 @@ void map_DrawTerrain(Surface& s, const Projection& p, const ViewState& v, const 
     uint32_t u = u0;
     for (size_t c = 0; c < w; ++c, u += step) {
       column[c] = (u >> 16) & 1023u;
-      tile_column[c] = (u >> 10) & 63u;
+      tile_column[c] = terrain_TileSlot((u >> 10) & 63u);  // the column's place in a tile row
     }
   }
   const uint32_t* previous = nullptr;  // the row above, when it shows the same texels

@@ -80,7 +80,7 @@ struct TerrainMaps {
   uint32_t outline[kTerrainTexels];
   uint8_t character_map[kTerrainTexels];
   uint8_t character_palette[768];
-  uint32_t tiles[kTileCount * kTilePixels];      // prepared for blending
+  uint32_t tiles[kTileCount * kTilePixels];      // prepared for blending, at terrain_TileSlot
   uint32_t raw_tiles[kTileCount * kTilePixels];  // as read
   uint32_t strip[kStripWidth * kStripHeight];
   StripBitmapHeader strip_header;
@@ -137,6 +137,12 @@ void terrain_BuildOutline(const uint32_t* elevation, uint32_t* outline);
 uint32_t terrain_PreparePixel(uint32_t raw);
 uint32_t terrain_BlendPixel(uint32_t prepared_tile, uint32_t colour);
 void terrain_BlendRowScalar(const uint32_t* tile, const uint32_t* colour, uint32_t* out, int n);
+// Where the prepared pixel i of the tile images (tile × 4096 + row × 64 +
+// column) is kept in TerrainMaps::tiles: a row's columns interleaved by 16
+// (column c at (c mod 16) × 4 + c / 16), so that the pixels 16 columns apart
+// that a zoomed-out view takes from one tile share a cache line.
+constexpr uint32_t terrain_TileSlot(uint32_t i) { return (i & ~63u) | ((i & 15u) << 2) | ((i >> 4) & 3u); }
+
 // The fastest blend the processor offers (SIMD where available); same results.
 using BlendRowFn = void (*)(const uint32_t* tile, const uint32_t* colour, uint32_t* out, int n);
 BlendRowFn terrain_BlendRow();

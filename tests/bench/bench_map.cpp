@@ -45,7 +45,7 @@ struct Scene {
       maps->elevation[i] = (rng() & 0xFF) << 8;
       maps->character_map[i] = static_cast<uint8_t>(rng());
     }
-    for (int i = 0; i < kTileCount * kTilePixels; ++i) maps->tiles[i] = terrain_PreparePixel(rng());
+    for (uint32_t i = 0; i < kTileCount * kTilePixels; ++i) maps->tiles[terrain_TileSlot(i)] = terrain_PreparePixel(rng());
     terrain_BuildOutline(maps->elevation, maps->outline);
     maps->detail_present = true;
     maps->water_level = 40;
