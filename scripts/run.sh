@@ -19,8 +19,7 @@ cmake --build build/win64 -j "$jobs"
 
 kvtool=build/native/tools/kvtool/kvtool
 game=build/demo
-# (absolute paths: demo-data works inside the folder it makes)
-"$kvtool" demo-data "$root/$game" --stand-ins "$root/build/win64/bin"
+"$kvtool" demo-data "$game" --stand-ins build/win64/bin
 for m in ashfall coastal; do
   echo "==== kvtool mission check $game/$m.mis"
   "$kvtool" mission check "$game/$m.mis" --data "$game" && echo "ok: $m.mis reads without errors"

@@ -23,7 +23,7 @@ TokenLine g_tokens;
 struct CharClasses {
   uint8_t of[256] = {};
   CharClasses() {
-    of[static_cast<unsigned char>(' ')] = of[static_cast<unsigned char>('\t')] = of[static_cast<unsigned char>(',')] = 1;
+    for (const unsigned char separator : {' ', '\t', ','}) of[separator] = 1;
     of[static_cast<unsigned char>('"')] = 2;
   }
 };

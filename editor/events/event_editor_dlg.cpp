@@ -129,7 +129,9 @@ void print(HWND dlg, EventsDialog& d, bool all) {
   if (!all && !evedit_IsEvent(*d.m, selected)) return;
   std::string path;
   if (!filedlg_Choose(dlg, FileDialogKind::kTextFile, path)) return;
-  filedlg_WriteOrReport(dlg, path, [&](const char* to) { return all ? event_PrintAll(*d.m, to) : event_Print(*d.m, selected, to); });
+  filedlg_WriteOrReport(dlg, path, [&](const char* to) {
+    return all ? event_PrintAll(*d.m, to) : event_Print(*d.m, selected, to);
+  });
 }
 
 // ---- the event list and its buttons

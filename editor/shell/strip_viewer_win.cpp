@@ -172,5 +172,9 @@ void strip_PassKey(EditorApp& a, WPARAM key, LPARAM flags) {
 }
 
 void strip_Invalidate(EditorApp& a, int page) {
-  if (HWND w = a.strip_viewer[page == 1 ? 1 : 0]) InvalidateRect(w, nullptr, FALSE);
+  const int at = page == 1 ? 1 : 0;
+  if (HWND w = a.strip_viewer[at]) {
+    SetScrollPos(w, SB_HORZ, a.session.pages[at].strip.first_column, TRUE);  // Clear and Open put it back to 0
+    InvalidateRect(w, nullptr, FALSE);
+  }
 }

@@ -195,7 +195,6 @@ bool terrain_Load(TerrainMaps& m, const char* terrain_name, bool false_colour_r1
   std::vector<uint32_t> colour, elevation, detail;
   IndexedImage characters;
   bool have_detail = false;
-  if (status) *status = ParseStatus();
   const bool named = terrain_name && *terrain_name;
   bool ok = true;
   if (named) {
@@ -248,7 +247,8 @@ bool terrain_Load(TerrainMaps& m, const char* terrain_name, bool false_colour_r1
     const size_t n = detail.size() < static_cast<size_t>(kTileCount * kTilePixels) ? detail.size() : kTileCount * kTilePixels;
     const uint32_t prepared_zero = terrain_PreparePixel(0);
     for (size_t i = 0; i < static_cast<size_t>(kTileCount * kTilePixels); ++i)
-      m.tiles[terrain_TileSlot(static_cast<uint32_t>(i))] = !have_detail ? 0 : i < n ? terrain_PreparePixel(detail[i]) : prepared_zero;
+      m.tiles[terrain_TileSlot(static_cast<uint32_t>(i))] =
+          !have_detail ? 0 : i < n ? terrain_PreparePixel(detail[i]) : prepared_zero;
   }
   if (parts & kTerrainStrip) {
     fillImage(m.raw_tiles, static_cast<size_t>(kTileCount * kTilePixels), detail);
