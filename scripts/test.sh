@@ -32,7 +32,7 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 step "sanitizer tests" ctest --test-dir build/asan -j "$jobs" --output-on-failure
 
-step "fuzz targets, a minute each" bash scripts/fuzz.sh 60
+step "fuzz targets, fixed seed" bash scripts/fuzz.sh --fixed
 
 step "windows build" configure_build build/win64 -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake

@@ -61,8 +61,20 @@ std::tm fixedTime() {
 
 }  // namespace
 
+// The static missions live outside the heap, where the leak checker does not
+// look for pointers: their wind zones are freed after every input, or the
+// zones of the last input would count as leaked at exit.
+struct DropWindZones {
+  State& s;
+  ~DropWindZones() {
+    mission_FreeWindZones(*s.m);
+    mission_FreeWindZones(*s.again);
+  }
+};
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   State& s = state();
+  DropWindZones drop{s};
   Mission& m = *s.m;
   if (mission_ReadText(m, reinterpret_cast<const char*>(data), size) != kParseOk) return 0;
 
