@@ -73,24 +73,14 @@ if [ -n "${DISPLAY:-}" ]; then
     exit 1
   fi
 else
-  display=""
-  for n in $(seq 91 140); do
-    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=$n; break; fi
-  done
-  Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-  xvfb_pid=$!
-  export DISPLAY=":$display"
-  stop_display() {
-    wineserver -k >/dev/null 2>&1 || true
-    kill "$xvfb_pid" >/dev/null 2>&1 || true
-    wait "$xvfb_pid" 2>/dev/null || true
-  }
-  trap stop_display EXIT
-  for _ in $(seq 1 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
-  [ -f "$WINEPREFIX/system.reg" ] || { wineboot -i >/dev/null 2>&1 || true; wineserver -w || true; }
-  # a Wine desktop window of the display's size: windows get frames and the editor opens maximised
-  (cd "$game" && exec wine explorer /desktop=kvdemo,1280x1024 KVMedLoader.exe ashfall.mis) </dev/null >/dev/null 2>&1 &
-  if take_screenshot root; then
+  # a virtual display of its own (scripts/with-wine.sh), with the same prefix;
+  # a Wine desktop window of the display's size: windows get frames and the
+  # editor opens maximised
+  export -f take_screenshot
+  export shot
+  if scripts/with-wine.sh bash -c '
+      (cd "$1" && exec wine explorer /desktop=kvdemo,1280x1024 KVMedLoader.exe ashfall.mis) </dev/null >/dev/null 2>&1 &
+      take_screenshot root' _ "$game"; then
     echo "the editor ran on a virtual display with $game/ashfall.mis; screenshot: build/editor.png"
   else
     echo "the editor did not show its map on the virtual display" >&2
