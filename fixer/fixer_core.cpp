@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "editor/data/ui_message.h"
-#include "fixer/bms_fix.h"
+#include "editor/formats/bms_file.h"
 
 namespace {
 

@@ -67,12 +67,6 @@ struct StringList {
 StringList* strlist_Files(const char* pattern);
 void strlist_Free(StringList* list);
 
-// The bytes of an 8-bit run-length PCX image (empty for impossible sizes).
-std::vector<uint8_t> pcx_Encode(const uint8_t* pixels, const uint8_t* palette768, int width, int height);
-// Writes an 8-bit run-length PCX image; 1, or 0 when the file cannot be created.
-int pcx_Write(const uint8_t* pixels, const uint8_t* palette768, const char* file_name, int width,
-              int height);
-
 // One entry as the system's directory search reports it (os_directory_*.cpp).
 struct OsFindEntry {
   const char* name;

@@ -1,7 +1,7 @@
 // Loading the models of a mission's item types into the model cache.
 #pragma once
 
-#include "editor/data/model_cache.h"
+#include "editor/mission/model_cache.h"
 #include "editor/mission/mission.h"
 
 // Loads the model of every item type the mission uses that has none yet

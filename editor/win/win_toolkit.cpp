@@ -183,9 +183,11 @@ bool win_ListSelectedText(HWND list, std::string& text) {
   return selectedText(list, LB_GETCURSEL, LB_GETTEXTLEN, LB_GETTEXT, text);
 }
 
+DibSurface::~DibSurface() { win_DestroyDibSurface(*this); }
+
 bool win_CreateDibSurface(DibSurface& d, int width, int height) {
   win_DestroyDibSurface(d);
-  if (width <= 0 || height <= 0 || height > kMaxSurfaceRows) return false;
+  if (width <= 0 || height <= 0) return false;
   BITMAPINFO bi;
   std::memset(&bi, 0, sizeof bi);
   bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -204,14 +206,17 @@ bool win_CreateDibSurface(DibSurface& d, int width, int height) {
   }
   d.bitmap = bmp;
   d.pixels = static_cast<uint32_t*>(bits);
-  return surface_Init(d.surface, d.pixels, width, height);
+  d.width = width;
+  d.height = height;
+  return true;
 }
 
 void win_DestroyDibSurface(DibSurface& d) {
   if (d.bitmap) DeleteObject(d.bitmap);
   d.bitmap = nullptr;
   d.pixels = nullptr;
-  d.surface = Surface();
+  d.width = 0;
+  d.height = 0;
 }
 
 void win_BlitDibSurface(const DibSurface& d, HDC dc, int x, int y) {
@@ -220,7 +225,7 @@ void win_BlitDibSurface(const DibSurface& d, HDC dc, int x, int y) {
   if (!mem) return;
   {
     SelectInDc sel(mem, d.bitmap);
-    BitBlt(dc, x, y, d.surface.width, d.surface.height, mem, 0, 0, SRCCOPY);
+    BitBlt(dc, x, y, d.width, d.height, mem, 0, 0, SRCCOPY);
   }
   DeleteDC(mem);
 }

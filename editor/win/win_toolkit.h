@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "editor/shell/map_render.h"
 
 // ---- dialogs
 
@@ -155,18 +154,24 @@ class WindowDc {
   HDC dc_;
 };
 
-// ---- back buffer: a top-down 32-bit DIB section described as a Surface
+// ---- back buffer: a top-down 32-bit DIB section, its pixels and size
 
 struct DibSurface {
   HBITMAP bitmap = nullptr;
   uint32_t* pixels = nullptr;
-  Surface surface;
+  int width = 0;
+  int height = 0;
+
+  DibSurface() = default;
+  ~DibSurface();
+  DibSurface(const DibSurface&) = delete;
+  DibSurface& operator=(const DibSurface&) = delete;
 };
 // Creates the DIB section (one plane, 32 bits, no compression, 1000 pixels per
-// metre both ways) and sets up the surface over it. False when it cannot be made.
+// metre both ways), replacing the one it held. False when it cannot be made.
 bool win_CreateDibSurface(DibSurface& d, int width, int height);
 void win_DestroyDibSurface(DibSurface& d);
-// Copies the surface's pixels to the window's client area at (x, y).
+// Copies the pixels to the window's client area at (x, y).
 void win_BlitDibSurface(const DibSurface& d, HDC dc, int x, int y);
 
 // ---- messages

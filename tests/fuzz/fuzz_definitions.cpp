@@ -14,7 +14,7 @@
 #include "editor/data/strings.h"
 #include "editor/data/sunsets.h"
 #include "editor/data/tokenizer.h"
-#include "editor/shell/terrain.h"
+#include "editor/map/terrain.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {

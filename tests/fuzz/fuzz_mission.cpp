@@ -17,8 +17,8 @@
 #include "editor/mission/mission_lists.h"
 #include "editor/mission/mission_reader.h"
 #include "editor/mission/mission_writer.h"
-#include "editor/shell/map_render.h"
-#include "editor/shell/terrain.h"
+#include "editor/map/map_render.h"
+#include "editor/map/terrain.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {

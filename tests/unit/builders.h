@@ -14,7 +14,7 @@
 #include "editor/data/text_table.h"
 #include "editor/data/ui_message.h"
 #include "editor/mission/mission.h"
-#include "editor/shell/session.h"
+#include "editor/session/session.h"
 #include "tools/common/model_writer.h"
 
 using Bytes = std::vector<uint8_t>;

@@ -7,14 +7,14 @@
 #include <string>
 
 #include "editor/data/file_layer.h"
-#include "editor/data/model_cache.h"
+#include "editor/formats/model3di_v8.h"
 #include "editor/data/sunsets.h"
 #include "editor/data/text_table.h"
 #include "editor/mission/mission.h"
 #include "editor/mission/mission_export.h"
-#include "fixer/bms_fix.h"
+#include "editor/formats/bms_file.h"
 #include "tests/unit/builders.h"
-#include "viewer/model3di.h"
+#include "editor/formats/model3di_v5.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "editor/mission/mission_export.h"
 #include "editor/mission/mission_ops.h"
 #include "editor/data/sunsets.h"
-#include "fixer/bms_fix.h"
+#include "editor/formats/bms_file.h"
 #include "fixer/fixer_core.h"
 #include "tests/unit/builders.h"
 

@@ -6,8 +6,8 @@
 #include "editor/data/item_defs.h"
 #include "editor/mission/mission.h"
 #include "editor/mission/mission_ops.h"
-#include "editor/shell/map_render.h"
-#include "editor/shell/terrain.h"
+#include "editor/map/map_render.h"
+#include "editor/map/terrain.h"
 #include "tests/unit/builders.h"
 
 namespace {

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "editor/data/text_table.h"
-#include "editor/dialogs/general_info_form.h"
-#include "editor/dialogs/layer_forms.h"
-#include "editor/dialogs/mission_forms.h"
-#include "editor/dialogs/record_forms.h"
+#include "editor/forms/general_info_form.h"
+#include "editor/forms/layer_forms.h"
+#include "editor/forms/mission_forms.h"
+#include "editor/forms/record_forms.h"
 #include "editor/mission/mission.h"
 #include "editor/mission/mission_ops.h"
 #include "tests/unit/builders.h"

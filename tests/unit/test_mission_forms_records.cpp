@@ -6,11 +6,11 @@
 #include <string>
 
 #include "editor/data/text_table.h"
-#include "editor/dialogs/layer_forms.h"
-#include "editor/dialogs/record_forms.h"
+#include "editor/forms/layer_forms.h"
+#include "editor/forms/record_forms.h"
 #include "editor/mission/mission.h"
 #include "editor/mission/mission_ops.h"
-#include "editor/shell/view_state.h"
+#include "editor/map/view_state.h"
 #include "tests/unit/builders.h"
 
 namespace {

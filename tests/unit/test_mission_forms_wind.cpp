@@ -4,7 +4,7 @@
 #include <string>
 
 #include "editor/data/ui_message.h"
-#include "editor/dialogs/wind_form.h"
+#include "editor/forms/wind_form.h"
 #include "editor/mission/mission.h"
 #include "editor/mission/mission_reader.h"
 #include "editor/mission/mission_writer.h"

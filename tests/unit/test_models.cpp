@@ -6,12 +6,12 @@
 
 #include "editor/data/file_layer.h"
 #include "editor/data/item_defs.h"
-#include "editor/data/model_cache.h"
+#include "editor/mission/model_cache.h"
 #include "editor/mission/mission_models.h"
 #include "editor/mission/mission.h"
 #include "tests/unit/builders.h"
 #include "tools/common/model_writer.h"
-#include "viewer/model3di.h"
+#include "editor/formats/model3di_v5.h"
 
 namespace {
 

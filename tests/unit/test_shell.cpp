@@ -11,9 +11,9 @@
 #include "editor/data/text_table.h"
 #include "editor/mission/mission.h"
 #include "editor/mission/mission_ops.h"
-#include "editor/shell/session.h"
-#include "editor/shell/shell_texts.h"
-#include "editor/shell/terrain.h"
+#include "editor/session/session.h"
+#include "editor/session/shell_texts.h"
+#include "editor/map/terrain.h"
 #include "tests/unit/builders.h"
 
 namespace {

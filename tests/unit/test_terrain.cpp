@@ -5,13 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "editor/formats/pcx_writer.h"
 #include "editor/data/file_layer.h"
 #include "editor/data/ui_message.h"
 #include "editor/data/utilities.h"
-#include "editor/image/image_readers.h"
-#include "editor/image/jpeg_decoder.h"
-#include "editor/image/jpeg_kernels.h"
-#include "editor/shell/terrain.h"
+#include "editor/formats/image_readers.h"
+#include "editor/formats/jpeg_decoder.h"
+#include "editor/formats/jpeg_kernels.h"
+#include "editor/map/terrain.h"
 #include "tests/unit/builders.h"
 
 namespace {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/formats/pcx_writer.h"
 #include "editor/data/file_layer.h"
 #include "editor/data/text_table.h"
 #include "editor/data/ui_message.h"

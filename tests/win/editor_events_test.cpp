@@ -18,11 +18,11 @@
 #include <thread>
 #include <vector>
 
-#include "editor/dialogs/dialogs.h"
+#include "editor/app/dialogs.h"
 #include "editor/mission/mission_reader.h"
 #include "editor/mission/mission_writer.h"
 #include "editor/resources/resource.h"
-#include "editor/shell/game_data.h"
+#include "editor/session/game_data.h"
 #include "tests/win/win_driver.h"
 
 using namespace windriver;

@@ -9,7 +9,7 @@
 #include "editor/mission/mission_export.h"
 #include "editor/mission/mission_ops.h"
 #include "editor/data/sunsets.h"
-#include "fixer/fixer_resource.h"
+#include "fixer/app/fixer_resource.h"
 #include "tests/win/win_driver.h"
 
 using namespace windriver;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "installer/resource.h"
+#include "installer/app/resource.h"
 #include "tests/win/win_driver.h"
 
 using namespace windriver;

@@ -17,7 +17,7 @@
 #include "tools/common/model_writer.h"
 #include "tools/demo/demo_data.h"
 #include "tools/demo/demo_models.h"
-#include "viewer/modelview_resource.h"
+#include "viewer/app/modelview_resource.h"
 
 using namespace windriver;
 namespace fs = std::filesystem;

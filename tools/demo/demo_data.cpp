@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tools/common/stb_write.h"
+#include "editor/formats/pcx_writer.h"
 #include "editor/data/file_layer.h"
 #include "editor/data/item_defs.h"
 #include "editor/data/utilities.h"
@@ -18,7 +19,7 @@
 #include "editor/mission/mission_ops.h"
 #include "editor/mission/mission_writer.h"
 #include "editor/data/scramble.h"
-#include "editor/shell/game_data.h"
+#include "editor/session/game_data.h"
 #include "editor/data/sunsets.h"
 #include "tools/common/game_writers.h"
 #include "tools/demo/demo_models.h"

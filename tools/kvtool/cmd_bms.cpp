@@ -7,7 +7,7 @@
 #include "editor/data/byte_reader.h"
 #include "editor/data/file_layer.h"
 #include "editor/mission/mission_export.h"
-#include "fixer/bms_fix.h"
+#include "editor/formats/bms_file.h"
 #include "tools/kvtool/commands.h"
 #include "tools/kvtool/json_writer.h"
 

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "editor/data/file_layer.h"
-#include "editor/data/model_cache.h"
+#include "editor/formats/model3di_v8.h"
 #include "tools/demo/demo_data.h"
 #include "tools/kvtool/commands.h"
 #include "tools/kvtool/json_writer.h"
-#include "viewer/model3di.h"
+#include "editor/formats/model3di_v5.h"
 #include "viewer/texture_image.h"
 
 namespace {

@@ -15,7 +15,7 @@
 
 #include "editor/data/file_layer.h"
 #include "editor/data/ui_message.h"
-#include "editor/shell/game_data.h"
+#include "editor/session/game_data.h"
 #include "tools/kvtool/commands.h"
 
 namespace {

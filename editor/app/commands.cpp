@@ -1,0 +1,435 @@
+// The main window's command dispatcher: one table of (identifier, handler)
+// rows that every menu entry, tool control, key and popup entry ends in, and
+// the file commands behind Open, Save and Export.
+#include <windows.h>
+
+#include "editor/data/strings.h"
+#include "editor/data/sunsets.h"
+#include "editor/data/tokenizer.h"
+#include "editor/app/dialogs.h"
+#include "editor/mission/mission_export.h"
+#include "editor/mission/mission_models.h"
+#include "editor/mission/mission_ops.h"
+#include "editor/mission/mission_reader.h"
+#include "editor/mission/mission_writer.h"
+#include "editor/resources/resource.h"
+#include "editor/app/editor_app.h"
+#include "editor/app/file_dialogs.h"
+#include "editor/map/map_render.h"
+#include "editor/app/page_input.h"
+#include "editor/session/shell_texts.h"
+#include "editor/app/shell_windows.h"
+
+namespace {
+
+Mission& current(EditorApp& a) { return session_CurrentMission(a.session); }
+int currentPage(const EditorApp& a) { return a.session.tool.current_page == 1 ? 1 : 0; }
+bool hasSelection(EditorApp& a) { return current(a).selected_count > 0; }
+
+void checkRadio(EditorApp& a, int first, int last, int id) {
+  if (a.main) CheckRadioButton(a.main, first, last, id);
+}
+
+// ---- view
+
+void setViewMode(EditorApp& a, int32_t mode, int radio) {
+  a.session.view.view_mode = mode;
+  checkRadio(a, IDC_COLOR_MAP_BUTTON, IDC_NO_TERRAIN_RADIO, radio);
+  app_UpdateMenuChecks(a);
+  app_InvalidateMap(a);
+}
+void onColourMap(EditorApp& a) { setViewMode(a, kViewColour, IDC_COLOR_MAP_BUTTON); }
+void onDepthMap(EditorApp& a) { setViewMode(a, kViewDepth, IDC_DEPTH_MAP_BUTTON); }
+void onFirstOrderMap(EditorApp& a) { setViewMode(a, kViewOutline, IDC_FIRST_ORDER_MAP_BUTTON); }
+void onNoTerrain(EditorApp& a) { setViewMode(a, kViewNone, IDC_NO_TERRAIN_RADIO); }
+
+// A show bit and the check box that shows it.
+struct ShowToggle {
+  WPARAM command;
+  uint32_t bit;
+  int control;
+};
+const ShowToggle kShowToggles[] = {
+    {CMD_SHOW_VEHICLES, kShowVehicles, IDC_VEHICLES},
+    {CMD_SHOW_PEOPLE, kShowPeople, IDC_PEOPLE},
+    {CMD_SHOW_OBJECTS, kShowObjects, IDC_OBJECTS},
+    {CMD_SHOW_DECORATIONS, kShowDecorations, IDC_DECORATIONS},
+    {CMD_SHOW_BUILDINGS, kShowBuildings, IDC_BUILDINGS},
+    {CMD_SHOW_MARKERS, kShowMarkers, IDC_MARKERS},
+    {CMD_SHOW_TEAM_BLUE, kShowTeamBlue, IDC_TEAM_BLUE},
+    {CMD_SHOW_TEAM_RED, kShowTeamRed, IDC_TEAM_RED},
+    {CMD_SHOW_TEAM_GREEN, kShowTeamGreen, IDC_TEAM_GREEN},
+    {CMD_SHOW_TEAM_YELLOW, kShowTeamYellow, IDC_TEAM_YELLOW},
+    {CMD_SHOW_TEAM_VIOLET, kShowTeamViolet, IDC_TEAM_VIOLET},
+    {CMD_SHOW_FOV_CONES, kShowFovCones, IDC_FOV_CONES},
+    {CMD_SHOW_AREA_TRIGGERS, kShowAreaTriggers, IDC_AREA_TRIGGERS},
+    {CMD_SHOW_WATER, kShowWater, IDC_WATER},
+    {CMD_SHOW_CHARACTERS, kShowCharacters, IDC_CHARACTERS},
+};
+
+bool toggleShowBit(EditorApp& a, WPARAM id) {
+  for (const ShowToggle& t : kShowToggles) {
+    if (t.command != id) continue;
+    a.session.view.show_flags ^= t.bit;
+    win_SetCheck(a.main, t.control, (a.session.view.show_flags & t.bit) != 0);
+    app_UpdateMenuChecks(a);
+    app_RedrawMap(a);
+    return true;
+  }
+  return false;
+}
+
+void onSnapToGrid(EditorApp& a) {
+  a.session.view.snap_to_grid ^= 1;
+  win_SetCheck(a.main, IDC_SNAP_TO_GRID, a.session.view.snap_to_grid != 0);
+  app_UpdateMenuChecks(a);
+}
+
+void onGridView(EditorApp& a) {
+  a.session.view.grid_visible ^= 1;
+  win_SetCheck(a.main, IDC_GRID_VIEW, a.session.view.grid_visible != 0);
+  app_UpdateMenuChecks(a);
+  app_RedrawMap(a);
+}
+
+void setGrid(EditorApp& a, int32_t size) {
+  a.session.view.grid_size = size;
+  app_UpdateGridText(a);
+  if (a.session.view.grid_visible) app_RedrawMap(a);
+}
+void onGridPlus(EditorApp& a) { setGrid(a, shell_GridPlus(a.session.view.grid_size)); }
+void onGridMinus(EditorApp& a) { setGrid(a, shell_GridMinus(a.session.view.grid_size)); }
+
+void setViewBy(EditorApp& a, int32_t by) {
+  a.session.view.view_by = by;
+  app_UpdateMenuChecks(a);
+  app_RedrawMap(a);
+}
+void onViewByType(EditorApp& a) { setViewBy(a, 0); }
+void onViewBySide(EditorApp& a) { setViewBy(a, 1); }
+
+void onHoldOn(EditorApp& a) {
+  if (a.session.tool.hold) return;
+  a.session.tool.hold = 1;
+  checkRadio(a, IDC_HOLD_ON_RADIO, IDC_HOLD_OFF_RADIO, IDC_HOLD_ON_RADIO);
+}
+void onHoldOff(EditorApp& a) {
+  if (!a.session.tool.hold) return;
+  a.session.tool.hold = 0;
+  checkRadio(a, IDC_HOLD_ON_RADIO, IDC_HOLD_OFF_RADIO, IDC_HOLD_OFF_RADIO);
+  app_InvalidateMap(a);
+}
+
+void setPage(EditorApp& a, int page) {
+  if (currentPage(a) == page) return;
+  a.session.tool.current_page = page;
+  checkRadio(a, IDC_PAGE_1_BUTTON, IDC_PAGE_2_BUTTON, page == 0 ? IDC_PAGE_1_BUTTON : IDC_PAGE_2_BUTTON);
+  app_UpdateMenuChecks(a);
+  app_InvalidateMap(a);
+  app_UpdateTitle(a);
+  app_RefreshInfo(a);  // the selection shown is the new page's
+}
+void onPage1(EditorApp& a) { setPage(a, 0); }
+void onPage2(EditorApp& a) { setPage(a, 1); }
+
+void onInsertMode(EditorApp& a) {
+  if (a.session.tool.paint_mode) return;  // no inserting while the strip viewer paints
+  a.session.tool.insert_mode ^= 1;
+  app_UpdateMenuChecks(a);
+  app_InvalidateMap(a);
+}
+
+void onStripViewer(EditorApp& a) {
+  ViewState& v = a.session.view;
+  v.show_flags ^= kShowStripViewer;
+  a.session.tool.insert_mode = 0;
+  const int page = currentPage(a);
+  if (v.show_flags & kShowStripViewer) {
+    strip_Open(a, page);
+    a.session.tool.paint_mode = 1;
+    v.show_flags |= kShowCharacters;
+    win_SetCheck(a.main, IDC_CHARACTERS, true);
+  } else {
+    strip_Close(a, page);
+    a.session.tool.paint_mode = 0;
+  }
+  app_UpdateMenuChecks(a);
+  app_RedrawMap(a);
+}
+
+// ---- selection and editing
+
+void onCopy(EditorApp& a) { mission_CopyCommand(current(a), *a.session.clipboard); }
+
+void onCut(EditorApp& a) {
+  mission_CutCommand(current(a), *a.session.clipboard);
+  app_RefreshInfo(a);
+  app_InvalidateMap(a);
+}
+
+void onPaste(EditorApp& a) {
+  if (a.session.clipboard->item_count > 0 && !page_ToolActive(a)) page_StartPaste(a);
+}
+
+void onDelete(EditorApp& a) {
+  mission_DeleteSelected(current(a));
+  app_RefreshInfo(a);
+  app_RedrawMap(a);
+}
+
+void onMove(EditorApp& a) {
+  if (hasSelection(a) && !page_ToolActive(a)) page_StartMove(a);
+}
+
+void onUnselectAll(EditorApp& a) {
+  mission_UnselectAll(current(a));
+  app_RedrawMap(a);
+  app_RefreshInfo(a);
+}
+
+void onUnhideAll(EditorApp& a) {
+  mission_UnhideAll(current(a));
+  app_RedrawMap(a);
+}
+
+void onHideSelected(EditorApp& a) {
+  mission_HideSelected(current(a));
+  mission_UnselectAll(current(a));
+  app_RefreshInfo(a);
+  app_RedrawMap(a);
+}
+
+void onHideUnselected(EditorApp& a) {
+  mission_HideUnselected(current(a));
+  app_RedrawMap(a);
+}
+
+void onSelectType(EditorApp& a) {
+  const uint32_t flags = a.session.view.show_flags;
+  mission_SelectThisType(current(a), [flags](const Mission& m, int i) { return map_ItemShown(m, i, flags); });
+  app_RedrawMap(a);
+  app_RefreshInfo(a);
+}
+
+void onClear(EditorApp& a) {
+  session_ClearPage(session_Current(a.session));
+  strip_Invalidate(a, a.session.tool.current_page);
+  app_UpdateTitle(a);
+  app_InvalidateMap(a);
+  app_RefreshInfo(a);
+}
+
+// ---- dialogs
+
+void onItemAttributes(EditorApp& a) {
+  if (hasSelection(a)) {
+    dlg_ItemAttributes(a);
+    app_RedrawMap(a);
+  }
+  mission_RebuildWaypointPaths(current(a));
+  app_LoadModels(a, current(a));
+  app_RefreshInfo(a);
+}
+
+void onNumericMove(EditorApp& a) {
+  if (!hasSelection(a) || page_ToolActive(a)) return;
+  if (dlg_NumericMove(a)) {
+    app_RedrawMap(a);
+    app_RefreshInfo(a);
+  }
+}
+
+void onGetCenter(EditorApp& a) {
+  dlg_GetCenter(a);
+  app_InvalidateCenterInfo(a);
+  app_InvalidateMap(a);
+}
+
+void onIntegrityCheck(EditorApp& a) {
+  dlg_IntegrityCheck(a);
+  app_RedrawMap(a);
+}
+void onGeneralInfo(EditorApp& a) {
+  dlg_GeneralInfo(a);
+  app_InvalidateMap(a);
+}
+void onBriefing(EditorApp& a) {
+  dlg_Briefing(a);
+  app_InvalidateMap(a);
+}
+void onWaypoints(EditorApp& a) {
+  mission_RebuildWaypointPaths(current(a));
+  dlg_Waypoints(a);
+  app_RedrawMap(a);
+}
+void onEvents(EditorApp& a) { dlg_EditEvents(a); }
+void onGroups(EditorApp& a) {
+  mission_CountGroupMembers(current(a));
+  dlg_Groups(a);
+  app_RedrawMap(a);
+}
+void onAreaTriggers(EditorApp& a) {
+  mission_ComputeAreaTriggerExtents(current(a));
+  dlg_AreaTriggers(a);
+  app_RedrawMap(a);
+}
+void onWavLists(EditorApp& a) {
+  dlg_WavLists(a);
+  app_RedrawMap(a);
+}
+void onVisibleLayers(EditorApp& a) {
+  dlg_VisibleLayers(a);
+  app_RedrawMap(a);
+}
+void onLayerNames(EditorApp& a) {
+  dlg_LayerNames(a);
+  app_RedrawMap(a);
+}
+void onWaypointNames(EditorApp& a) {
+  dlg_WaypointNames(a);
+  app_RedrawMap(a);
+}
+void onWind(EditorApp& a) { dlg_Wind(a); }
+void onAbout(EditorApp& a) { dlg_About(a); }
+
+void onSaveCharacterMap(EditorApp& a) {
+  Page& p = session_Current(a.session);
+  if (p.terrain) terrain_WriteCharacterMap(*p.terrain);
+}
+
+// ---- files
+
+void onOpen(EditorApp& a) {
+  std::string path;
+  if (filedlg_Choose(a.main, FileDialogKind::kMissionOpen, path)) app_OpenMissionFile(a, currentPage(a), path);
+}
+
+void onSave(EditorApp& a) { app_SavePage(a, currentPage(a)); }
+
+void onExport(EditorApp& a) {
+  std::string path;
+  if (!filedlg_Choose(a.main, FileDialogKind::kBinaryExport, path)) return;
+  ExportStatus status;
+  filedlg_WriteOrReport(a.main, path,
+                        [&](const char* p) { return mission_ExportBinary(current(a), sunsets_Table(), p, &status); });
+  mission_ReportExport(status);  // a warning box for each class group cut to its limit
+  // the export sorts the page's items
+  app_RefreshInfo(a);
+  app_InvalidateMap(a);
+}
+
+void onExit(EditorApp& a) { SendMessageA(a.main, WM_CLOSE, 0, 0); }
+
+void noAction(EditorApp&) {}
+
+struct CommandRow {
+  WPARAM id;
+  void (*run)(EditorApp&);
+};
+
+const CommandRow kCommands[] = {
+    {CMD_COLOR_MAP, onColourMap},
+    {CMD_DEPTH_MAP, onDepthMap},
+    {CMD_FIRST_ORDER_MAP, onFirstOrderMap},
+    {CMD_NO_TERRAIN, onNoTerrain},
+    {CMD_COPY, onCopy},
+    {CMD_SNAP_TO_GRID, onSnapToGrid},
+    {CMD_GET_CENTER, onGetCenter},
+    {CMD_INTEGRITY_CHECK, onIntegrityCheck},
+    {CMD_PRINT, noAction},
+    {CMD_NUMERIC_MOVE, onNumericMove},
+    {CMD_METAFILE, noAction},
+    {CMD_MEMORY_STACK, noAction},
+    {CMD_WRAP_OBJECTS, noAction},
+    {CMD_CLEAR, onClear},
+    {CMD_OPEN, onOpen},
+    {CMD_SAVE, onSave},
+    {CMD_EXIT, onExit},
+    {CMD_UNSELECT_ALL, onUnselectAll},
+    {CMD_GRID_VIEW, onGridView},
+    {CMD_GRID_PLUS, onGridPlus},
+    {CMD_GRID_MINUS, onGridMinus},
+    {CMD_CUT, onCut},
+    {CMD_PASTE, onPaste},
+    {CMD_DELETE, onDelete},
+    {CMD_INSERT_MODE, onInsertMode},
+    {CMD_PAGE_1, onPage1},
+    {CMD_PAGE_2, onPage2},
+    {CMD_ITEM_ATTRIBUTES, onItemAttributes},
+    {CMD_MOVE, onMove},
+    {CMD_GENERAL_INFO, onGeneralInfo},
+    {CMD_UNHIDE_ALL, onUnhideAll},
+    {CMD_HIDE_SELECTED, onHideSelected},
+    {CMD_HIDE_UNSELECTED, onHideUnselected},
+    {CMD_EXPORT, onExport},
+    {CMD_HOLD_ON, onHoldOn},
+    {CMD_HOLD_OFF, onHoldOff},
+    {CMD_VIEW_BY_TYPE, onViewByType},
+    {CMD_VIEW_BY_SIDE, onViewBySide},
+    {CMD_WAYPOINTS, onWaypoints},
+    {CMD_EVENTS, onEvents},
+    {CMD_GROUPS, onGroups},
+    {CMD_SELECT_TYPE, onSelectType},
+    {CMD_WAV_LISTS, onWavLists},
+    {CMD_VISIBLE_LAYERS, onVisibleLayers},
+    {CMD_LAYER_NAMES, onLayerNames},
+    {CMD_WAYPOINT_NAMES, onWaypointNames},
+    {CMD_STRIP_VIEWER, onStripViewer},
+    {CMD_WIND, onWind},
+    {CMD_SAVE_CHARACTER_MAP, onSaveCharacterMap},
+    {CMD_AREA_TRIGGERS, onAreaTriggers},
+    {CMD_ABOUT, onAbout},
+    {CMD_BRIEFING, onBriefing},
+};
+
+}  // namespace
+
+bool cmd_Dispatch(EditorApp& a, WPARAM id) {
+  for (const CommandRow& row : kCommands) {
+    if (row.id == id) {
+      row.run(a);
+      return true;
+    }
+  }
+  return toggleShowBit(a, id);
+}
+
+void app_LoadModels(EditorApp& a, const Mission& m) {
+  std::unique_ptr<ModelLoadStatus> status = dlg_NewStatusWindow(a);
+  models_LoadForMission(m, status.get());
+}
+
+bool app_OpenMissionFile(EditorApp& a, int page, const std::string& path) {
+  Page& p = a.session.pages[page == 1 ? 1 : 0];
+  session_ResetTerrain(p);  // opening clears the page first: a failed read leaves no terrain
+  ParseStatus status;
+  const bool read = mission_LoadTextEx(*p.mission, path.c_str(), &status) == kParseOk;
+  tok_ReportParseError(status);  // a bad line: what was read before it stays in the page
+  p.path = path;
+  str_Copy(p.mission->general.file_name, path.c_str());
+  p.modified = false;
+  if (read) {
+    ParseStatus terrain_status;
+    session_LoadTerrain(p, a.session.options.false_colour_r16, &terrain_status);
+    tok_ReportParseError(terrain_status);
+    app_LoadModels(a, *p.mission);
+  }
+  strip_Invalidate(a, page);
+  app_UpdateTitle(a);
+  app_InvalidateMap(a);
+  app_RefreshInfo(a);
+  return read;
+}
+
+bool app_SavePage(EditorApp& a, int page) {
+  std::string path;
+  if (!filedlg_Choose(a.main, FileDialogKind::kMissionSave, path)) return false;
+  Page& p = a.session.pages[page == 1 ? 1 : 0];
+  if (!filedlg_WriteOrReport(a.main, path, [&](const char* to) { return mission_WriteText(*p.mission, to); }))
+    return false;
+  p.path = path;
+  str_Copy(p.mission->general.file_name, path.c_str());
+  p.modified = false;
+  app_UpdateTitle(a);
+  return true;
+}

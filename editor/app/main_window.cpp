@@ -1,0 +1,491 @@
+// The editor's program entry, start-up sequence, main window (class
+// ZODoridiv) with its menus and tool controls, keys, backup timer and closing.
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "editor/data/text_table.h"
+#include "editor/mission/mission_writer.h"
+#include "editor/resources/resource.h"
+#include "editor/app/editor_app.h"
+#include "editor/session/game_data.h"
+#include "editor/app/page_input.h"
+#include "editor/session/shell_texts.h"
+#include "editor/app/shell_windows.h"
+#include "editor/map/terrain.h"
+
+namespace {
+
+constexpr char kMainClass[] = "ZODoridiv";
+constexpr char kMenuSection[] = "Menu Text";
+constexpr char kControlSection[] = "Med Window Text";
+constexpr int kMaxBackBufferRows = 1024;
+
+// ---- menus
+
+struct MenuKey {
+  UINT id;
+  const char* key;
+};
+
+// The main menu's entries and their "Menu Text" keys; "&Metafile" keeps the resource's text.
+const MenuKey kMainMenuKeys[] = {
+    {CMD_CLEAR, "FILE_CLEAR"},
+    {CMD_OPEN, "FILE_OPEN"},
+    {CMD_SAVE, "FILE_SAVE"},
+    {CMD_EXPORT, "FILE_EXPORT"},
+    {CMD_PRINT, "FILE_PRINT"},
+    {CMD_EXIT, "FILE_EXIT"},
+    {CMD_CUT, "EDIT_CUT"},
+    {CMD_COPY, "EDIT_COPY"},
+    {CMD_PASTE, "EDIT_PASTE"},
+    {CMD_DELETE, "EDIT_DELETE"},
+    {CMD_INSERT_MODE, "EDIT_INSERTMODE"},
+    {CMD_BRIEFING, "EDIT_BRIEFING"},
+    {CMD_GENERAL_INFO, "EDIT_GENERALINFO"},
+    {CMD_GROUPS, "EDIT_GROUPS"},
+    {CMD_AREA_TRIGGERS, "EDIT_AREATRIGGERS"},
+    {CMD_WAYPOINTS, "EDIT_WAYPOINTS"},
+    {CMD_EVENTS, "EDIT_EVENTS"},
+    {CMD_LAYER_NAMES, "EDIT_LAYERNAMES"},
+    {CMD_PAGE_1, "PAGE_1"},
+    {CMD_PAGE_2, "PAGE_2"},
+    {CMD_ABOUT, "INFO_ABOUTKV2MED"},
+};
+// The top-level popups named by position, counted before the deletions.
+const MenuKey kMainMenuPopups[] = {{0, "FILE"}, {1, "EDIT"}, {3, "PAGE"}, {4, "INFO"}};
+
+const MenuKey kMouseMenuKeys[] = {
+    {CMD_INSERT_MODE, "EDIT_INSERTMODE"},   {CMD_PASTE, "EDIT_PASTE"},
+    {CMD_UNHIDE_ALL, "MOUSE_UNHIDEALL"},    {CMD_VIEW_BY_TYPE, "MOUSE_VIEWBYTYPE"},
+    {CMD_VIEW_BY_SIDE, "MOUSE_VIEWBYSIDE"}, {CMD_EXIT, "MOUSE_EXITPROGRAM"},
+};
+const MenuKey kMouseMenuItemKeys[] = {
+    {CMD_CUT, "EDIT_CUT"},
+    {CMD_COPY, "EDIT_COPY"},
+    {CMD_PASTE, "EDIT_PASTE"},
+    {CMD_MOVE, "MOUSE_MOVE"},
+    {CMD_HIDE_SELECTED, "MOUSE_HIDESELECTED"},
+    {CMD_HIDE_UNSELECTED, "MOUSE_HIDEUNSELECTED"},
+    {CMD_UNHIDE_ALL, "MOUSE_UNHIDEALL"},
+    {CMD_SELECT_TYPE, "MOUSE_SELECTTYPE"},
+    {CMD_DELETE, "EDIT_DELETE"},
+};
+
+void setMenuText(HMENU menu, UINT item, BOOL by_position, const char* text) {
+  MENUITEMINFOA mi = {};
+  mi.cbSize = sizeof mi;
+  mi.fMask = MIIM_STRING;
+  mi.dwTypeData = const_cast<char*>(text);
+  SetMenuItemInfoA(menu, item, by_position, &mi);
+}
+
+template <size_t N>
+void setMenuTexts(HMENU menu, const MenuKey (&keys)[N]) {
+  for (const MenuKey& k : keys) setMenuText(menu, k.id, FALSE, text_Get(kMenuSection, k.key));
+}
+
+HMENU loadMainMenu(HINSTANCE inst) {
+  HMENU menu = LoadMenuA(inst, "MenuMainWindow");
+  if (!menu) return nullptr;
+  for (const MenuKey& k : kMainMenuPopups) setMenuText(menu, k.id, TRUE, text_Get(kMenuSection, k.key));
+  setMenuTexts(menu, kMainMenuKeys);
+  DeleteMenu(menu, CMD_WRAP_OBJECTS, MF_BYCOMMAND);
+  DeleteMenu(menu, 2, MF_BYPOSITION);  // Tools
+  DeleteMenu(menu, CMD_WAYPOINT_NAMES, MF_BYCOMMAND);
+  DeleteMenu(menu, static_cast<UINT>(GetMenuItemCount(menu) - 1), MF_BYPOSITION);  // Character Map
+  return menu;
+}
+
+// The first submenu of a popup-menu resource, detached from its bar.
+template <size_t N>
+HMENU loadPopup(HINSTANCE inst, const char* name, const MenuKey (&keys)[N]) {
+  HMENU bar = LoadMenuA(inst, name);
+  if (!bar) return nullptr;
+  HMENU popup = GetSubMenu(bar, 0);
+  RemoveMenu(bar, 0, MF_BYPOSITION);
+  DestroyMenu(bar);
+  if (popup) setMenuTexts(popup, keys);
+  return popup;
+}
+
+// ---- tool controls
+
+enum class ControlKind { kRadio, kPush, kGroupBox, kCheck, kStatic };
+
+struct ToolControl {
+  int id;
+  const char* key;
+  ControlKind kind;
+  bool starts_group;
+  int x, y, w, h;
+  int command;  // 0: the click only gives the main window the focus
+};
+
+std::vector<ToolControl> toolControls(int cw, int ch) {
+  const int button_h = (7 * ch) / 4;
+  const int row3 = 3 * ch + ch / 2 + ch / 4;
+  const int row4 = 4 * ch + 2 * (ch / 2);
+  const auto show = [&](int line) { return line * ch + ch / 2; };
+  using K = ControlKind;
+  return {
+      {IDC_COLOR_MAP_BUTTON, "COLOR_MAP_BUTTON", K::kRadio, true, cw, ch / 2, 4 * cw, button_h, CMD_COLOR_MAP},
+      {IDC_DEPTH_MAP_BUTTON, "DEPTH_MAP_BUTTON", K::kRadio, false, 5 * cw, ch / 2, 4 * cw, button_h, CMD_DEPTH_MAP},
+      {IDC_FIRST_ORDER_MAP_BUTTON, "FIRST_ORDER_MAP_BUTTON", K::kRadio, false, 9 * cw, ch / 2, 4 * cw, button_h,
+       CMD_FIRST_ORDER_MAP},
+      {IDC_PAGE_1_BUTTON, "PAGE_1_BUTTON", K::kRadio, true, 18 * cw, ch / 2, 4 * cw, button_h, CMD_PAGE_1},
+      {IDC_PAGE_2_BUTTON, "PAGE_2_BUTTON", K::kRadio, false, 22 * cw, ch / 2, 4 * cw, button_h, CMD_PAGE_2},
+      {IDC_LAYER_BUTTON, "LAYER_BUTTON", K::kPush, true, 62 * cw, ch / 2, 20 * cw, button_h, CMD_VISIBLE_LAYERS},
+      {IDC_UNSELECT_ALL_BUTTON, "UNSELECT_ALL_BUTTON", K::kPush, true, 84 * cw, ch / 2, 20 * cw, button_h,
+       CMD_UNSELECT_ALL},
+      {IDC_GRID_GROUP, "GRID", K::kGroupBox, true, cw, 2 * ch + ch / 2, 25 * cw, 4 * ch, 0},
+      {IDC_GRID_VIEW, "VIEW", K::kCheck, false, 2 * cw, row3, 14 * cw, ch, CMD_GRID_VIEW},
+      {IDC_GRID_MINUS, "GRID-", K::kPush, false, 17 * cw, row3, 3 * cw, ch, CMD_GRID_MINUS},
+      {IDC_GRID_PLUS, "GRID+", K::kPush, false, 21 * cw, row3, 3 * cw, ch, CMD_GRID_PLUS},
+      {IDC_SNAP_TO_GRID, "SNAP_TO_GRID", K::kCheck, false, 2 * cw, row4, 14 * cw, ch, CMD_SNAP_TO_GRID},
+      {IDC_GRID_SIZE_LABEL, "DEFAULT_GRID_SIZE", K::kStatic, false, 17 * cw, row4, 8 * cw, ch, 0},
+      {IDC_SHOW_GROUP, "SHOW", K::kGroupBox, true, cw, 6 * ch + ch / 2, 25 * cw, 17 * ch + ch / 2, 0},
+      {IDC_VEHICLES, "VEHICLES", K::kCheck, false, 2 * cw, show(7), 17 * cw, ch, CMD_SHOW_VEHICLES},
+      {IDC_PEOPLE, "PEOPLE", K::kCheck, false, 2 * cw, show(8), 17 * cw, ch, CMD_SHOW_PEOPLE},
+      {IDC_BUILDINGS, "BUILDINGS", K::kCheck, false, 2 * cw, show(9), 17 * cw, ch, CMD_SHOW_BUILDINGS},
+      {IDC_OBJECTS, "OBJECTS", K::kCheck, false, 2 * cw, show(10), 17 * cw, ch, CMD_SHOW_OBJECTS},
+      {IDC_DECORATIONS, "DECORATIONS", K::kCheck, false, 2 * cw, show(11), 17 * cw, ch, CMD_SHOW_DECORATIONS},
+      {IDC_MARKERS, "MARKERS", K::kCheck, false, 2 * cw, show(12), 17 * cw, ch, CMD_SHOW_MARKERS},
+      {IDC_FOV_CONES, "FOV_CONES", K::kCheck, false, 2 * cw, show(13), 17 * cw, ch, CMD_SHOW_FOV_CONES},
+      {IDC_AREA_TRIGGERS, "AREA_TRIGGERS", K::kCheck, false, 2 * cw, show(14), 17 * cw, ch, CMD_SHOW_AREA_TRIGGERS},
+      {IDC_WATER, "WATER", K::kCheck, false, 2 * cw, show(15), 17 * cw, ch, CMD_SHOW_WATER},
+      {IDC_TEAM_BLUE, "TEAM_BLUE", K::kCheck, false, 2 * cw, show(16), 17 * cw, ch, CMD_SHOW_TEAM_BLUE},
+      {IDC_TEAM_RED, "TEAM_RED", K::kCheck, false, 2 * cw, show(17), 17 * cw, ch, CMD_SHOW_TEAM_RED},
+      {IDC_TEAM_GREEN, "TEAM_GREEN", K::kCheck, false, 2 * cw, show(18), 17 * cw, ch, CMD_SHOW_TEAM_GREEN},
+      {IDC_TEAM_YELLOW, "TEAM_YELLOW", K::kCheck, false, 2 * cw, show(19), 17 * cw, ch, CMD_SHOW_TEAM_YELLOW},
+      {IDC_TEAM_VIOLET, "TEAM_VIOLET", K::kCheck, false, 2 * cw, show(20), 17 * cw, ch, CMD_SHOW_TEAM_VIOLET},
+      {IDC_CHARACTERS, "CHARACTERS", K::kCheck, false, 2 * cw, show(21), 17 * cw, ch, CMD_SHOW_CHARACTERS},
+  };
+}
+
+// The checks after creation: the first radio of each group, every show box but CHARACTERS, VIEW.
+const int kCheckedAtStart[] = {IDC_COLOR_MAP_BUTTON, IDC_PAGE_1_BUTTON, IDC_VEHICLES,    IDC_PEOPLE,
+                               IDC_BUILDINGS,        IDC_OBJECTS,       IDC_DECORATIONS, IDC_MARKERS,
+                               IDC_FOV_CONES,        IDC_AREA_TRIGGERS, IDC_WATER,       IDC_TEAM_BLUE,
+                               IDC_TEAM_RED,         IDC_TEAM_GREEN,    IDC_TEAM_YELLOW, IDC_TEAM_VIOLET,
+                               IDC_GRID_VIEW};
+
+DWORD styleOf(const ToolControl& c) {
+  DWORD s = WS_CHILD | WS_VISIBLE | (c.starts_group ? WS_GROUP : 0);
+  switch (c.kind) {
+    case ControlKind::kRadio: return s | BS_AUTORADIOBUTTON | BS_PUSHLIKE;
+    case ControlKind::kPush: return s | BS_PUSHBUTTON;
+    case ControlKind::kGroupBox: return s | BS_GROUPBOX;
+    case ControlKind::kCheck: return s | BS_AUTOCHECKBOX;
+    case ControlKind::kStatic: return s | SS_LEFT | SS_NOTIFY;
+  }
+  return s;
+}
+
+void measureFixedFont(EditorApp& a, HWND w) {
+  WindowDc dc(w);
+  if (!dc.get()) return;
+  SelectInDc font(dc.get(), GetStockObject(SYSTEM_FIXED_FONT));
+  TEXTMETRICA tm;
+  if (GetTextMetricsA(dc.get(), &tm)) {
+    a.cw = tm.tmAveCharWidth;
+    a.ch = tm.tmHeight + tm.tmExternalLeading;
+  }
+}
+
+void createToolControls(EditorApp& a, HWND w) {
+  HFONT font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  for (const ToolControl& c : toolControls(a.cw, a.ch)) {
+    const char* cls = c.kind == ControlKind::kStatic ? "STATIC" : "BUTTON";
+    HWND control = CreateWindowExA(0, cls, text_Get(kControlSection, c.key), styleOf(c), c.x, c.y, c.w, c.h, w,
+                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(c.id)), a.instance, nullptr);
+    if (control) SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  }
+  for (int id : kCheckedAtStart) CheckDlgButton(w, id, BST_CHECKED);
+  app_UpdateGridText(a);
+}
+
+// The command a tool control's click sends; 0 for the focus-only controls, -1 for no control.
+int controlCommand(int control_id) {
+  for (const ToolControl& c : toolControls(8, 16))
+    if (c.id == control_id) return c.command;
+  return -1;
+}
+
+// ---- the main window's messages
+
+LRESULT onCreate(EditorApp& a, HWND w) {
+  a.main = w;
+  measureFixedFont(a, w);
+  createToolControls(a, w);
+  return 0;
+}
+
+LRESULT onCommand(EditorApp& a, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  if (cmd_Dispatch(a, wp)) return 0;
+  const int command = controlCommand(LOWORD(wp));
+  if (command < 0 || HIWORD(wp) != BN_CLICKED) return DefWindowProcA(w, msg, wp, lp);
+  if (command > 0) SendMessageA(w, WM_COMMAND, static_cast<WPARAM>(command), 0);
+  SetFocus(w);
+  return 0;
+}
+
+void zoomTo(EditorApp& a, const ZoomStep& z) {
+  a.session.view.zoom = z.zoom;
+  if (z.redraw) app_RedrawMap(a);
+}
+
+void moveCentre(EditorApp& a, int dx, int dy) {
+  ViewState& v = a.session.view;
+  const int32_t step = shell_ArrowStep(v.grid_size);
+  v.centre_x += dx * step;
+  v.centre_y += dy * step;
+  app_InvalidateCenterInfo(a);
+  app_RedrawMap(a);
+}
+
+LRESULT onKeyDown(EditorApp& a, WPARAM key, LPARAM flags) {
+  ViewState& v = a.session.view;
+  switch (key) {
+    case VK_TAB: strip_PassKey(a, key, flags); break;
+    case VK_PRIOR:
+    case VK_NUMPAD9:
+    case VK_ADD: zoomTo(a, shell_ZoomIn(v.zoom)); break;
+    case VK_NEXT:
+    case VK_NUMPAD3:
+    case VK_SUBTRACT: zoomTo(a, shell_ZoomOut(v.zoom)); break;
+    case VK_SPACE: app_RedrawMap(a); break;
+    case VK_LEFT: moveCentre(a, -1, 0); break;
+    case VK_RIGHT: moveCentre(a, 1, 0); break;
+    case VK_UP: moveCentre(a, 0, 1); break;
+    case VK_DOWN: moveCentre(a, 0, -1); break;
+    case VK_INSERT: app_Command(a, CMD_INSERT_MODE); break;
+    case VK_DELETE: app_Command(a, CMD_DELETE); break;
+    case 'U': app_Command(a, CMD_UNSELECT_ALL); break;
+    case VK_F1: app_Command(a, CMD_COLOR_MAP); break;
+    case VK_F2: app_Command(a, CMD_DEPTH_MAP); break;
+    case VK_F3: app_Command(a, CMD_FIRST_ORDER_MAP); break;
+    case VK_NUMPAD2:
+    case VK_NUMPAD4:
+    case VK_NUMPAD6:
+    case VK_NUMPAD8: app_InvalidateMap(a); break;
+    default: break;
+  }
+  return 0;
+}
+
+LRESULT onPaint(EditorApp& a, HWND w) {
+  // validates the window's own area only: the tool controls paint themselves
+  PAINTSTRUCT ps;
+  BeginPaint(w, &ps);
+  EndPaint(w, &ps);
+  app_InvalidateMap(a);
+  return 0;
+}
+
+LRESULT onTimer(EditorApp& a, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  if (wp != kBackupTimer) return DefWindowProcA(w, msg, wp, lp);
+  shell_WriteBackups(a);
+  return 0;
+}
+
+int ask(EditorApp& a, const char* question) {
+  return MessageBoxA(a.main, question, text_Get("Dialog Message", "EXIT"), MB_YESNOCANCEL | MB_ICONQUESTION);
+}
+
+// The closing questions; true when the editor may close.
+bool mayClose(EditorApp& a) {
+  const Page* pages = a.session.pages;
+  if (shell_OfferPage1OnExit(*pages[0].mission)) {
+    const int answer = ask(a, text_Get("Dialog Message", "SAVE_PAGE_1?"));
+    if (answer == IDCANCEL) return false;
+    if (answer == IDYES && !app_SavePage(a, 0)) return false;
+  }
+  // page 2's work is offered too, so closing never drops it unasked
+  if (shell_OfferPage2OnExit(*pages[1].mission)) {
+    const int answer = ask(a, shell_SavePage2Question());
+    if (answer == IDCANCEL) return false;
+    if (answer == IDYES && !app_SavePage(a, 1)) return false;
+  }
+  Page& current = session_Current(a.session);
+  if (current.terrain && current.terrain->character_map_changed) {
+    const int answer = ask(a, text_Get("Dialog Message", "SAVE_CHARACTER_MAP?"));
+    if (answer == IDCANCEL) return false;
+    if (answer == IDYES) terrain_WriteCharacterMap(*current.terrain);
+  }
+  return true;
+}
+
+LRESULT onClose(EditorApp& a, HWND w) {
+  if (mayClose(a)) DestroyWindow(w);
+  return 0;
+}
+
+LRESULT onDestroy(HWND w) {
+  KillTimer(w, kBackupTimer);
+  PostQuitMessage(0);
+  return 0;
+}
+
+// The tool controls' labels on the window's own light grey.
+LRESULT onControlColour(HDC dc) {
+  SetBkColor(dc, RGB(192, 192, 192));
+  return reinterpret_cast<LRESULT>(GetStockObject(LTGRAY_BRUSH));
+}
+
+LRESULT CALLBACK mainWindowProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  EditorApp& a = app_Get();
+  switch (msg) {
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN: return onControlColour(reinterpret_cast<HDC>(wp));
+    case WM_CREATE: return onCreate(a, w);
+    case WM_COMMAND: return onCommand(a, w, msg, wp, lp);
+    case WM_KEYDOWN: return onKeyDown(a, wp, lp);
+    case WM_PAINT: return onPaint(a, w);
+    case WM_TIMER: return onTimer(a, w, msg, wp, lp);
+    case WM_CLOSE: return onClose(a, w);
+    case WM_QUERYENDSESSION: return mayClose(a) ? TRUE : FALSE;
+    case WM_DESTROY: return onDestroy(w);
+    default: return DefWindowProcA(w, msg, wp, lp);
+  }
+}
+
+// ---- start-up
+
+bool registerMainClass(HINSTANCE inst) {
+  return win_RegisterClass(inst, kMainClass, mainWindowProc, CS_HREDRAW | CS_VREDRAW, IDC_ARROW,
+                           static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)), IDI_KVMED);
+}
+
+void createChildWindows(EditorApp& a) {
+  RECT rc;
+  GetClientRect(a.main, &rc);
+  const int cw = a.cw, ch = a.ch, right = rc.right, bottom = rc.bottom;
+  a.page_window = map_CreateWindow(a, 27 * cw, 3 * ch, right - cw, bottom - ch / 2);
+  a.item_info = info_CreateItemWindow(a, cw, 24 * ch, 26 * cw, bottom - ch / 2);
+  a.center_info = info_CreateCenterWindow(a, 27 * cw, ch / 2, 60 * cw, ch / 8 + 2 * ch);
+}
+
+bool createBackBuffer(EditorApp& a) {
+  if (!a.page_window) return false;
+  RECT rc;
+  GetClientRect(a.page_window, &rc);
+  const int width = ((rc.right + 16) / 16) * 16;
+  int height = rc.bottom;
+  if (height > kMaxBackBufferRows) height = kMaxBackBufferRows;
+  a.surface = Surface();
+  return win_CreateDibSurface(a.back_buffer, width, height) &&
+         surface_Init(a.surface, a.back_buffer.pixels, width, height);
+}
+
+void messageBox(EditorApp& a, const char* text) { MessageBoxA(a.main, text, nullptr, MB_OK); }
+
+int messageLoop() {
+  MSG msg;
+  // GetMessage waits while there is nothing to do
+  BOOL got;
+  while ((got = GetMessageA(&msg, nullptr, 0, 0)) != 0) {
+    if (got == -1) break;
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+  return static_cast<int>(msg.wParam);
+}
+
+}  // namespace
+
+HWND shell_CreateChildWindow(EditorApp& a, const char* cls, int left, int top, int right, int bottom) {
+  return CreateWindowExA(WS_EX_CLIENTEDGE, cls, "", WS_CHILD | WS_VISIBLE, left, top, right - left + 1,
+                         bottom - top + 1, a.main, nullptr, a.instance, nullptr);
+}
+
+EditorApp& app_Get() {
+  static EditorApp app;
+  return app;
+}
+
+void app_Command(EditorApp& a, int command) {
+  if (a.main) SendMessageA(a.main, WM_COMMAND, static_cast<WPARAM>(command), 0);
+}
+
+void app_UpdateTitle(EditorApp& a) {
+  if (a.main) SetWindowTextA(a.main, shell_TitleText(session_Current(a.session).path.c_str()).c_str());
+}
+
+void app_UpdateGridText(EditorApp& a) {
+  if (a.main) SetDlgItemTextA(a.main, IDC_GRID_SIZE_LABEL, shell_GridLabelText(a.session.view.grid_size).c_str());
+}
+
+void app_UpdateMenuChecks(EditorApp& a) {
+  const ViewState& v = a.session.view;
+  const UINT insert = a.session.tool.insert_mode ? MF_CHECKED : MF_UNCHECKED;
+  const UINT by_type = v.view_by == 0 ? MF_CHECKED : MF_UNCHECKED;
+  const UINT by_side = v.view_by == 1 ? MF_CHECKED : MF_UNCHECKED;
+  for (HMENU m : {a.menu, a.mouse_menu, a.mouse_menu_item}) {
+    if (!m) continue;
+    CheckMenuItem(m, CMD_INSERT_MODE, MF_BYCOMMAND | insert);
+    CheckMenuItem(m, CMD_VIEW_BY_TYPE, MF_BYCOMMAND | by_type);
+    CheckMenuItem(m, CMD_VIEW_BY_SIDE, MF_BYCOMMAND | by_side);
+  }
+}
+
+void shell_WriteBackups(EditorApp& a) {
+  for (int p = 0; p < kPageCount; ++p) {
+    Mission& m = *a.session.pages[p].mission;
+    if (!shell_PageNeedsBackup(m)) continue;
+    const std::string name = shell_BackupFileName(p);
+    if (mission_WriteText(m, ("C:\\" + name).c_str())) continue;
+    // where the root of drive C: cannot be written, the user's temporary folder takes the backup
+    char temp[MAX_PATH] = {};
+    const DWORD n = GetTempPathA(sizeof temp, temp);
+    if (n == 0 || n >= sizeof temp) continue;
+    mission_WriteText(m, (std::string(temp) + name).c_str());
+  }
+}
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR command_line, int) {
+  EditorApp& a = app_Get();
+  a.instance = instance;
+  a.session.options = session_ParseOptions(GetCommandLineA());
+  win_InstallMessageSink(&a.main);
+
+  GameData& data = gamedata_Global();
+  std::string warning;
+  if (gamedata_LoadTexts(data, &warning) != GameDataResult::kOk) {
+    MessageBoxA(nullptr, warning.c_str(), nullptr, MB_OK);
+    return 1;
+  }
+  if (!session_Init(a.session)) return 1;
+
+  if (!registerMainClass(instance)) return 1;
+  a.menu = loadMainMenu(instance);
+  HWND main = CreateWindowExA(0, kMainClass, "Mission Editor", WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_MAXIMIZE,
+                              CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, a.menu, instance,
+                              nullptr);
+  if (!main) return 1;
+  app_UpdateTitle(a);
+  ShowWindow(main, SW_SHOWMAXIMIZED);
+  UpdateWindow(main);
+  createChildWindows(a);
+  SetTimer(main, kBackupTimer, kBackupPeriodMs, nullptr);
+  a.mouse_menu = loadPopup(instance, "MouseMenu", kMouseMenuKeys);
+  a.mouse_menu_item = loadPopup(instance, "MouseMenuItem", kMouseMenuItemKeys);
+  if (a.mouse_menu_item) DeleteMenu(a.mouse_menu_item, CMD_NUMERIC_MOVE, MF_BYCOMMAND);
+  app_UpdateMenuChecks(a);
+  if (!createBackBuffer(a)) messageBox(a, text_Get("Dialog Message", "CANT_CREATE_DIB"));
+  if (gamedata_LoadItems(data, &warning) != GameDataResult::kOk) messageBox(a, warning.c_str());
+
+  const std::string mission = shell_CommandLineMission(command_line);
+  if (!mission.empty()) {
+    char full[MAX_PATH] = {};
+    const DWORD n = GetFullPathNameA(mission.c_str(), sizeof full, full, nullptr);
+    app_OpenMissionFile(a, 0, n > 0 && n < sizeof full ? std::string(full) : mission);
+  }
+  app_InvalidateMap(a);
+
+  const int code = messageLoop();
+  a.surface = Surface();
+  win_DestroyDibSurface(a.back_buffer);
+  return code;
+}

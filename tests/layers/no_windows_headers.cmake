@@ -1,0 +1,21 @@
+# Fails when a file of a portable folder includes a Windows header. Per-system
+# files (*_win32.*) are the one exception.
+set(portable editor/data editor/formats editor/mission editor/events editor/map editor/session
+    editor/forms viewer fixer installer launcher tools/kvtool tools/common tools/demo tests/unit)
+set(found "")
+foreach(folder ${portable})
+  file(GLOB files ${ROOT}/${folder}/*.h ${ROOT}/${folder}/*.cpp ${ROOT}/${folder}/*.c)
+  foreach(f ${files})
+    if(f MATCHES "_win32\\.[a-z]+$")
+      continue()
+    endif()
+    file(STRINGS ${f} hits REGEX "^[ \t]*#[ \t]*include[ \t]*<(windows|windowsx|winuser|wingdi|winbase|winreg|commdlg|commctrl|shellapi|shlobj|shlwapi|ddraw|d3d|d3dtypes|objbase|mmsystem|tchar|process|direct|io)\\.h>")
+    if(hits)
+      list(APPEND found "${f}: ${hits}")
+    endif()
+  endforeach()
+endforeach()
+if(found)
+  list(JOIN found "\n" text)
+  message(FATAL_ERROR "Windows headers in portable folders:\n${text}")
+endif()
