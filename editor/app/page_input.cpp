@@ -13,10 +13,7 @@
 
 namespace {
 
-Interaction& state() {
-  static Interaction ia;
-  return ia;
-}
+Interaction& state() { return app_Get().session.interaction; }
 
 // The popup menus' commands that go on to the main window; the rest are ignored.
 const WPARAM kForwarded[] = {CMD_COPY,         CMD_NUMERIC_MOVE,    CMD_EXIT,         CMD_CUT,

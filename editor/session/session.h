@@ -9,6 +9,7 @@
 #include "editor/mission/mission.h"
 #include "editor/map/terrain.h"
 #include "editor/map/view_state.h"
+#include "editor/session/interaction.h"
 
 struct MissionDeleter {
   void operator()(Mission* m) const { mission_Delete(m); }
@@ -45,6 +46,7 @@ struct EditorSession {
   ViewState view;
   ToolState tool;
   EditorOptions options;
+  Interaction interaction;  // what the mouse is doing on the map
 };
 
 // Allocates both pages (cleared, with empty terrain images), the clipboard and
