@@ -6,8 +6,11 @@
 // SHOTS\NAME.done. A window that does not appear is reported and skipped; the
 // other pictures are taken all the same.
 // usage: screenshots_driver DEMO_FOLDER SHOTS_DIR [window_probe.dll]
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "editor/resources/resource.h"
 #include "tests/win/win_driver.h"
@@ -99,16 +102,45 @@ struct Editor {
   void command(int id) const { SendMessageA(main, WM_COMMAND, static_cast<WPARAM>(id), 0); }
   void key(int vk) const { SendMessageA(main, WM_KEYDOWN, static_cast<WPARAM>(vk), 0); }
 
-  // A window the command opens, owned by the main window: its picture, then it is closed.
+  // The visible windows the main window owns, of any class but menus.
+  std::vector<HWND> owned() const {
+    struct Search {
+      HWND owner;
+      std::vector<HWND> found;
+    } s = {main, {}};
+    EnumWindows(
+        [](HWND w, LPARAM p) -> BOOL {
+          auto* s2 = reinterpret_cast<Search*>(p);
+          if (IsWindowVisible(w) && GetWindow(w, GW_OWNER) == s2->owner && className(w) != "#32768")
+            s2->found.push_back(w);
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&s));
+    return s.found;
+  }
+
+  // A window the command opens, owned by the main window (a modal dialog or a
+  // modeless window of any class): its picture, then it is closed.
   void dialog(int id, const std::string& name, DWORD timeout_ms = 10000) const {
+    const std::vector<HWND> before = owned();
     PostMessageA(main, WM_COMMAND, static_cast<WPARAM>(id), 0);
-    HWND dlg = waitOwnedDialog(main, nullptr, timeout_ms);
+    HWND dlg = nullptr;
+    waitFor([&] {
+      for (HWND w : owned())
+        if (std::find(before.begin(), before.end(), w) == before.end()) dlg = w;
+      return dlg != nullptr;
+    }, timeout_ms);
     if (!dlg) {
       skipped(name, "command " + std::to_string(id) + " showed no window");
       return;
     }
     Sleep(600);
     shoot(name, dlg);
+    if (IsWindowEnabled(main)) {
+      // a modeless window: closed as its close box closes it
+      PostMessageA(dlg, WM_CLOSE, 0, 0);
+      if (waitClosed(dlg, 3000) || !IsWindowVisible(dlg)) return;
+    }
     // Cancel where there is one; the record dialogs have only OK, which
     // keeps the page as it is since nothing was changed
     PostMessageA(dlg, WM_COMMAND, IDCANCEL, 0);
@@ -142,7 +174,8 @@ struct Editor {
     while (at < dump.size()) {
       size_t end = dump.find('\n', at);
       if (end == std::string::npos) end = dump.size();
-      const std::string line = dump.substr(at, end - at);
+      std::string line = dump.substr(at, end - at);
+      line.erase(std::remove(line.begin(), line.end(), '&'), line.end());  // "&Keys and Mouse..."
       const size_t item = line.find("item ");
       if (item != std::string::npos && line.find(needle) != std::string::npos)
         return std::atoi(line.c_str() + item + 5);
