@@ -23,6 +23,9 @@ jobs=$(nproc 2>/dev/null || echo 2)
 version=$(sed -n 's/^project(korvane_toolkit VERSION \([0-9][0-9.]*\).*/\1/p' CMakeLists.txt)
 [ -n "$version" ] || { echo "package: no project version in CMakeLists.txt" >&2; exit 1; }
 
+# the Debian packages of the builds, the guide's renderer and zip (quick when all are there)
+bash scripts/install-deps.sh >/dev/null
+
 for tool in zip /usr/bin/python3; do
   command -v "$tool" >/dev/null || { echo "package: $tool is missing (bash scripts/install-deps.sh)" >&2; exit 1; }
 done
