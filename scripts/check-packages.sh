@@ -55,6 +55,10 @@ check "bin/kvtool needs no library beyond the C and C++ runtime" bash -c \
   "! readelf -d '$linux/bin/kvtool' | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' |
      grep -vqE '^(libc\.so\.6|libm\.so\.6|libstdc\+\+\.so\.6|libgcc_s\.so\.1|ld-linux-x86-64\.so\.2)\$'"
 
+check "Linux kvtool names the package's version" test "$("$linux/bin/kvtool" --version)" = "kvtool $version"
+check "Windows kvtool names the package's version" \
+  bash -c "wine '$win/kvtool.exe' --version | tr -d '\r' | grep -qx 'kvtool $version'"
+
 # kvtool from both packages exports the demo mission to the bytes the demo folder holds
 demo="$win/demo"
 check "Linux kvtool: mission check" "$linux/bin/kvtool" mission check "$demo/ashfall.mis" --data "$demo"
