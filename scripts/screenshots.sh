@@ -28,7 +28,7 @@ if [ "${1:-}" != "--inside" ]; then
   fi
   cmake --build "$build" -j "$jobs" --target kv1med KVMedLoader modelview KV1ZazEda HXGUI kvtool pack \
     kv1med_standin screenshots_driver window_probe editor_items_test || exit 1
-  exec scripts/with-wine.sh bash "$0" --inside
+  exec scripts/with-wine.sh bash "$root/scripts/screenshots.sh" --inside
 fi
 
 # ---- inside the private display and Wine prefix
