@@ -2,8 +2,9 @@
 # Sets everything up on a fresh Debian machine and runs all tests:
 # the native unit and command-line tests, the same tests built with
 # AddressSanitizer and UndefinedBehaviorSanitizer, a minute of every libFuzzer
-# target (clang, with both sanitizers), and the Windows build's tests under
-# Wine with a virtual display.
+# target (clang, with both sanitizers), the Windows build's tests under
+# Wine with a virtual display, and the release packages made from those
+# builds, unpacked and started.
 set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
@@ -37,6 +38,11 @@ step "fuzz targets, fixed seed" bash scripts/fuzz.sh --fixed
 step "windows build" configure_build build/win64 -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
 step "windows tests (wine)" scripts/with-wine.sh ctest --test-dir build/win64 --output-on-failure
+
+# the release packages from the trees built above, unpacked and started as a user would
+step "release packages" env KV_WIN_BUILD=build/win64 KV_LINUX_BUILD=build/native KV_DIST=build/dist \
+  bash scripts/package.sh
+step "release packages start" scripts/with-wine.sh bash scripts/check-packages.sh build/dist
 
 echo "==== summary"
 if [ ${#failed[@]} -ne 0 ]; then

@@ -228,6 +228,10 @@ int main(int argc, char** argv) {
     printHelp();
     return args.empty() ? kExitUsage : kExitOk;
   }
+  if (args[0] == "--version") {  // the toolkit's version, from the build
+    std::printf("kvtool %s\n", KV_VERSION);
+    return kExitOk;
+  }
   const std::string group = args[0];
   const std::string name = args.size() > 1 ? args[1] : "";
   bool group_known = false;
