@@ -29,7 +29,10 @@
 #include "editor/shell/game_data.h"
 #include "tests/unit/builders.h"
 #include "tools/common/game_writers.h"
+#include "tools/common/model_writer.h"
 #include "tools/demo/demo_data.h"
+#include "tools/demo/demo_models.h"
+#include "viewer/model3di.h"
 
 namespace {
 
@@ -213,6 +216,30 @@ TEST(DemoTexts, ItemAttributesCaptionAndListsReadAsWords) {
       EXPECT_EQ(s.find('_'), std::string::npos) << s;
     }
   text_SetDefault(nullptr);
+}
+
+// The viewer's Item Color shows on every demo model: each scheme draws the
+// model's materials with a texture of its own colours.
+TEST(DemoModels, EachColourSchemeDrawsItsOwnTexture) {
+  for (const std::string& name : demo_ModelNames()) {
+    const std::vector<uint8_t> bytes = model_WriteV5(demo_ModelV5(name));
+    std::vector<uint32_t> first_colours;  // the middle palette entry of the texture each scheme draws
+    for (ColourScheme scheme : {ColourScheme::kGreen, ColourScheme::kWhite, ColourScheme::kBrown}) {
+      Model5 model;
+      ASSERT_EQ(model5_Read(bytes.data(), bytes.size(), scheme, model), Load3diResult::kOk) << name;
+      ASSERT_FALSE(model.material_slots.empty()) << name;
+      const int slot = model.material_slots[0];
+      const Model5Texture* texture = nullptr;
+      for (const Model5Texture& t : model.textures)
+        if (t.slot == slot) texture = &t;
+      ASSERT_NE(texture, nullptr) << name << " slot " << slot;
+      const uint8_t* c = texture->palette + 4 * 160;
+      first_colours.push_back(static_cast<uint32_t>(c[0]) << 16 | static_cast<uint32_t>(c[1]) << 8 | c[2]);
+    }
+    EXPECT_NE(first_colours[0], first_colours[1]) << name;
+    EXPECT_NE(first_colours[0], first_colours[2]) << name;
+    EXPECT_NE(first_colours[1], first_colours[2]) << name;
+  }
 }
 
 }  // namespace
