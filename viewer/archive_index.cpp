@@ -72,7 +72,7 @@ void archive_AddModels(const ArchiveDirectory& dir, const uint8_t* data, size_t 
   }
 }
 
-std::vector<ArchiveModel> SearchPff(const std::vector<std::string>& archives) {
+std::vector<ArchiveModel> archive_SearchModels(const std::vector<std::string>& archives) {
   std::vector<ArchiveModel> index;
   for (const std::string& path : archives) {
     File f(std::fopen(path.c_str(), "rb"));

@@ -40,7 +40,7 @@ void archive_AddModels(const ArchiveDirectory& dir, const uint8_t* data, size_t 
 
 // Builds the index over the archives in order; an archive that cannot be
 // opened is skipped.
-std::vector<ArchiveModel> SearchPff(const std::vector<std::string>& archives);
+std::vector<ArchiveModel> archive_SearchModels(const std::vector<std::string>& archives);
 
 // The first entry whose lower-cased name equals file (already lower case), or null.
 const ArchiveModel* archive_FindModel(const std::vector<ArchiveModel>& index, const std::string& file);

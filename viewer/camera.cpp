@@ -1,5 +1,6 @@
 #include "viewer/camera.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -34,6 +35,7 @@ CameraAxis camera_Place(const float min[3], const float max[3], Camera& camera) 
   }
   camera.target_height = y / 2;
   camera.height = camera.target_height * 0.5f + y;
+  camera.wheel_notches = 0;
   return axis;
 }
 
@@ -45,6 +47,35 @@ bool camera_Key(Camera& camera, CameraKey key, bool model_ready, bool mouse_held
     case CameraKey::kLeft: camera.angle += kCameraAngleStep; break;
     case CameraKey::kRight: camera.angle -= kCameraAngleStep; break;
   }
+  camera.wheel_notches = 0;  // the wheel counts from here on
+  return true;
+}
+
+bool camera_Drag(Camera& camera, int dx, bool model_ready) {
+  if (!model_ready || dx == 0) return false;
+  camera.angle -= static_cast<float>(dx) * kCameraDragStep;
+  return true;
+}
+
+int camera_WheelNotches(int delta, int& rest) {
+  rest += delta;
+  const int notches = rest / kCameraWheelDelta;  // towards zero: a part notch stays
+  rest -= notches * kCameraWheelDelta;
+  return notches;
+}
+
+bool camera_Wheel(Camera& camera, int notches, bool model_ready) {
+  if (!model_ready) return false;
+  if (camera.wheel_notches == 0) {
+    camera.wheel_distance = camera.distance;
+    camera.wheel_rise = camera.height - camera.target_height;
+  }
+  const int to = std::clamp(camera.wheel_notches + notches, -kCameraWheelNotches, kCameraWheelNotches);
+  if (to == camera.wheel_notches) return false;
+  camera.wheel_notches = to;
+  const float scale = std::pow(kCameraWheelFactor, static_cast<float>(-to));
+  camera.distance = camera.wheel_distance * scale;
+  camera.height = camera.target_height + camera.wheel_rise * scale;
   return true;
 }
 

@@ -13,11 +13,23 @@ constexpr float kProjectionFov = 3.14159265f / 2;
 constexpr float kProjectionNear = 1.0f;
 constexpr float kProjectionFar = 60000.0f;
 
+// The mouse: a drag across the picture turns the camera like the arrow keys,
+// this much per pixel; each wheel notch brings the eye this factor closer to
+// the target (or as far back), within as many notches either way.
+constexpr float kCameraDragStep = 0.01f;
+constexpr float kCameraWheelFactor = 1.25f;
+constexpr int kCameraWheelNotches = 12;
+constexpr int kCameraWheelDelta = 120;  // one notch of a wheel's turn
+
 struct Camera {
   float distance = kCameraStartDistance;  // radius of the circle; not bounded, may pass through the target
   float angle = kCameraStartAngle;        // position on the circle
   float height = 0;                       // Y of the eye
   float target_height = 0;                // Y of the point looked at
+  // the wheel's notches from the eye where the wheel began (its distance and
+  // its height above the target), so that as many notches back return to it
+  int wheel_notches = 0;
+  float wheel_distance = 0, wheel_rise = 0;
 };
 
 // Places the camera for a model with these bounds (X, Y, Z as the model reader
@@ -33,6 +45,18 @@ enum class CameraKey { kUp, kDown, kLeft, kRight };
 // nothing while no model is ready or a mouse button is held; true when the
 // camera moved.
 bool camera_Key(Camera& camera, CameraKey key, bool model_ready, bool mouse_held);
+
+// A drag of the held left button by dx pixels to the right turns the camera
+// as Right does (the model turns with the mouse). True when the camera moved.
+bool camera_Drag(Camera& camera, int dx, bool model_ready);
+
+// The whole notches of a wheel turn, keeping the part of a notch left over in
+// *rest for the next turn. A turn away from the user (positive) counts forward.
+int camera_WheelNotches(int delta, int& rest);
+// Forward notches move the eye towards the target along its line of sight,
+// backward ones away, each by kCameraWheelFactor, at most kCameraWheelNotches
+// from where the wheel began. True when the camera moved.
+bool camera_Wheel(Camera& camera, int notches, bool model_ready);
 
 struct Vec3 {
   float x, y, z;

@@ -17,6 +17,9 @@ constexpr char kMsgNoDevice[] = "Unable to create a Direct3D device.";
 constexpr char kMsgNo16Bit[] = "Unable to locate 16-bit support on your hardware.";
 constexpr char kMsgAbout[] = "3di model viewer for the items of Korvane.";
 constexpr char kMsgAboutCaption[] = "About";
+// The hint under the picture: what the mouse and the keys do.
+constexpr char kViewerHint[] =
+    "Drag or Left/Right: turn      Wheel or Up/Down: closer, further      Item Color: next model";
 
 // "Error in <routine>", an empty line, the error number and, on the next
 // line, the error description.

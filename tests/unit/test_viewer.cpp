@@ -108,7 +108,7 @@ TEST(ArchiveIndex, OrderCaseNamesAndForms) {
   dir.write("kv1.pff", pff_Build({{"tank.3di", bytesOf("kv1 tank"), false}, {"boat.3di", bytesOf("kv1 boat"), false},
                                   {"boat.3dix", bytesOf("no"), false}},
                                  20, 36));
-  const std::vector<ArchiveModel> index = SearchPff(archive_ViewerArchives());
+  const std::vector<ArchiveModel> index = archive_SearchModels(archive_ViewerArchives());
   std::vector<std::string> got;
   for (const ArchiveModel& m : index) got.push_back(m.archive + ":" + m.name);
   EXPECT_EQ(got, (std::vector<std::string>{"kvbase.pff:Tank.3DI", "kvbase.pff:tank.3di", "kvbase.pff:jeep.3di",
@@ -159,7 +159,7 @@ TEST(ArchiveIndex, EntryNamesAndDamagedDirectories) {
   Bytes past = pff_Build({{"d.3di", bytesOf("D"), false}});
   past[16] = past[17] = past[18] = 0xFF;  // the directory lies past the end
   dir.write("kv1.pff", past);
-  index = SearchPff(archive_ViewerArchives());
+  index = archive_SearchModels(archive_ViewerArchives());
   std::vector<std::string> got;
   for (const ArchiveModel& m : index) got.push_back(m.name);
   EXPECT_EQ(got, (std::vector<std::string>{"a.3di", "c.3di"}));

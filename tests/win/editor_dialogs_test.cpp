@@ -68,12 +68,13 @@ void generalInfo(EditorApp& a) {
                checkOpened(dlg, "Dialog Message", "GENERAL_INFORMATION", "GENERALINFO");
                check(text(dlg, IDC_GI_NAME) == "Operation Ashfall", "the name");
                check(text(dlg, IDC_GI_WIND_SPEED) == "12" && text(dlg, IDC_GI_WIND_DIRECTION) == "270", "the wind");
-               check(comboText(dlg, IDC_GI_PRIMARY) == text_Get("Weapons", "MASTER_KEY"),
-                     "a primary weapon not in the list shows the first entry");
+               check(comboText(dlg, IDC_GI_PRIMARY) == text_Get("Weapons", "M203") &&
+                         comboText(dlg, IDC_GI_AUXILIARY) == text_Get("Weapons", "KEVLAR_VEST"),
+                     "the default equipment selects its entries");
                check(comboCount(dlg, IDC_GI_AUXILIARY) == 8 && comboCount(dlg, IDC_GI_SIDEARM) == 3,
                      "the equipment lists");
-               check(comboText(dlg, IDC_GI_TERRAIN).empty() && comboCount(dlg, IDC_GI_TERRAIN) >= 2,
-                     "terrain 'valley' equals no entry 'x.trn': nothing selected");
+               check(comboText(dlg, IDC_GI_TERRAIN) == "valley.trn" && comboCount(dlg, IDC_GI_TERRAIN) >= 2,
+                     "the mission's terrain is selected");
                check(comboText(dlg, IDC_GI_WIN_1) == text_FindNumbered(gamedata_Global().weapon_table.get(),
                                                                        "WinConditions", "STRWINCOND%0.3i", 1),
                      "win sub-goal 1 selects its condition");
@@ -104,7 +105,8 @@ void generalInfo(EditorApp& a) {
   check(m.general.fog_color == 0x2C0007 && m.general.water_level == 33, "fog colour 300,0,7 and the water level");
   check(static_cast<uint32_t>(m.general.attrib) == (0x8000000u | 0x4u), "flagball and fog colour on, cooperative off");
   check(m.general.visible_if == 0x40000002, "campaign boxes 1 and 30");
-  check(m.general.sidearm == 28 && m.general.primary == 10 && m.general.secondary == 1 && m.general.auxiliary == 1, "sidearm H&K P11; the others became their lists' first");
+  check(m.general.sidearm == 28 && m.general.primary == 9 && m.general.secondary == 20 && m.general.auxiliary == 31,
+        "sidearm H&K P11; the others as they were");
   check(m.subgoals_lose[3] == 2 && m.subgoals_win[2] == -1 && m.general.weather_type == 2, "conditions and weather");
   check(std::string(m.general.terrain) == "coast.trn", "the new terrain");
   const Page& p = session_Current(a.session);
@@ -112,7 +114,7 @@ void generalInfo(EditorApp& a) {
         "the changed terrain was loaded");
   const std::string file = saved(a);
   check(has(file, "  wind 45 0") && has(file, "  terrain coast.trn") && has(file, "  visible_if 1073741826") &&
-            has(file, "  default_equipment 10 1 1 28") && has(file, "  fog_color 2883591") &&
+            has(file, "  default_equipment 9 20 31 28") && has(file, "  fog_color 2883591") &&
             has(file, "  subgoals_lose 0 -1 -1 2"),
         "the saved file's general information");
 

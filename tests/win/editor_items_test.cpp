@@ -356,6 +356,11 @@ int runEditor(const std::string& kv1med) {
     check(comboCount(dlg, IDC_ITEM_SUBTYPE) == items_Count(),
           "/SHOWALL on the command line: every definition in the sub-type list");
     selectComboIndex(dlg, IDC_ITEM_TEAM, team);
+    if (!g_shots.empty()) {  // the dialog with its team list open
+      SendDlgItemMessageA(dlg, IDC_ITEM_TEAM, CB_SHOWDROPDOWN, TRUE, 0);
+      screenshot("1b-item-attributes");
+      SendDlgItemMessageA(dlg, IDC_ITEM_TEAM, CB_SHOWDROPDOWN, FALSE, 0);
+    }
     check(answer(dlg, IDOK), "ITEMATTRIBUTES closes on OK");
   }
   for (int i : {a, b, c}) e.expect->items[i].team = team;

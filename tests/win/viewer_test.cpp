@@ -1,7 +1,9 @@
 // The model viewer modelview under Wine, in the demo game folder: the option
 // buttons fill the list, a clicked item's model shows over the blue clear
 // colour, textured and as a wire frame, at the three view sizes; the arrow
-// keys move the camera; nothing is written into the folder. In folders of
+// keys, a left drag and the wheel move the camera, as the hint under the
+// picture says; Item Color draws the next model in that scheme's colours;
+// nothing is written into the folder. In folders of
 // their own: a missing item list, a duplicate name, a model in no archive but
 // beside the program, a missing model and a damaged one give their messages.
 //
@@ -18,6 +20,7 @@
 #include "tools/demo/demo_data.h"
 #include "tools/demo/demo_models.h"
 #include "viewer/app/modelview_resource.h"
+#include "viewer/viewer_text.h"
 
 using namespace windriver;
 namespace fs = std::filesystem;
@@ -157,6 +160,25 @@ void key(const Viewer& v, WPARAM vk) {
   Sleep(500);
 }
 
+// A left drag in the picture from one point to another.
+void drag(const Viewer& v, int x0, int y0, int x1, int y1) {
+  HWND picture = v.item(IDC_PICTURE1);
+  PostMessageA(picture, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x0, y0));
+  PostMessageA(picture, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM((x0 + x1) / 2, (y0 + y1) / 2));
+  PostMessageA(picture, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x1, y1));
+  PostMessageA(picture, WM_LBUTTONUP, 0, MAKELPARAM(x1, y1));
+  Sleep(500);
+}
+
+// A wheel turn with the cursor over the picture's centre, sent to the window given.
+void wheel(const Viewer& v, HWND to, int delta) {
+  RECT r;
+  GetWindowRect(v.item(IDC_PICTURE1), &r);
+  PostMessageA(to, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(static_cast<short>(delta))),
+               MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+  Sleep(500);
+}
+
 std::set<std::string> folderFiles(const std::string& dir) {
   std::set<std::string> names;
   std::error_code ec;
@@ -251,6 +273,26 @@ void demoFolder() {
   PostMessageA(picture, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
   Sleep(200);
 
+  // the mouse: a left drag turns the model, the wheel moves the eye closer and back
+  const Picture before_mouse = capture(picture, "mouse_start");
+  drag(v, 200, 200, 260, 204);
+  const Picture dragged = capture(picture, "mouse_drag");
+  check(dragged.pixels != before_mouse.pixels && texturedModel(dragged), "a left drag turns the model");
+  drag(v, 260, 204, 200, 200);
+  check(capture(picture, "mouse_drag_back").pixels == before_mouse.pixels, "dragging back turns it back");
+  wheel(v, picture, 120);
+  const Picture wheeled = capture(picture, "mouse_wheel_in");
+  check(wheeled.other > before_mouse.other, "the wheel turned forward brings the eye closer");
+  wheel(v, v.form, -120);  // as Wine delivers it when the list has the focus: to the main window
+  check(capture(picture, "mouse_wheel_out").pixels == before_mouse.pixels,
+        "the wheel turned back over the picture returns to the same view");
+  HWND hint = v.item(IDC_VIEWER_HINT);
+  RECT hr;
+  GetWindowRect(hint, &hr);
+  GetWindowRect(picture, &pr);
+  check(hint && IsWindowVisible(hint) && windowText(hint) == kViewerHint && hr.top >= pr.bottom,
+        "the hint under the picture names the mouse and the keys");
+
   // no culling draws the faces turned away too; the other two each hide one side
   command(v, IDM_CULL_NONE);
   const Picture none = capture(picture, "cull_none");
@@ -268,6 +310,25 @@ void demoFolder() {
   waitLoaded(v);
   const Picture tank = capture(picture, "tank");
   check(texturedModel(tank) && tank.pixels != start.pixels, "Tank drawn textured");
+
+  // Item Color: the next model chosen is drawn in that scheme's colours
+  const char* const schemes[2] = {"white", "brown"};
+  std::set<uint32_t> seen = tank.colours;
+  for (int k = 0; k < 2; ++k) {
+    command(v, k == 0 ? IDM_COLOR_WHITE : IDM_COLOR_BROWN);
+    check(clickItem(v, "Jeep"), "Jeep clicked");
+    waitLoaded(v);
+    check(clickItem(v, "Tank"), "Tank clicked again");
+    waitLoaded(v);
+    const Picture coloured = capture(picture, std::string("tank_") + schemes[k]);
+    size_t shared = 0;
+    for (uint32_t c : coloured.colours) shared += seen.count(c);
+    check(texturedModel(coloured) && shared * 2 < coloured.colours.size(),
+          std::string("Item Color ") + schemes[k] + " draws the tank in other colours (" + std::to_string(shared) +
+              " of " + std::to_string(coloured.colours.size()) + " seen before)");
+    seen.insert(coloured.colours.begin(), coloured.colours.end());
+  }
+  command(v, IDM_COLOR_GREEN);
 
   close(v, "demo folder");
   check(folderFiles(dir) == before, "nothing written into the game folder");

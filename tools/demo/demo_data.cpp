@@ -119,10 +119,11 @@ struct Placer {
   }
 };
 
-EventTrigger trig(int32_t flags, int32_t type, int32_t cond, int32_t v1, int32_t v2 = 0, int32_t v3 = 0) {
+// A variable the row's type does not use holds -1, as the event editor stores it.
+EventTrigger trig(int32_t flags, int32_t type, int32_t cond, int32_t v1, int32_t v2 = -1, int32_t v3 = -1) {
   return EventTrigger{{flags, type, cond, v1, v2, v3, -1, 0}};
 }
-EventAction act(int32_t type, int32_t sub, int32_t v1, int32_t v2 = 0) {
+EventAction act(int32_t type, int32_t sub, int32_t v1, int32_t v2 = -1) {
   return EventAction{{0, type, sub, v1, v2, -1, -1, 0}};
 }
 
@@ -145,14 +146,17 @@ void valleyMission(Mission& m, const DemoTerrain& t) {
   GeneralInfo& g = m.general;
   str_Copy(g.name, "Operation Ashfall");
   str_Copy(g.designer, "Korvane toolkit");
-  str_Copy(g.terrain, "valley");
+  str_Copy(g.terrain, "valley.trn");
   str_Copy(g.cnv_file, "ashfall.dbf");
   str_Copy(g.tt_file, "ashfall.rc");
   g.attrib = 0x1000000;  // cooperative
   g.sunset = 1;
   g.arty = 2;
-  g.primary = 1;
-  g.sidearm = 8;
+  // the default equipment comes from the general information's lists
+  g.primary = 9;     // M203
+  g.secondary = 20;  // SMAW
+  g.auxiliary = 31;  // kevlar vest
+  g.sidearm = 6;     // SOCOM
   g.wind_speed = 12;
   g.wind_direction = 270;
   g.wp_names_blue[0] = 1;
@@ -257,7 +261,7 @@ void valleyMission(Mission& m, const DemoTerrain& t) {
   event_InsertTrigger(m, e, 0, trig(0, 1, 4, 4));
   event_InsertTrigger(m, e, 1, trig(0, 1, 10, 1, 1));
   event_InsertAction(m, e, 0, act(14, 0, 1));
-  event_InsertAction(m, e, 1, act(8, 0, 0));
+  event_InsertAction(m, e, 1, act(8, 0, -1));
   e = event_New(m);
   str_Copy(m.events[e].name, "Reinforcements");
   m.events[e].delay_value = 20;
@@ -268,7 +272,7 @@ void valleyMission(Mission& m, const DemoTerrain& t) {
   str_Copy(m.events[e].name, "Squad lost");
   m.events[e].attrib = 0x4;
   event_InsertTrigger(m, e, 0, trig(0, 1, 4, 1));
-  event_InsertAction(m, e, 0, act(9, 0, 0));
+  event_InsertAction(m, e, 0, act(9, 0, -1));
   event_InsertAction(m, e, 1, act(15, 0, 1));
 }
 
@@ -277,11 +281,15 @@ void coastMission(Mission& m, const DemoTerrain& t) {
   GeneralInfo& g = m.general;
   str_Copy(g.name, "Coastal Watch");
   str_Copy(g.designer, "Korvane toolkit");
-  str_Copy(g.terrain, "coast");
+  str_Copy(g.terrain, "coast.trn");
   g.terrain_color = 1;
   g.attrib = 0x800000 | 0x8;  // attack and defend, weather override
   g.weather_type = 1;
   g.sunset = 2;
+  g.primary = 23;    // M40A1
+  g.secondary = 24;  // claymore
+  g.auxiliary = 32;  // ghillie suit
+  g.sidearm = 28;    // H&K P11
   m.subgoals_win[0] = 4;
   m.subgoals_win[1] = m.subgoals_win[2] = m.subgoals_win[3] = -1;
   m.subgoals_lose[0] = 4;
@@ -320,7 +328,7 @@ void coastMission(Mission& m, const DemoTerrain& t) {
   e = event_New(m);
   str_Copy(m.events[e].name, "Village cleared");
   event_InsertTrigger(m, e, 0, trig(0, 1, 4, 3));
-  event_InsertAction(m, e, 0, act(8, 0, 0));
+  event_InsertAction(m, e, 0, act(8, 0, -1));
 }
 
 }  // namespace

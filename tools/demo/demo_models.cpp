@@ -263,6 +263,22 @@ ModelSpec demo_ModelV8(const std::string& name) {
 
 ModelSpec demo_ModelV5(const std::string& name) {
   ModelSpec spec = build(name, 1);
+  // one texture per colour scheme, so that the viewer's Item Color shows: the
+  // model's own colours for green, snow for white, sand for brown
   spec.textures.push_back(textureFor(name, 1, 0));
+  ModelTextureSpec white = textureFor(name, 2, 0);
+  white.name = name.substr(0, 9) + "_w";
+  white.palette = model_Palette(228, 230, 232);
+  spec.textures.push_back(white);
+  ModelTextureSpec brown = textureFor(name, 3, 0);
+  brown.name = name.substr(0, 9) + "_b";
+  brown.palette = model_Palette(168, 118, 62);
+  spec.textures.push_back(brown);
+  for (ModelMeshSpec& mesh : spec.meshes)
+    for (ModelMaterialSpec& mat : mesh.materials) {
+      mat.scheme_slots[0] = 1;  // green
+      mat.scheme_slots[1] = 3;  // brown
+      mat.scheme_slots[2] = 2;  // white
+    }
   return spec;
 }

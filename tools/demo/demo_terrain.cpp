@@ -107,9 +107,10 @@ struct Painter {
           case kRock: R = 128 + n * 60; G = 122 + n * 60; B = 112 + n * 60; break;
           case kSand: R = 204 + n * 30; G = 188 + n * 30; B = 138 + n * 30; break;
           case kWaterBed: R = 70; G = 90; B = 80; break;
-          case kForest: R = 38 + n * 30; G = 80 + n * 40; B = 34; break;
+          // pale dry grass and olive woods: every side's colour on the map stands out against them
+          case kForest: R = 104 + n * 30; G = 122 + n * 36; B = 76; break;
           case kCement: R = 150 + n * 20; G = 146 + n * 20; B = 140 + n * 20; break;
-          default: R = 78 + n * 50; G = 124 + n * 60; B = 48 + n * 30; break;
+          default: R = 166 + n * 40; G = 168 + n * 44; B = 116 + n * 30; break;
         }
         t.colour[i] = rgb(R * shade, G * shade, B * shade);
         uint8_t ch = ground[i];

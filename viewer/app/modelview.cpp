@@ -1,6 +1,8 @@
 // modelview: lists the game's items by type, finds the chosen item's 3di model
 // in the archives or beside the program, and shows it with Direct3D 7,
-// textured or as a wire frame. A thin shell over the viewer's portable part.
+// textured or as a wire frame. A thin shell over the viewer's portable part,
+// built with the programs' Win32 toolkit; its state lives in one record owned
+// by WinMain and reached through the main window.
 #include <windows.h>
 
 #include <cstdint>
@@ -8,6 +10,7 @@
 #include <vector>
 
 #include "editor/data/file_layer.h"
+#include "editor/win/win_toolkit.h"
 #include "viewer/archive_index.h"
 #include "viewer/camera.h"
 #include "viewer/item_list.h"
@@ -33,7 +36,9 @@ constexpr int kStartViewSize = 3;
 
 // Form1's layout, in pixels of its client area.
 constexpr int kMargin = 8;
-constexpr int kOptionTop = kMargin + 433 + kMargin;
+constexpr int kHintTop = kMargin + 433 + 4;
+constexpr int kHintHeight = 16;
+constexpr int kOptionTop = kHintTop + kHintHeight + 6;
 constexpr int kOptionWidth = 128, kOptionHeight = 20;
 constexpr int kListTop = kOptionTop + kOptionHeight + 6;
 constexpr int kListHeight = 140;
@@ -58,7 +63,7 @@ struct Viewer {
   HINSTANCE instance = nullptr;
   HWND form = nullptr, picture = nullptr, list = nullptr, combo = nullptr, hscroll = nullptr;
   HWND loading = nullptr;
-  HFONT loading_font = nullptr;
+  GdiObject loading_font;
   std::string program_dir;  // ends with a backslash
   ItemLists items;
   std::vector<ArchiveModel> index;
@@ -67,17 +72,22 @@ struct Viewer {
   Camera camera;
   int scheme = 1;
   bool mouse_held = false;
+  bool dragging = false;  // the left button went down in the picture
+  int drag_x = 0;         // where the drag was last seen
+  int wheel_rest = 0;     // the part of a wheel notch not yet used
 };
-Viewer g;
 
-HWND item(int id) { return GetDlgItem(g.form, id); }
+// The main window's record, set when the window is made.
+Viewer* viewerOf(HWND form) { return reinterpret_cast<Viewer*>(GetWindowLongPtrA(form, GWLP_USERDATA)); }
 
-void message(const std::string& text) { MessageBoxA(g.form, text.c_str(), kViewerCaption, MB_OK); }
+void showMessage(const Viewer& v, const std::string& text) {
+  MessageBoxA(v.form, text.c_str(), kViewerCaption, MB_OK);
+}
 
 // Ends the program after a message that leaves it no way on.
-void endProgram(const char* text) {
-  message(text);
-  DestroyWindow(g.form);
+void endProgram(const Viewer& v, const char* text) {
+  showMessage(v, text);
+  DestroyWindow(v.form);
 }
 
 // Lets the loading window paint while a model loads.
@@ -93,145 +103,138 @@ void pumpMessages() {
   }
 }
 
-void checkOnly(int first, int last, int chosen) {
-  HMENU menu = GetMenu(g.form);
+void checkOnly(const Viewer& v, int first, int last, int chosen) {
+  HMENU menu = GetMenu(v.form);
   for (int id = first; id <= last; ++id) CheckMenuItem(menu, static_cast<UINT>(id), id == chosen ? MF_CHECKED : MF_UNCHECKED);
 }
 
 // ---- the model
 
-void drawModel() {
-  if (!g.model.ready) return;
-  g.renderer.draw(g.model.triangles,
-                  triangles_Plan(g.model.triangles, g.renderer.renderMode(), g.model.material_slots));
+void redraw(Viewer& v) {
+  if (v.model.ready)
+    v.renderer.draw(v.model.triangles,
+                    triangles_Plan(v.model.triangles, v.renderer.renderMode(), v.model.material_slots));
+  v.renderer.blit(v.picture);
 }
 
-void redraw() {
-  drawModel();
-  g.renderer.Blt2(g.picture);
+void releaseModel(Viewer& v) {
+  v.model.ready = false;
+  v.renderer.releaseTextures();
+  v.model = LoadedModel();
 }
 
-void releaseModel() {
-  g.model.ready = false;
-  g.renderer.releaseTextures();
-  g.model = LoadedModel();
-}
-
-void showLoading(bool show) {
-  if (show) {
-    RECT owner, self;
-    GetWindowRect(g.form, &owner);
-    GetWindowRect(g.loading, &self);
-    const int w = self.right - self.left, h = self.bottom - self.top;
-    SetWindowPos(g.loading, HWND_TOP, (owner.left + owner.right - w) / 2, (owner.top + owner.bottom - h) / 2, 0, 0,
-                 SWP_NOSIZE | SWP_SHOWWINDOW);
-    UpdateWindow(g.loading);
-    pumpMessages();
-  } else {
-    ShowWindow(g.loading, SW_HIDE);
+void showLoading(const Viewer& v, bool show) {
+  if (!show) {
+    ShowWindow(v.loading, SW_HIDE);
+    return;
   }
+  RECT owner, self;
+  GetWindowRect(v.form, &owner);
+  GetWindowRect(v.loading, &self);
+  const int w = self.right - self.left, h = self.bottom - self.top;
+  SetWindowPos(v.loading, HWND_TOP, (owner.left + owner.right - w) / 2, (owner.top + owner.bottom - h) / 2, 0, 0,
+               SWP_NOSIZE | SWP_SHOWWINDOW);
+  UpdateWindow(v.loading);
+  pumpMessages();
 }
 
 // The checked option button's item type, or -1.
-int checkedType() {
+int checkedType(const Viewer& v) {
   for (int t = 0; t < kItemTypes; ++t)
-    if (SendMessageA(item(IDC_OPTION1 + t), BM_GETCHECK, 0, 0) == BST_CHECKED) return t;
+    if (win_GetCheck(v.form, IDC_OPTION1 + t)) return t;
   return -1;
 }
 
-void onOption(int type) {
-  SendMessageA(g.list, LB_RESETCONTENT, 0, 0);
-  for (const ItemEntry& e : g.items.of(static_cast<ItemType>(type)))
-    SendMessageA(g.list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(e.name.c_str()));
+void onOption(Viewer& v, int type) {
+  std::vector<ListEntry> names;
+  for (const ItemEntry& e : v.items.of(static_cast<ItemType>(type))) names.push_back({e.name, 0});
+  win_FillList(v.list, names);
 }
 
 // Reads the clicked item's model, makes its textures and shows it.
-void onListClick() {
-  releaseModel();
-  SetFocus(g.picture);
-  const int type = checkedType();
-  const LRESULT at = SendMessageA(g.list, LB_GETCURSEL, 0, 0);
-  if (type < 0 || at == LB_ERR) return;
-  const LRESULT length = SendMessageA(g.list, LB_GETTEXTLEN, static_cast<WPARAM>(at), 0);
-  std::vector<char> name(static_cast<size_t>(length > 0 ? length : 0) + 1, '\0');
-  SendMessageA(g.list, LB_GETTEXT, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(name.data()));
-  const ItemEntry* entry = itemlist_Find(g.items, static_cast<ItemType>(type), name.data());
+void onListClick(Viewer& v) {
+  releaseModel(v);
+  SetFocus(v.picture);
+  const int type = checkedType(v);
+  std::string name;
+  if (type < 0 || !win_ListSelectedText(v.list, name)) return;
+  const ItemEntry* entry = itemlist_Find(v.items, static_cast<ItemType>(type), name);
   if (!entry) return;
   const std::string file = itemlist_ModelFile(*entry);
   std::vector<uint8_t> bytes;
-  if (viewer_ReadModel(g.index, file, g.program_dir, bytes) == ModelOrigin::kMissing) {
-    message(kMsgFileNotFound + file);
+  if (viewer_ReadModel(v.index, file, v.program_dir, bytes) == ModelOrigin::kMissing) {
+    showMessage(v, kMsgFileNotFound + file);
     return;
   }
 
-  showLoading(true);
-  EnableWindow(g.list, FALSE);
+  showLoading(v, true);
+  EnableWindow(v.list, FALSE);
   Model5 model;
-  const Load3diResult read = model5_Read(bytes.data(), bytes.size(), kSchemes[g.scheme - 1], model);
+  const Load3diResult read = model5_Read(bytes.data(), bytes.size(), kSchemes[v.scheme - 1], model);
   if (read != Load3diResult::kOk) {
-    showLoading(false);
-    if (read != Load3diResult::kNotModel) message(viewer_ErrorText("Load3di", viewer_Load3diError(read)));
-    EnableWindow(g.list, TRUE);
+    showLoading(v, false);
+    if (read != Load3diResult::kNotModel) showMessage(v, viewer_ErrorText("Load3di", viewer_Load3diError(read)));
+    EnableWindow(v.list, TRUE);
     return;
   }
-  if (!model.material_slots.empty() && !g.renderer.find16BitFormat()) {
-    showLoading(false);
-    endProgram(kMsgNo16Bit);
+  if (!model.material_slots.empty() && !v.renderer.find16BitFormat()) {
+    showLoading(v, false);
+    endProgram(v, kMsgNo16Bit);
     return;
   }
-  g.renderer.LoadTextures(model);
+  v.renderer.loadTextures(model);
   pumpMessages();
-  showLoading(false);
-  g.model.version = 5;
-  g.model.triangles = triangles_Build(model);
-  g.model.material_slots = model.material_slots;
-  camera_Place(model.min, model.max, g.camera);
-  g.renderer.MoveCamera(g.camera);
-  g.model.ready = true;
-  redraw();
-  EnableWindow(g.list, TRUE);
+  showLoading(v, false);
+  v.model.version = 5;
+  v.model.triangles = triangles_Build(model);
+  v.model.material_slots = model.material_slots;
+  camera_Place(model.min, model.max, v.camera);
+  v.renderer.moveCamera(v.camera);
+  v.model.ready = true;
+  redraw(v);
+  EnableWindow(v.list, TRUE);
 }
 
 // ---- view settings
 
-void onViewSize(int size) {
+void onViewSize(Viewer& v, int size) {
   if (size < 1 || size > 3) return;
-  const ViewSize& v = kViewSizes[size - 1];
-  SetWindowPos(g.picture, nullptr, 0, 0, v.width, v.height, SWP_NOMOVE | SWP_NOZORDER);
+  const ViewSize& s = kViewSizes[size - 1];
+  SetWindowPos(v.picture, nullptr, 0, 0, s.width, s.height, SWP_NOMOVE | SWP_NOZORDER);
   RECT r;
-  GetWindowRect(g.picture, &r);
-  g.renderer.setViewportSize(r.right - r.left, r.bottom - r.top);
-  redraw();
+  GetWindowRect(v.picture, &r);
+  v.renderer.setViewportSize(r.right - r.left, r.bottom - r.top);
+  redraw(v);
 }
 
 // The "Screen Size" entries move the hidden scroll bar, whose value is the size less one.
-void setViewSize(int size) {
-  checkOnly(IDM_SIZE_1, IDM_SIZE_3, IDM_SIZE_1 + size - 1);
-  SetScrollPos(g.hscroll, SB_CTL, size - 1, FALSE);
-  onViewSize(size);
+void setViewSize(Viewer& v, int size) {
+  checkOnly(v, IDM_SIZE_1, IDM_SIZE_3, IDM_SIZE_1 + size - 1);
+  SetScrollPos(v.hscroll, SB_CTL, size - 1, FALSE);
+  onViewSize(v, size);
 }
 
-void setScheme(int scheme) {
-  g.scheme = scheme;
-  checkOnly(IDM_COLOR_GREEN, IDM_COLOR_BROWN, IDM_COLOR_GREEN + scheme - 1);
-  SendMessageA(g.combo, CB_SETCURSEL, static_cast<WPARAM>(scheme - 1), 0);
+void setScheme(Viewer& v, int scheme) {
+  v.scheme = scheme;
+  checkOnly(v, IDM_COLOR_GREEN, IDM_COLOR_BROWN, IDM_COLOR_GREEN + scheme - 1);
+  SendMessageA(v.combo, CB_SETCURSEL, static_cast<WPARAM>(scheme - 1), 0);
 }
 
-void setCull(int id) {
+void setCull(Viewer& v, int id) {
   static const D3DCULL kModes[3] = {D3DCULL_NONE, D3DCULL_CW, D3DCULL_CCW};
-  g.renderer.setCullMode(kModes[id - IDM_CULL_NONE]);
-  checkOnly(IDM_CULL_NONE, IDM_CULL_CCW, id);
-  redraw();
+  v.renderer.setCullMode(kModes[id - IDM_CULL_NONE]);
+  checkOnly(v, IDM_CULL_NONE, IDM_CULL_CCW, id);
+  redraw(v);
 }
 
-void setRender(int id) {
-  g.renderer.setRenderMode(id == IDM_RENDER_TEXTURES ? RenderMode::kTextures : RenderMode::kWireFrame);
-  checkOnly(IDM_RENDER_TEXTURES, IDM_RENDER_WIREFRAME, id);
-  redraw();
+void setRender(Viewer& v, int id) {
+  v.renderer.setRenderMode(id == IDM_RENDER_TEXTURES ? RenderMode::kTextures : RenderMode::kWireFrame);
+  checkOnly(v, IDM_RENDER_TEXTURES, IDM_RENDER_WIREFRAME, id);
+  redraw(v);
 }
 
-void onHScroll(WPARAM wp) {
-  int pos = GetScrollPos(g.hscroll, SB_CTL);
+void onHScroll(Viewer& v, WPARAM wp) {
+  int pos = GetScrollPos(v.hscroll, SB_CTL);
   switch (LOWORD(wp)) {
     case SB_LINELEFT: case SB_PAGELEFT: --pos; break;
     case SB_LINERIGHT: case SB_PAGERIGHT: ++pos; break;
@@ -242,68 +245,74 @@ void onHScroll(WPARAM wp) {
   }
   if (pos < 0) pos = 0;
   if (pos > 2) pos = 2;
-  if (pos == GetScrollPos(g.hscroll, SB_CTL) && LOWORD(wp) != SB_THUMBPOSITION) return;
-  SetScrollPos(g.hscroll, SB_CTL, pos, TRUE);
-  onViewSize(pos + 1);
+  if (pos == GetScrollPos(v.hscroll, SB_CTL) && LOWORD(wp) != SB_THUMBPOSITION) return;
+  SetScrollPos(v.hscroll, SB_CTL, pos, TRUE);
+  onViewSize(v, pos + 1);
 }
 
 struct CommandRow {
   int first, last;
-  void (*run)(int id);
+  void (*run)(Viewer& v, int id);
 };
 const CommandRow kCommands[] = {
     {IDM_CULL_NONE, IDM_CULL_CCW, setCull},
     {IDM_RENDER_TEXTURES, IDM_RENDER_WIREFRAME, setRender},
-    {IDM_SIZE_1, IDM_SIZE_3, [](int id) { setViewSize(id - IDM_SIZE_1 + 1); }},
-    {IDM_COLOR_GREEN, IDM_COLOR_BROWN, [](int id) { setScheme(id - IDM_COLOR_GREEN + 1); }},
-    {IDM_REFRESH, IDM_REFRESH, [](int) { redraw(); }},
-    {IDM_ABOUT, IDM_ABOUT, [](int) { MessageBoxA(g.form, kMsgAbout, kMsgAboutCaption, MB_OK); }},
-    {IDC_COMMAND13, IDC_COMMAND13, [](int) { redraw(); }},
+    {IDM_SIZE_1, IDM_SIZE_3, [](Viewer& v, int id) { setViewSize(v, id - IDM_SIZE_1 + 1); }},
+    {IDM_COLOR_GREEN, IDM_COLOR_BROWN, [](Viewer& v, int id) { setScheme(v, id - IDM_COLOR_GREEN + 1); }},
+    {IDM_REFRESH, IDM_REFRESH, [](Viewer& v, int) { redraw(v); }},
+    {IDM_ABOUT, IDM_ABOUT, [](Viewer& v, int) { MessageBoxA(v.form, kMsgAbout, kMsgAboutCaption, MB_OK); }},
+    {IDC_COMMAND13, IDC_COMMAND13, [](Viewer& v, int) { redraw(v); }},
 };
 
-void onCommand(int id, int code) {
+void onCommand(Viewer& v, int id, int code) {
   if (id >= IDC_OPTION1 && id <= IDC_OPTION4) {
-    if (code == BN_CLICKED) onOption(id - IDC_OPTION1);
+    if (code == BN_CLICKED) onOption(v, id - IDC_OPTION1);
     return;
   }
   if (id == IDC_LIST1) {
-    if (code == LBN_SELCHANGE) onListClick();
+    if (code == LBN_SELCHANGE) onListClick(v);
     return;
   }
   if (id == IDC_COMBO1) {
-    if (code == CBN_SELCHANGE) g.scheme = static_cast<int>(SendMessageA(g.combo, CB_GETCURSEL, 0, 0)) + 1;
+    if (code == CBN_SELCHANGE) v.scheme = static_cast<int>(SendMessageA(v.combo, CB_GETCURSEL, 0, 0)) + 1;
     return;
   }
   for (const CommandRow& row : kCommands)
-    if (id >= row.first && id <= row.last) return row.run(id);
+    if (id >= row.first && id <= row.last) return row.run(v, id);
 }
 
 // ---- windows
 
-HWND control(const char* cls, const char* text, DWORD style, int x, int y, int w, int h, int id) {
-  HWND c = CreateWindowExA(0, cls, text, WS_CHILD | style, x, y, w, h, g.form,
-                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), g.instance, nullptr);
-  SendMessageA(c, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+// A control that the menus drive and the user does not see.
+HWND addHiddenControl(HWND form, int id, const char* cls, const char* text, DWORD style, int x, int y, int w, int h) {
+  HWND c = win_AddControl(form, id, cls, text, style, x, y, w, h);
+  if (c) ShowWindow(c, SW_HIDE);
   return c;
 }
 
-void onCreate() {
+void onCreate(Viewer& v) {
   const ViewSize& start = kViewSizes[kStartViewSize - 1];
-  g.picture = control(kPictureClass, "", WS_VISIBLE | WS_TABSTOP, kMargin, kMargin, start.width, start.height, IDC_PICTURE1);
+  v.picture = win_AddControl(v.form, IDC_PICTURE1, kPictureClass, "", WS_TABSTOP, kMargin, kMargin, start.width,
+                             start.height);
+  win_AddControl(v.form, IDC_VIEWER_HINT, "STATIC", kViewerHint, SS_LEFTNOWORDWRAP | SS_NOPREFIX, kMargin, kHintTop,
+                 start.width, kHintHeight);
   for (int t = 0; t < kItemTypes; ++t)
-    control("BUTTON", kOptionTexts[t], WS_VISIBLE | WS_TABSTOP | BS_AUTORADIOBUTTON | (t == 0 ? WS_GROUP : 0),
-            kMargin + t * (kOptionWidth + 8), kOptionTop, kOptionWidth, kOptionHeight, IDC_OPTION1 + t);
-  g.list = control("LISTBOX", "", WS_VISIBLE | WS_TABSTOP | WS_GROUP | WS_BORDER | WS_VSCROLL | LBS_SORT | LBS_NOTIFY,
-                   kMargin, kListTop, start.width, kListHeight, IDC_LIST1);
-  // hidden controls: the menus drive them
-  g.combo = control("COMBOBOX", "", CBS_DROPDOWNLIST | WS_VSCROLL, kMargin + 100, kOptionTop, 100, 120, IDC_COMBO1);
-  for (const char* s : kSchemeTexts) SendMessageA(g.combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
-  SendMessageA(g.combo, CB_SETCURSEL, 0, 0);
-  g.hscroll = control("SCROLLBAR", "", SBS_HORZ, kMargin + 300, kOptionTop, 100, 17, IDC_HSCROLL1);
-  SetScrollRange(g.hscroll, SB_CTL, 0, 2, FALSE);
-  control("BUTTON", "Refresh Screen", BS_PUSHBUTTON, kMargin + 420, kOptionTop, 100, 24, IDC_COMMAND13);
-  control("STATIC", "Item Color:", SS_LEFT, kMargin, kOptionTop, 90, 16, IDC_LABEL5);
-  control("STATIC", "Screen size:", SS_LEFT, kMargin + 210, kOptionTop, 90, 16, IDC_LABEL6);
+    win_AddControl(v.form, IDC_OPTION1 + t, "BUTTON", kOptionTexts[t],
+                   WS_TABSTOP | BS_AUTORADIOBUTTON | (t == 0 ? WS_GROUP : 0), kMargin + t * (kOptionWidth + 8),
+                   kOptionTop, kOptionWidth, kOptionHeight);
+  v.list = win_AddControl(v.form, IDC_LIST1, "LISTBOX", "", WS_TABSTOP | WS_GROUP | WS_BORDER | WS_VSCROLL | LBS_SORT | LBS_NOTIFY,
+                          kMargin, kListTop, start.width, kListHeight);
+  v.combo = addHiddenControl(v.form, IDC_COMBO1, "COMBOBOX", "", CBS_DROPDOWNLIST | WS_VSCROLL, kMargin + 100,
+                             kOptionTop, 100, 120);
+  std::vector<ListEntry> schemes;
+  for (int k = 0; k < 3; ++k) schemes.push_back({kSchemeTexts[k], k + 1});
+  win_FillCombo(v.combo, schemes);
+  SendMessageA(v.combo, CB_SETCURSEL, 0, 0);
+  v.hscroll = addHiddenControl(v.form, IDC_HSCROLL1, "SCROLLBAR", "", SBS_HORZ, kMargin + 300, kOptionTop, 100, 17);
+  SetScrollRange(v.hscroll, SB_CTL, 0, 2, FALSE);
+  addHiddenControl(v.form, IDC_COMMAND13, "BUTTON", "Refresh Screen", BS_PUSHBUTTON, kMargin + 420, kOptionTop, 100, 24);
+  addHiddenControl(v.form, IDC_LABEL5, "STATIC", "Item Color:", SS_LEFT, kMargin, kOptionTop, 90, 16);
+  addHiddenControl(v.form, IDC_LABEL6, "STATIC", "Screen size:", SS_LEFT, kMargin + 210, kOptionTop, 90, 16);
 }
 
 // Makes the cursor visible without piling up show counts.
@@ -311,7 +320,12 @@ void showCursor() {
   if (ShowCursor(TRUE) > 0) ShowCursor(FALSE);
 }
 
-void onPictureKey(WPARAM key) {
+void moveCamera(Viewer& v) {
+  v.renderer.moveCamera(v.camera);
+  redraw(v);
+}
+
+void onPictureKey(Viewer& v, WPARAM key) {
   CameraKey k;
   switch (key) {
     case VK_UP: k = CameraKey::kUp; break;
@@ -320,24 +334,37 @@ void onPictureKey(WPARAM key) {
     case VK_RIGHT: k = CameraKey::kRight; break;
     default: return;
   }
-  if (!camera_Key(g.camera, k, g.model.ready, g.mouse_held)) return;
-  g.renderer.MoveCamera(g.camera);
-  redraw();
+  if (camera_Key(v.camera, k, v.model.ready, v.mouse_held)) moveCamera(v);
 }
 
-void onPicturePaint(HWND hwnd) {
+void onWheel(Viewer& v, WPARAM wp) {
+  const int notches = camera_WheelNotches(GET_WHEEL_DELTA_WPARAM(wp), v.wheel_rest);
+  if (notches && camera_Wheel(v.camera, notches, v.model.ready)) moveCamera(v);
+}
+
+// A wheel turn that reached the main window counts when the cursor is over the picture.
+bool overPicture(const Viewer& v, LPARAM screen_point) {
+  RECT r;
+  GetWindowRect(v.picture, &r);
+  const POINT p = {static_cast<short>(LOWORD(screen_point)), static_cast<short>(HIWORD(screen_point))};
+  return PtInRect(&r, p) != FALSE;
+}
+
+void onPicturePaint(Viewer& v, HWND hwnd) {
   PAINTSTRUCT ps;
   BeginPaint(hwnd, &ps);
   EndPaint(hwnd, &ps);
-  if (g.model.ready) g.renderer.Blt2(hwnd);
+  if (v.model.ready) v.renderer.blit(hwnd);
 }
 
-LRESULT CALLBACK pictureProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+int mouseX(LPARAM lp) { return static_cast<short>(LOWORD(lp)); }
+
+LRESULT pictureMessage(Viewer& v, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS;
     case WM_KEYDOWN:
-      onPictureKey(wp);
+      onPictureKey(v, wp);
       return 0;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
@@ -345,53 +372,85 @@ LRESULT CALLBACK pictureProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       SetFocus(hwnd);
       SetCapture(hwnd);
       showCursor();
-      g.mouse_held = true;
+      v.mouse_held = true;
+      if (msg == WM_LBUTTONDOWN) {
+        v.dragging = true;
+        v.drag_x = mouseX(lp);
+      }
       return 0;
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
     case WM_MBUTTONUP:
       if (!(wp & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON))) ReleaseCapture();
       showCursor();
-      g.mouse_held = false;
+      v.mouse_held = false;
+      if (msg == WM_LBUTTONUP) v.dragging = false;
       return 0;
     case WM_MOUSEMOVE:
-      if ((wp & MK_RBUTTON) && g.model.ready) redraw();
+      if ((wp & MK_LBUTTON) && v.dragging) {
+        const int dx = mouseX(lp) - v.drag_x;
+        v.drag_x = mouseX(lp);
+        if (camera_Drag(v.camera, dx, v.model.ready)) moveCamera(v);
+      } else if ((wp & MK_RBUTTON) && v.model.ready) {
+        redraw(v);
+      }
+      return 0;
+    case WM_MOUSEWHEEL:
+      onWheel(v, wp);
       return 0;
     case WM_ERASEBKGND:
-      if (g.model.ready) return 1;  // the copy to the screen paints it all
+      if (v.model.ready) return 1;  // the copy to the screen paints it all
       break;
     case WM_PAINT:
-      onPicturePaint(hwnd);
+      onPicturePaint(v, hwnd);
+      return 0;
+  }
+  return DefWindowProcA(hwnd, msg, wp, lp);
+}
+
+LRESULT CALLBACK pictureProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  Viewer* v = viewerOf(GetParent(hwnd));
+  return v ? pictureMessage(*v, hwnd, msg, wp, lp) : DefWindowProcA(hwnd, msg, wp, lp);
+}
+
+LRESULT formMessage(Viewer& v, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_CREATE:
+      onCreate(v);
+      return 0;
+    case WM_COMMAND:
+      onCommand(v, LOWORD(wp), HIWORD(wp));
+      return 0;
+    case WM_HSCROLL:
+      if (reinterpret_cast<HWND>(lp) == v.hscroll) onHScroll(v, wp);
+      return 0;
+    case WM_MOUSEWHEEL:
+      if (!overPicture(v, lp)) break;
+      onWheel(v, wp);
+      return 0;
+    case WM_SIZE:
+      if (v.renderer.hasViewport()) v.renderer.blit(v.picture);
+      return 0;
+    case WM_CLOSE:
+      DestroyWindow(hwnd);
+      return 0;
+    case WM_DESTROY:
+      releaseModel(v);
+      v.renderer.release();
+      PostQuitMessage(0);
       return 0;
   }
   return DefWindowProcA(hwnd, msg, wp, lp);
 }
 
 LRESULT CALLBACK formProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  switch (msg) {
-    case WM_CREATE:
-      g.form = hwnd;
-      onCreate();
-      return 0;
-    case WM_COMMAND:
-      onCommand(LOWORD(wp), HIWORD(wp));
-      return 0;
-    case WM_HSCROLL:
-      if (reinterpret_cast<HWND>(lp) == g.hscroll) onHScroll(wp);
-      return 0;
-    case WM_SIZE:
-      if (g.renderer.hasViewport()) g.renderer.Blt2(g.picture);
-      return 0;
-    case WM_CLOSE:
-      DestroyWindow(hwnd);
-      return 0;
-    case WM_DESTROY:
-      releaseModel();
-      g.renderer.release();
-      PostQuitMessage(0);
-      return 0;
+  if (msg == WM_NCCREATE) {
+    auto* v = static_cast<Viewer*>(reinterpret_cast<CREATESTRUCTA*>(lp)->lpCreateParams);
+    v->form = hwnd;
+    SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(v));
   }
-  return DefWindowProcA(hwnd, msg, wp, lp);
+  Viewer* v = viewerOf(hwnd);
+  return v ? formMessage(*v, hwnd, msg, wp, lp) : DefWindowProcA(hwnd, msg, wp, lp);
 }
 
 LRESULT CALLBACK loadingProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -404,35 +463,22 @@ LRESULT CALLBACK loadingProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProcA(hwnd, msg, wp, lp);
 }
 
-void createLoadingWindow() {
-  g.loading = CreateWindowExA(WS_EX_TOOLWINDOW, kLoadingClass, "", WS_POPUP, 0, 0, kLoadingWidth, kLoadingHeight, g.form,
-                              nullptr, g.instance, nullptr);
-  HDC screen = GetDC(nullptr);
-  const int height = -MulDiv(kLoadingPoints, GetDeviceCaps(screen, LOGPIXELSY), 72);
-  ReleaseDC(nullptr, screen);
-  g.loading_font = CreateFontA(height, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, VARIABLE_PITCH | FF_SWISS,
-                               "Arial");
-  HWND label = CreateWindowExA(0, "STATIC", kLoadingText, WS_CHILD | WS_VISIBLE | SS_CENTER | SS_CENTERIMAGE, 0, 0,
-                               kLoadingWidth, kLoadingHeight, g.loading,
-                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_LOADING_LABEL)), g.instance, nullptr);
-  SendMessageA(label, WM_SETFONT, reinterpret_cast<WPARAM>(g.loading_font), FALSE);
+void createLoadingWindow(Viewer& v) {
+  v.loading = CreateWindowExA(WS_EX_TOOLWINDOW, kLoadingClass, "", WS_POPUP, 0, 0, kLoadingWidth, kLoadingHeight,
+                              v.form, nullptr, v.instance, nullptr);
+  const int height = -MulDiv(kLoadingPoints, GetDeviceCaps(WindowDc(nullptr).get(), LOGPIXELSY), 72);
+  v.loading_font.reset(CreateFontA(height, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0,
+                                   VARIABLE_PITCH | FF_SWISS, "Arial"));
+  HWND label = win_AddControl(v.loading, IDC_LOADING_LABEL, "STATIC", kLoadingText, SS_CENTER | SS_CENTERIMAGE, 0, 0,
+                              kLoadingWidth, kLoadingHeight);
+  SendMessageA(label, WM_SETFONT, reinterpret_cast<WPARAM>(v.loading_font.get()), FALSE);
 }
 
-bool registerClasses() {
-  WNDCLASSA wc = {};
-  wc.hInstance = g.instance;
-  wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-  wc.lpfnWndProc = formProc;
-  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  wc.lpszClassName = kFormClass;
-  if (!RegisterClassA(&wc)) return false;
-  wc.lpfnWndProc = pictureProc;
-  wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-  wc.lpszClassName = kPictureClass;
-  if (!RegisterClassA(&wc)) return false;
-  wc.lpfnWndProc = loadingProc;
-  wc.lpszClassName = kLoadingClass;
-  return RegisterClassA(&wc) != 0;
+bool registerClasses(HINSTANCE instance) {
+  HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+  return win_RegisterClass(instance, kFormClass, formProc, 0, IDC_ARROW, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1)) &&
+         win_RegisterClass(instance, kPictureClass, pictureProc, 0, IDC_ARROW, black) &&
+         win_RegisterClass(instance, kLoadingClass, loadingProc, 0, IDC_ARROW, black);
 }
 
 std::string programDir() {
@@ -443,70 +489,62 @@ std::string programDir() {
   return slash == std::string::npos ? std::string() : dir.substr(0, slash + 1);
 }
 
-void LoadItems() {
+void loadItems(Viewer& v) {
   std::vector<uint8_t> bytes;
   if (!file_ReadWholeLoose(kItemListFile, bytes)) {
-    message(std::string(kMsgFileNotFound) + kItemListFile);
+    showMessage(v, std::string(kMsgFileNotFound) + kItemListFile);
     return;
   }
   ViewerError error;
-  if (!itemlist_Parse(std::string(bytes.begin(), bytes.end()), g.items, &error))
-    message(viewer_ErrorText("LoadItems", error));
+  if (!itemlist_Parse(std::string(bytes.begin(), bytes.end()), v.items, &error))
+    showMessage(v, viewer_ErrorText("LoadItems", error));
 }
 
 // The start-up in its order; false when the program ends.
-bool startUp(int show) {
-  LoadItems();
-  g.index = SearchPff(archive_ViewerArchives());
-  if (!g.renderer.createDirectDraw() || !g.renderer.InitSurfaces(g.picture)) {
-    endProgram(kMsgNoDevice);
+bool startUp(Viewer& v, int show) {
+  loadItems(v);
+  v.index = archive_SearchModels(archive_ViewerArchives());
+  if (!v.renderer.createDirectDraw() || !v.renderer.initSurfaces(v.picture)) {
+    endProgram(v, kMsgNoDevice);
     return false;
   }
-  g.renderer.CreateZbuffer();  // without one the device still draws, unsorted
-  const DWORD bits = g.renderer.displayBits();
+  v.renderer.createZbuffer();  // without one the device still draws, unsorted
+  const DWORD bits = v.renderer.displayBits();
   if (bits && bits <= 8) {
-    endProgram(kMsgColourMode);
+    endProgram(v, kMsgColourMode);
     return false;
   }
-  if (!g.renderer.createDevice()) {
-    endProgram(kMsgNoDevice);
+  if (!v.renderer.createDevice()) {
+    endProgram(v, kMsgNoDevice);
     return false;
   }
   RenderError error;
-  if (!g.renderer.InitializeScene(error))
-    message(viewer_ErrorText("InitializeScene", {static_cast<int>(error.code), error.description}));
-  g.camera.distance = kCameraStartDistance;
-  ShowWindow(g.form, show);
-  UpdateWindow(g.form);
-  setCull(IDM_CULL_CW);
-  setViewSize(kStartViewSize);
+  if (!v.renderer.initializeScene(error))
+    showMessage(v, viewer_ErrorText("InitializeScene", {static_cast<int>(error.code), error.description}));
+  v.camera.distance = kCameraStartDistance;
+  ShowWindow(v.form, show);
+  UpdateWindow(v.form);
+  setCull(v, IDM_CULL_CW);
+  setViewSize(v, kStartViewSize);
   return true;
 }
 
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
-  g.instance = instance;
-  g.program_dir = programDir();
-  if (!registerClasses()) return 1;
+  Viewer viewer;
+  viewer.instance = instance;
+  viewer.program_dir = programDir();
+  if (!registerClasses(instance)) return 1;
   const DWORD style = WS_CAPTION | WS_SYSMENU | WS_BORDER;  // fixed single border, no minimise or maximise
   RECT r = {0, 0, kClientWidth, kClientHeight};
   HMENU menu = LoadMenuA(instance, MAKEINTRESOURCEA(IDR_FORM1_MENU));
   AdjustWindowRect(&r, style, TRUE);
   const int w = r.right - r.left, h = r.bottom - r.top;
-  HWND form = CreateWindowExA(0, kFormClass, kFormCaption, style, (GetSystemMetrics(SM_CXSCREEN) - w) / 2,
-                              (GetSystemMetrics(SM_CYSCREEN) - h) / 2, w, h, nullptr, menu, instance, nullptr);
-  if (!form) return 1;
-  createLoadingWindow();
-  if (startUp(show)) {
-    MSG msg;
-    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
-      if (!IsDialogMessageA(g.form, &msg)) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-      }
-    }
-  }
-  if (g.loading_font) DeleteObject(g.loading_font);
-  return 0;
+  if (!CreateWindowExA(0, kFormClass, kFormCaption, style, (GetSystemMetrics(SM_CXSCREEN) - w) / 2,
+                       (GetSystemMetrics(SM_CYSCREEN) - h) / 2, w, h, nullptr, menu, instance, &viewer))
+    return 1;
+  createLoadingWindow(viewer);
+  if (!startUp(viewer, show)) return 0;
+  return win_RunMessageLoop(viewer.form);
 }

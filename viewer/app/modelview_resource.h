@@ -13,6 +13,7 @@
 #define IDC_COMMAND13 109
 #define IDC_LABEL5 110
 #define IDC_LABEL6 111
+#define IDC_VIEWER_HINT 6400  // the one-line hint under the picture
 
 // Form2
 #define IDC_LOADING_LABEL 120

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "editor/win/win_toolkit.h"
 #include "viewer/texture_image.h"
 
 namespace {
@@ -61,7 +62,7 @@ bool Renderer::createDirectDraw() {
   return SUCCEEDED(dd_->SetCooperativeLevel(nullptr, DDSCL_NORMAL));
 }
 
-bool Renderer::InitSurfaces(HWND picture) {
+bool Renderer::initSurfaces(HWND picture) {
   if (!dd_) return false;
   RECT r;
   GetWindowRect(picture, &r);
@@ -77,7 +78,7 @@ bool Renderer::InitSurfaces(HWND picture) {
   return SUCCEEDED(dd_->QueryInterface(IID_IDirect3D7, reinterpret_cast<void**>(d3d_.put())));
 }
 
-bool Renderer::CreateZbuffer() {
+bool Renderer::createZbuffer() {
   if (!d3d_ || !back_) return false;
   ZFormatSearch search;
   d3d_->EnumZBufferFormats(IID_IDirect3DRGBDevice, onZFormat, &search);
@@ -114,7 +115,7 @@ bool Renderer::createDevice() {
   return SUCCEEDED(device_->SetViewport(&vp));
 }
 
-bool Renderer::InitializeScene(RenderError& error) {
+bool Renderer::initializeScene(RenderError& error) {
   auto failed = [&](HRESULT hr, const char* what) {
     if (SUCCEEDED(hr)) return false;
     error.code = hr;
@@ -156,7 +157,7 @@ void Renderer::setViewportSize(int width, int height) {
   device_->SetViewport(&vp);
 }
 
-void Renderer::MoveCamera(const Camera& camera) {
+void Renderer::moveCamera(const Camera& camera) {
   if (!device_) return;
   D3DMATRIX view = toD3D(camera_ViewMatrix(camera_Eye(camera), camera_Target(camera), {0, 1, 0}));
   device_->SetTransform(D3DTRANSFORMSTATE_VIEW, &view);
@@ -173,7 +174,7 @@ bool Renderer::find16BitFormat() {
   return true;
 }
 
-IDirectDrawSurface7* Renderer::CreateTextureSurface(const Model5Texture& texture) {
+IDirectDrawSurface7* Renderer::createTextureSurface(const Model5Texture& texture) {
   const PixelFormat16 format = {texture_format_.dwRBitMask, texture_format_.dwGBitMask, texture_format_.dwBBitMask};
   std::vector<uint16_t> image;
   if (!texture_Image16(texture, format, image)) return nullptr;
@@ -206,11 +207,11 @@ IDirectDrawSurface7* Renderer::CreateTextureSurface(const Model5Texture& texture
   return surface;
 }
 
-void Renderer::LoadTextures(const Model5& model) {
+void Renderer::loadTextures(const Model5& model) {
   releaseTextures();
   if (!dd_ || !have_texture_format_) return;
   for (const SlotTexture& s : texture_SlotsToLoad(model))
-    textures_[static_cast<size_t>(s.slot)] = CreateTextureSurface(*s.texture);
+    textures_[static_cast<size_t>(s.slot)] = createTextureSurface(*s.texture);
 }
 
 void Renderer::releaseTextures() {
@@ -242,7 +243,7 @@ void Renderer::draw(const TriangleList& list, const std::vector<DrawCall>& calls
   device_->EndScene();
 }
 
-void Renderer::Blt2(HWND picture) {
+void Renderer::blit(HWND picture) {
   if (!back_) return;
   RECT r;
   GetWindowRect(picture, &r);
@@ -252,10 +253,11 @@ void Renderer::Blt2(HWND picture) {
   HRESULT hr = back_->GetDC(&source);
   if (hr == DDERR_SURFACELOST && SUCCEEDED(back_->Restore())) hr = back_->GetDC(&source);
   if (FAILED(hr)) return;
-  // the picture box's own device context clips the copy to exactly its area
-  HDC target = GetDC(picture);
-  BitBlt(target, 0, 0, width, height, source, 0, 0, SRCCOPY);
-  ReleaseDC(picture, target);
+  {
+    // the picture box's own device context clips the copy to exactly its area
+    const WindowDc target(picture);
+    BitBlt(target.get(), 0, 0, width, height, source, 0, 0, SRCCOPY);
+  }
   back_->ReleaseDC(source);
 }
 

@@ -62,11 +62,11 @@ class Renderer {
   // DirectDraw for the default display driver, normal cooperative level.
   bool createDirectDraw();
   // The back buffer of the picture box's size, the Direct3D object.
-  bool InitSurfaces(HWND picture);
+  bool initSurfaces(HWND picture);
   // The z-buffer in the first format the software device offers whose flags
   // are exactly the z-buffer flag (else the last one offered), attached to
   // the back buffer.
-  bool CreateZbuffer();
+  bool createZbuffer();
   // Bits per pixel of the display mode; 0 when it cannot be read.
   DWORD displayBits();
   // The hardware device, else the software RGB device, on the back buffer;
@@ -74,31 +74,31 @@ class Renderer {
   bool createDevice();
   bool hasViewport() const { return static_cast<bool>(device_); }
   // z-buffer on, white ambient material and light, the projection.
-  bool InitializeScene(RenderError& error);
+  bool initializeScene(RenderError& error);
 
   void setCullMode(D3DCULL mode);
   void setRenderMode(RenderMode mode);
   RenderMode renderMode() const { return mode_; }
   void setViewportSize(int width, int height);
-  void MoveCamera(const Camera& camera);
+  void moveCamera(const Camera& camera);
 
   // The first 16-bit texture format without alpha, luminance, bump-map bits
   // or four-character code; false when the device has none.
   bool find16BitFormat();
   // A texture surface per slot, made in memory from its palette and pixels; a
   // slot whose surface cannot be made stays empty.
-  void LoadTextures(const Model5& model);
+  void loadTextures(const Model5& model);
   void releaseTextures();
 
   // Clears to blue, draws the calls and ends the scene.
   void draw(const TriangleList& list, const std::vector<DrawCall>& calls);
   // Copies the back buffer's rectangle of the picture box's size onto the
   // picture box.
-  void Blt2(HWND picture);
+  void blit(HWND picture);
   void release();
 
  private:
-  IDirectDrawSurface7* CreateTextureSurface(const Model5Texture& texture);
+  IDirectDrawSurface7* createTextureSurface(const Model5Texture& texture);
 
   ComRef<IDirectDraw7> dd_;
   ComRef<IDirectDrawSurface7> back_, zbuffer_;
