@@ -7,6 +7,7 @@
 #include "editor/data/text_format.h"
 #include "editor/data/text_table.h"
 #include "editor/shell/terrain.h"
+#include "editor/shell/view_zoom.h"
 
 namespace {
 
@@ -54,15 +55,16 @@ std::string shell_GridLabelText(int32_t grid_size) {
 int32_t shell_GridPlus(int32_t grid_size) { return grid_size < kGridSizeMax ? grid_size * 2 : grid_size; }
 int32_t shell_GridMinus(int32_t grid_size) { return grid_size > kGridSizeMin ? grid_size / 2 : grid_size; }
 
+// A step past a limit stops at the limit without a redraw.
 ZoomStep shell_ZoomIn(float zoom) {
-  const float z = static_cast<float>(zoom * 1.1);
+  const float z = view_ZoomUp(zoom);
   if (z > kZoomMax) return {kZoomMax, false};
   return {z, true};
 }
 
 ZoomStep shell_ZoomOut(float zoom) {
-  const float z = static_cast<float>(zoom * 0.9);
-  if (z >= 0.0001) return {z, true};
+  const float z = view_ZoomDown(zoom);
+  if (z >= kZoomMin) return {z, true};
   return {kZoomMin, false};
 }
 

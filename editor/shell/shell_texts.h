@@ -30,7 +30,8 @@ std::string shell_GridLabelText(int32_t grid_size);
 int32_t shell_GridPlus(int32_t grid_size);
 int32_t shell_GridMinus(int32_t grid_size);
 
-// Zoom keys: the new zoom, and whether the map is redrawn (a clamped zoom is not).
+// Zoom keys and wheel: the next scale of the zoom ladder (view_zoom.h), and
+// whether the map is redrawn (a zoom clamped to a limit is not).
 constexpr float kZoomMax = 1000.0f;
 constexpr float kZoomMin = 0.0001f;
 struct ZoomStep {
