@@ -103,7 +103,7 @@ INT_PTR CALLBACK keysHelpProc(HWND dlg, UINT msg, WPARAM wp, LPARAM) {
     case WM_INITDIALOG: {
       SetWindowTextA(dlg, shell_TextOr("Keys and Mouse", "TITLE", "Keys and Mouse"));
       HWND list = GetDlgItem(dlg, IDC_KEYS_LIST);
-      INT tab = 120;  // dialog units: past the longest keys
+      INT tab = 110;  // dialog units: past the longest keys
       SendMessageA(list, LB_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(&tab));
       std::vector<KeyHelpEntry> entries = keyEntries();
       const std::vector<KeyHelpEntry> mouse = keyhelp_MouseEntries();

@@ -158,9 +158,7 @@ std::vector<ToolControl> toolControls(int cw, int ch) {
   const int button_h = (7 * ch) / 4;
   const int row3 = 3 * ch + ch / 2 + ch / 4;
   const int row4 = 4 * ch + 2 * (ch / 2);
-  const int row5 = row4 + ch + ch / 4;  // the zoom readout
-  const int below_grid = ch + ch / 4;   // the show group sits lower by the readout's row
-  const auto show = [&](int line) { return line * ch + ch / 2 + below_grid; };
+  const auto show = [&](int line) { return line * ch + ch / 2; };
   using K = ControlKind;
   return {
       {IDC_COLOR_MAP_BUTTON, "COLOR_MAP_BUTTON", K::kRadio, true, cw, ch / 2, 4 * cw, button_h, CMD_COLOR_MAP},
@@ -172,16 +170,16 @@ std::vector<ToolControl> toolControls(int cw, int ch) {
       {IDC_LAYER_BUTTON, "LAYER_BUTTON", K::kPush, true, 62 * cw, ch / 2, 20 * cw, button_h, CMD_VISIBLE_LAYERS},
       {IDC_UNSELECT_ALL_BUTTON, "UNSELECT_ALL_BUTTON", K::kPush, true, 84 * cw, ch / 2, 20 * cw, button_h,
        CMD_UNSELECT_ALL},
-      {IDC_GRID_GROUP, "GRID", K::kGroupBox, true, cw, 2 * ch + ch / 2, 25 * cw, 4 * ch + below_grid, 0},
+      // the zoom readout, after the buttons of the top row
+      {IDC_ZOOM_LABEL, nullptr, K::kStatic, true, 106 * cw, ch / 2 + ch / 4, 18 * cw, ch, 0},
+      {IDC_GRID_GROUP, "GRID", K::kGroupBox, true, cw, 2 * ch + ch / 2, 25 * cw, 4 * ch, 0},
       {IDC_GRID_VIEW, "VIEW", K::kCheck, false, 2 * cw, row3, 14 * cw, ch, CMD_GRID_VIEW},
       {IDC_GRID_MINUS, "GRID-", K::kPush, false, 17 * cw, row3, 3 * cw, ch, CMD_GRID_MINUS},
       {IDC_GRID_PLUS, "GRID+", K::kPush, false, 21 * cw, row3, 3 * cw, ch, CMD_GRID_PLUS},
-      {IDC_SNAP_TO_GRID, "SNAP_TO_GRID", K::kCheck, false, 2 * cw, row4, 12 * cw, ch, CMD_SNAP_TO_GRID},
-      // wide enough for "Grid 4096 m" and "Grid 0.390625 cm"
-      {IDC_GRID_SIZE_LABEL, "DEFAULT_GRID_SIZE", K::kStatic, false, 14 * cw, row4, 11 * cw + cw / 2, ch, 0},
-      {IDC_ZOOM_LABEL, nullptr, K::kStatic, false, 14 * cw, row5, 11 * cw + cw / 2, ch, 0},
-      {IDC_SHOW_GROUP, "SHOW", K::kGroupBox, true, cw, 6 * ch + ch / 2 + below_grid, 25 * cw,
-       17 * ch + ch / 2 - below_grid, 0},
+      {IDC_SNAP_TO_GRID, "SNAP_TO_GRID", K::kCheck, false, 2 * cw, row4, 14 * cw, ch, CMD_SNAP_TO_GRID},
+      // at least this wide; widened at creation to its longest text (fitGridLabel)
+      {IDC_GRID_SIZE_LABEL, "DEFAULT_GRID_SIZE", K::kStatic, false, 17 * cw, row4, 8 * cw, ch, 0},
+      {IDC_SHOW_GROUP, "SHOW", K::kGroupBox, true, cw, 6 * ch + ch / 2, 25 * cw, 17 * ch + ch / 2, 0},
       {IDC_VEHICLES, "VEHICLES", K::kCheck, false, 2 * cw, show(7), 17 * cw, ch, CMD_SHOW_VEHICLES},
       {IDC_PEOPLE, "PEOPLE", K::kCheck, false, 2 * cw, show(8), 17 * cw, ch, CMD_SHOW_PEOPLE},
       {IDC_BUILDINGS, "BUILDINGS", K::kCheck, false, 2 * cw, show(9), 17 * cw, ch, CMD_SHOW_BUILDINGS},
@@ -230,6 +228,27 @@ void measureFixedFont(EditorApp& a, HWND w) {
   }
 }
 
+// The grid label as wide as its longest text in its font ("Grid 4096 m",
+// "Grid 0.4 cm"), so that no unit is cut off; its place stays.
+void fitGridLabel(HWND w, HFONT font) {
+  HWND label = GetDlgItem(w, IDC_GRID_SIZE_LABEL);
+  WindowDc dc(label);
+  if (!label || !dc.get()) return;
+  SelectInDc use_font(dc.get(), font);
+  int widest = 0;
+  for (int32_t g = kGridSizeMin; g <= kGridSizeMax; g *= 2) {
+    const std::string text = shell_GridLabelText(g);
+    SIZE size = {};
+    if (GetTextExtentPoint32A(dc.get(), text.c_str(), static_cast<int>(text.size()), &size) && size.cx > widest)
+      widest = size.cx;
+  }
+  RECT rc;
+  GetWindowRect(label, &rc);
+  MapWindowPoints(nullptr, w, reinterpret_cast<POINT*>(&rc), 2);
+  if (widest + 2 > rc.right - rc.left)
+    SetWindowPos(label, nullptr, 0, 0, widest + 2, rc.bottom - rc.top, SWP_NOMOVE | SWP_NOZORDER);
+}
+
 void createToolControls(EditorApp& a, HWND w) {
   HFONT font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
   for (const ToolControl& c : toolControls(a.cw, a.ch)) {
@@ -240,6 +259,7 @@ void createToolControls(EditorApp& a, HWND w) {
     if (control) SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   }
   for (int id : kCheckedAtStart) CheckDlgButton(w, id, BST_CHECKED);
+  fitGridLabel(w, font);
   app_UpdateGridText(a);
   app_UpdateZoomText(a);
   std::vector<std::pair<int, int>> commands;

@@ -69,8 +69,15 @@ int view_WheelSteps(int& rest, int delta) {
 }
 
 std::string view_ZoomText(float zoom) {
-  const double percent = 100.0 * zoom / kZoomStart;
-  char number[32];
-  std::snprintf(number, sizeof number, percent >= 100.0 ? "%.0f" : percent >= 10.0 ? "%.1f" : "%.2f", percent);
+  // three significant digits, never in exponent form
+  double percent = 100.0 * zoom / kZoomStart;
+  char number[48];
+  if (percent < 999.5) {
+    std::snprintf(number, sizeof number, "%.3g", percent);
+  } else {
+    const double unit = std::pow(10.0, std::floor(std::log10(percent)) - 2);
+    percent = std::round(percent / unit) * unit;
+    std::snprintf(number, sizeof number, "%.0f", percent);
+  }
   return text_Format(shell_TextOr("Med Window Text", "ZOOM_READOUT", "Zoom %s%%"), {number});
 }

@@ -29,5 +29,5 @@ void view_ZoomAbout(ViewState& v, int width, int height, int px, int py, float n
 int view_WheelSteps(int& rest, int delta);
 
 // The zoom readout beside the grid label: the scale against the start scale,
-// in percent.
+// in percent to three significant digits.
 std::string view_ZoomText(float zoom);

@@ -1,4 +1,4 @@
-// The editor shell's decisions: title, grid label, zoom and arrow steps, the
+// The editor shell's decisions: title, grid label, arrow steps (the zoom steps in test_view_zoom.cpp), the
 // information windows' texts, the strip viewer, the command line's mission.
 #include <gtest/gtest.h>
 
@@ -79,21 +79,6 @@ TEST(ShellSteps, GridPlusAndMinusStopAtTheEnds) {
   EXPECT_EQ(shell_GridPlus(1048576), 1048576);
   EXPECT_EQ(shell_GridMinus(2), 1);
   EXPECT_EQ(shell_GridMinus(1), 1);
-}
-
-TEST(ShellSteps, ZoomClampsWithoutRedraw) {
-  const ZoomStep in = shell_ZoomIn(909.1f);
-  EXPECT_EQ(in.zoom, 1000.0f);
-  EXPECT_FALSE(in.redraw);
-  const ZoomStep normal = shell_ZoomIn(0.001f);
-  EXPECT_FLOAT_EQ(normal.zoom, 0.0011f);
-  EXPECT_TRUE(normal.redraw);
-  const ZoomStep out = shell_ZoomOut(0.000105f);
-  EXPECT_EQ(out.zoom, kZoomMin);
-  EXPECT_FALSE(out.redraw);
-  const ZoomStep out2 = shell_ZoomOut(0.001f);
-  EXPECT_FLOAT_EQ(out2.zoom, 0.0009f);
-  EXPECT_TRUE(out2.redraw);
 }
 
 TEST(ShellSteps, ArrowStepIsATenthOfTheGrid) {
