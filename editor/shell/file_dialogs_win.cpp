@@ -53,10 +53,10 @@ bool filedlg_Choose(HWND owner, FileDialogKind kind, std::string& path, const st
   const char* title = nullptr;
   FileStart start;
   if (kind == FileDialogKind::kMissionSave) {
-    title = shell_TextOr("File I/O", "SAVE_TITLE", "Save Mission");
+    title = shell_SaveDialogTitle();
     start = filestart_Of(page_path);
   } else if (kind == FileDialogKind::kBinaryExport) {
-    title = shell_TextOr("File I/O", "EXPORT_TITLE", "Export Binary Mission");
+    title = shell_ExportDialogTitle();
     start = filestart_Of(page_path, ".bms");
   }
   if (start.name.size() < kPathCapacity) std::memcpy(file, start.name.c_str(), start.name.size() + 1);

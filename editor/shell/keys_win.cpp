@@ -101,7 +101,7 @@ const KeyRow* rowOfCommand(int command) {
 INT_PTR CALLBACK keysHelpProc(HWND dlg, UINT msg, WPARAM wp, LPARAM) {
   switch (msg) {
     case WM_INITDIALOG: {
-      SetWindowTextA(dlg, shell_TextOr("Keys and Mouse", "TITLE", "Keys and Mouse"));
+      SetWindowTextA(dlg, keyhelp_Text("TITLE", "Keys and Mouse").c_str());
       HWND list = GetDlgItem(dlg, IDC_KEYS_LIST);
       INT tab = 110;  // dialog units: past the longest keys
       SendMessageA(list, LB_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(&tab));
@@ -206,11 +206,10 @@ void keys_AddTooltips(EditorApp& a, const std::vector<std::pair<int, int>>& cont
   }
   // the zoom readout names the wheel and the zoom keys
   std::string zoom_keys = keyhelp_Text("MOUSE_WHEEL_NAME", "wheel");
-  for (const KeyHelpEntry& e : keyEntries())
-    if (e.what == keyhelp_Text("KEY_ZOOM_IN", "Zoom in") || e.what == keyhelp_Text("KEY_ZOOM_OUT", "Zoom out"))
-      zoom_keys += "; " + e.keys;
+  for (const KeyRow& r : kKeys)
+    if (r.action == KeyDo::kZoomIn || r.action == KeyDo::kZoomOut) zoom_keys += std::string(", ") + r.name;
   addTool(tip, a.main, GetDlgItem(a.main, IDC_ZOOM_LABEL),
-          keyhelp_Tooltip(shell_TextOr("Keys and Mouse", "ZOOM_TIP", "Zoom in and out"), zoom_keys));
+          keyhelp_Tooltip(keyhelp_Text("ZOOM_TIP", "Zoom in and out"), zoom_keys));
 }
 
 void view_OnMouseWheel(EditorApp& a, WPARAM wp, LPARAM lp) {

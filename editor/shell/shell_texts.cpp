@@ -204,3 +204,9 @@ bool shell_OfferPage2OnExit(const Mission& m) { return m.item_count > 0; }
 
 std::string shell_BackupFileName(int page) { return page == 1 ? "VEVE2BCK.MIS" : "VEVE1BCK.MIS"; }
 bool shell_PageNeedsBackup(const Mission& m) { return m.item_count > 0; }
+
+// ---- texts of the designer's comforts
+
+const char* shell_SaveDialogTitle() { return shell_TextOr("File I/O", "SAVE_TITLE", "Save Mission"); }
+const char* shell_ExportDialogTitle() { return shell_TextOr("File I/O", "EXPORT_TITLE", "Export Binary Mission"); }
+const char* shell_ZoomReadoutFormat() { return shell_TextOr("Med Window Text", "ZOOM_READOUT", "Zoom %s%%"); }

@@ -91,3 +91,11 @@ bool shell_OfferPage2OnExit(const Mission& m);
 std::string shell_BackupFileName(int page);
 // Pages that hold items are backed up.
 bool shell_PageNeedsBackup(const Mission& m);
+
+// ---- texts of the designer's comforts (built in, overridable by our own keys)
+
+// The titles of the save and export dialogs: "File I/O"/SAVE_TITLE, EXPORT_TITLE.
+const char* shell_SaveDialogTitle();
+const char* shell_ExportDialogTitle();
+// The zoom readout's format, with the percent as a string: "Med Window Text"/ZOOM_READOUT.
+const char* shell_ZoomReadoutFormat();

@@ -79,5 +79,5 @@ std::string view_ZoomText(float zoom) {
     percent = std::round(percent / unit) * unit;
     std::snprintf(number, sizeof number, "%.0f", percent);
   }
-  return text_Format(shell_TextOr("Med Window Text", "ZOOM_READOUT", "Zoom %s%%"), {number});
+  return text_Format(shell_ZoomReadoutFormat(), {number});
 }
