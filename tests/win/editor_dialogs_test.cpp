@@ -72,8 +72,8 @@ void generalInfo(EditorApp& a) {
                      "a primary weapon not in the list shows the first entry");
                check(comboCount(dlg, IDC_GI_AUXILIARY) == 8 && comboCount(dlg, IDC_GI_SIDEARM) == 3,
                      "the equipment lists");
-               check(comboText(dlg, IDC_GI_TERRAIN).empty() && comboCount(dlg, IDC_GI_TERRAIN) >= 2,
-                     "terrain 'valley' equals no entry 'x.trn': nothing selected");
+               check(comboText(dlg, IDC_GI_TERRAIN) == "valley.trn" && comboCount(dlg, IDC_GI_TERRAIN) >= 2,
+                     "terrain 'valley' selects its entry 'valley.trn'");
                check(comboText(dlg, IDC_GI_WIN_1) == text_FindNumbered(gamedata_Global().weapon_table.get(),
                                                                        "WinConditions", "STRWINCOND%0.3i", 1),
                      "win sub-goal 1 selects its condition");
