@@ -7,6 +7,7 @@
 #include "editor/data/sunsets.h"
 #include "editor/data/tokenizer.h"
 #include "editor/app/dialogs.h"
+#include "editor/mission/export_warnings.h"
 #include "editor/mission/mission_export.h"
 #include "editor/mission/mission_models.h"
 #include "editor/mission/mission_ops.h"
@@ -15,6 +16,7 @@
 #include "editor/resources/resource.h"
 #include "editor/app/editor_app.h"
 #include "editor/app/file_dialogs.h"
+#include "editor/app/keys.h"
 #include "editor/map/map_render.h"
 #include "editor/app/page_input.h"
 #include "editor/session/shell_texts.h"
@@ -291,6 +293,7 @@ void onWaypointNames(EditorApp& a) {
 }
 void onWind(EditorApp& a) { dlg_Wind(a); }
 void onAbout(EditorApp& a) { dlg_About(a); }
+void onKeysHelp(EditorApp& a) { keys_ShowHelp(a); }
 
 void onSaveCharacterMap(EditorApp& a) {
   Page& p = session_Current(a.session);
@@ -308,11 +311,12 @@ void onSave(EditorApp& a) { app_SavePage(a, currentPage(a)); }
 
 void onExport(EditorApp& a) {
   std::string path;
-  if (!filedlg_Choose(a.main, FileDialogKind::kBinaryExport, path)) return;
+  if (!filedlg_Choose(a.main, FileDialogKind::kBinaryExport, path, session_Current(a.session).path)) return;
   ExportStatus status;
-  filedlg_WriteOrReport(a.main, path,
-                        [&](const char* p) { return mission_ExportBinary(current(a), sunsets_Table(), p, &status); });
+  const bool written = filedlg_WriteOrReport(
+      a.main, path, [&](const char* p) { return mission_ExportBinary(current(a), sunsets_Table(), p, &status); });
   mission_ReportExport(status);  // a warning box for each class group cut to its limit
+  if (written) exportwarn_Report(current(a), sunsets_Table());  // one box for the texts the file cuts
   // the export sorts the page's items
   app_RefreshInfo(a);
   app_InvalidateMap(a);
@@ -380,6 +384,7 @@ const CommandRow kCommands[] = {
     {CMD_AREA_TRIGGERS, onAreaTriggers},
     {CMD_ABOUT, onAbout},
     {CMD_BRIEFING, onBriefing},
+    {CMD_KEYS_HELP, onKeysHelp},
 };
 
 }  // namespace
@@ -423,8 +428,8 @@ bool app_OpenMissionFile(EditorApp& a, int page, const std::string& path) {
 
 bool app_SavePage(EditorApp& a, int page) {
   std::string path;
-  if (!filedlg_Choose(a.main, FileDialogKind::kMissionSave, path)) return false;
   Page& p = a.session.pages[page == 1 ? 1 : 0];
+  if (!filedlg_Choose(a.main, FileDialogKind::kMissionSave, path, p.path)) return false;
   if (!filedlg_WriteOrReport(a.main, path, [&](const char* to) { return mission_WriteText(*p.mission, to); }))
     return false;
   p.path = path;

@@ -8,6 +8,7 @@
 
 #include "editor/data/text_table.h"
 #include "editor/mission/mission_lists.h"
+#include "editor/session/file_start.h"
 #include "editor/session/shell_texts.h"
 
 namespace {
@@ -42,13 +43,25 @@ std::string filterOf(const char* description, const char* pattern) {
 
 }  // namespace
 
-bool filedlg_Choose(HWND owner, FileDialogKind kind, std::string& path) {
+bool filedlg_Choose(HWND owner, FileDialogKind kind, std::string& path, const std::string& page_path) {
   const DialogSetup setup = setupOf(kind);
   const std::string filter = filterOf(text_Get("File I/O", setup.description_key), text_Get("File I/O", setup.pattern_key));
   const std::string def_ext = text_Get("File I/O", "DEF_EXT");
   char directory[MAX_PATH] = {};
   GetCurrentDirectoryA(sizeof directory, directory);
   char file[kPathCapacity] = {};
+  const char* title = nullptr;
+  FileStart start;
+  if (kind == FileDialogKind::kMissionSave) {
+    title = shell_SaveDialogTitle();
+    start = filestart_Of(page_path);
+  } else if (kind == FileDialogKind::kBinaryExport) {
+    title = shell_ExportDialogTitle();
+    start = filestart_Of(page_path, ".bms");
+  }
+  if (start.name.size() < kPathCapacity) std::memcpy(file, start.name.c_str(), start.name.size() + 1);
+  if (!start.directory.empty() && start.directory.size() < sizeof directory)
+    std::memcpy(directory, start.directory.c_str(), start.directory.size() + 1);
 
   OPENFILENAMEA ofn;
   std::memset(&ofn, 0, sizeof ofn);
@@ -60,6 +73,7 @@ bool filedlg_Choose(HWND owner, FileDialogKind kind, std::string& path) {
   ofn.nMaxFile = kPathCapacity;
   ofn.lpstrInitialDir = directory;
   ofn.lpstrDefExt = def_ext.c_str();
+  ofn.lpstrTitle = title;
   ofn.Flags = OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_EXPLORER | OFN_PATHMUSTEXIST;
   BOOL chosen;
   if (setup.save) {

@@ -20,7 +20,10 @@ enum class FileDialogKind {
 // "File I/O"/DEF_EXT. The save dialogs ask before overwriting. On OK path holds
 // the chosen full path (at most 259 characters) and the result is true; false
 // when the user cancelled.
-bool filedlg_Choose(HWND owner, FileDialogKind kind, std::string& path);
+// The mission save and export dialogs carry their own titles ("Save Mission",
+// "Export Binary Mission", overridable by "File I/O"/SAVE_TITLE and
+// EXPORT_TITLE) and start with the page's file (page_path; see file_start.h).
+bool filedlg_Choose(HWND owner, FileDialogKind kind, std::string& path, const std::string& page_path = std::string());
 
 // Asks for a text file with the save dialog and writes make_text() to it, made
 // once the file is chosen so that a header's time is that of writing (CR LF

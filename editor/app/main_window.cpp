@@ -10,6 +10,7 @@
 #include "editor/resources/resource.h"
 #include "editor/app/editor_app.h"
 #include "editor/session/game_data.h"
+#include "editor/app/keys.h"
 #include "editor/app/page_input.h"
 #include "editor/session/shell_texts.h"
 #include "editor/app/shell_windows.h"
@@ -56,6 +57,18 @@ const MenuKey kMainMenuKeys[] = {
 // The top-level popups named by position, counted before the deletions.
 const MenuKey kMainMenuPopups[] = {{0, "FILE"}, {1, "EDIT"}, {3, "PAGE"}, {4, "INFO"}};
 
+// Entries the game's text table does not name: the resource's text stands
+// unless the table has the key.
+const MenuKey kAddedMenuKeys[] = {
+    {CMD_UNDO, "EDIT_UNDO"},
+    {CMD_REDO, "EDIT_REDO"},
+    {CMD_WIND, "EDIT_WIND"},
+    {CMD_CHECK_MISSION, "EDIT_CHECKMISSION"},
+    {CMD_KEYS_HELP, "HELP_KEYSANDMOUSE"},
+    {CMD_ITEM_ATTRIBUTES, "MOUSE_ITEMATTRIBUTES"},
+};
+constexpr UINT kHelpPopup = 5;  // by position, before the deletions
+
 const MenuKey kMouseMenuKeys[] = {
     {CMD_INSERT_MODE, "EDIT_INSERTMODE"},   {CMD_PASTE, "EDIT_PASTE"},
     {CMD_UNHIDE_ALL, "MOUSE_UNHIDEALL"},    {CMD_VIEW_BY_TYPE, "MOUSE_VIEWBYTYPE"},
@@ -86,11 +99,25 @@ void setMenuTexts(HMENU menu, const MenuKey (&keys)[N]) {
   for (const MenuKey& k : keys) setMenuText(menu, k.id, FALSE, text_Get(kMenuSection, k.key));
 }
 
+// The table's text when it has the key, else the entry's own.
+void setMenuTextOr(HMENU menu, UINT item, BOOL by_position, const char* key) {
+  char own[256] = {};
+  if (!GetMenuStringA(menu, item, own, sizeof own, by_position ? MF_BYPOSITION : MF_BYCOMMAND)) return;
+  setMenuText(menu, item, by_position, shell_TextOr(kMenuSection, key, own));
+}
+
+void setAddedMenuTexts(HMENU menu) {
+  for (const MenuKey& k : kAddedMenuKeys) setMenuTextOr(menu, k.id, FALSE, k.key);
+}
+
 HMENU loadMainMenu(HINSTANCE inst) {
   HMENU menu = LoadMenuA(inst, "MenuMainWindow");
   if (!menu) return nullptr;
   for (const MenuKey& k : kMainMenuPopups) setMenuText(menu, k.id, TRUE, text_Get(kMenuSection, k.key));
   setMenuTexts(menu, kMainMenuKeys);
+  setMenuTextOr(menu, kHelpPopup, TRUE, "HELP");
+  setAddedMenuTexts(menu);
+  keys_AddToMenu(menu);
   DeleteMenu(menu, CMD_WRAP_OBJECTS, MF_BYCOMMAND);
   DeleteMenu(menu, 2, MF_BYPOSITION);  // Tools
   DeleteMenu(menu, CMD_WAYPOINT_NAMES, MF_BYCOMMAND);
@@ -106,7 +133,11 @@ HMENU loadPopup(HINSTANCE inst, const char* name, const MenuKey (&keys)[N]) {
   HMENU popup = GetSubMenu(bar, 0);
   RemoveMenu(bar, 0, MF_BYPOSITION);
   DestroyMenu(bar);
-  if (popup) setMenuTexts(popup, keys);
+  if (popup) {
+    setMenuTexts(popup, keys);
+    setAddedMenuTexts(popup);
+    keys_AddToMenu(popup);
+  }
   return popup;
 }
 
@@ -139,11 +170,14 @@ std::vector<ToolControl> toolControls(int cw, int ch) {
       {IDC_LAYER_BUTTON, "LAYER_BUTTON", K::kPush, true, 62 * cw, ch / 2, 20 * cw, button_h, CMD_VISIBLE_LAYERS},
       {IDC_UNSELECT_ALL_BUTTON, "UNSELECT_ALL_BUTTON", K::kPush, true, 84 * cw, ch / 2, 20 * cw, button_h,
        CMD_UNSELECT_ALL},
+      // the zoom readout, after the buttons of the top row
+      {IDC_ZOOM_LABEL, nullptr, K::kStatic, true, 106 * cw, ch / 2 + ch / 4, 18 * cw, ch, 0},
       {IDC_GRID_GROUP, "GRID", K::kGroupBox, true, cw, 2 * ch + ch / 2, 25 * cw, 4 * ch, 0},
       {IDC_GRID_VIEW, "VIEW", K::kCheck, false, 2 * cw, row3, 14 * cw, ch, CMD_GRID_VIEW},
       {IDC_GRID_MINUS, "GRID-", K::kPush, false, 17 * cw, row3, 3 * cw, ch, CMD_GRID_MINUS},
       {IDC_GRID_PLUS, "GRID+", K::kPush, false, 21 * cw, row3, 3 * cw, ch, CMD_GRID_PLUS},
       {IDC_SNAP_TO_GRID, "SNAP_TO_GRID", K::kCheck, false, 2 * cw, row4, 14 * cw, ch, CMD_SNAP_TO_GRID},
+      // at least this wide; widened at creation to its longest text (fitGridLabel)
       {IDC_GRID_SIZE_LABEL, "DEFAULT_GRID_SIZE", K::kStatic, false, 17 * cw, row4, 8 * cw, ch, 0},
       {IDC_SHOW_GROUP, "SHOW", K::kGroupBox, true, cw, 6 * ch + ch / 2, 25 * cw, 17 * ch + ch / 2, 0},
       {IDC_VEHICLES, "VEHICLES", K::kCheck, false, 2 * cw, show(7), 17 * cw, ch, CMD_SHOW_VEHICLES},
@@ -194,16 +228,44 @@ void measureFixedFont(EditorApp& a, HWND w) {
   }
 }
 
+// The grid label as wide as its longest text in its font ("Grid 4096 m",
+// "Grid 0.4 cm"), so that no unit is cut off; its place stays.
+void fitGridLabel(HWND w, HFONT font) {
+  HWND label = GetDlgItem(w, IDC_GRID_SIZE_LABEL);
+  WindowDc dc(label);
+  if (!label || !dc.get()) return;
+  SelectInDc use_font(dc.get(), font);
+  int widest = 0;
+  for (int32_t g = kGridSizeMin; g <= kGridSizeMax; g *= 2) {
+    const std::string text = shell_GridLabelText(g);
+    SIZE size = {};
+    if (GetTextExtentPoint32A(dc.get(), text.c_str(), static_cast<int>(text.size()), &size) && size.cx > widest)
+      widest = size.cx;
+  }
+  RECT rc;
+  GetWindowRect(label, &rc);
+  MapWindowPoints(nullptr, w, reinterpret_cast<POINT*>(&rc), 2);
+  if (widest + 2 > rc.right - rc.left)
+    SetWindowPos(label, nullptr, 0, 0, widest + 2, rc.bottom - rc.top, SWP_NOMOVE | SWP_NOZORDER);
+}
+
 void createToolControls(EditorApp& a, HWND w) {
   HFONT font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
   for (const ToolControl& c : toolControls(a.cw, a.ch)) {
     const char* cls = c.kind == ControlKind::kStatic ? "STATIC" : "BUTTON";
-    HWND control = CreateWindowExA(0, cls, text_Get(kControlSection, c.key), styleOf(c), c.x, c.y, c.w, c.h, w,
+    const char* label = c.key ? text_Get(kControlSection, c.key) : "";
+    HWND control = CreateWindowExA(0, cls, label, styleOf(c), c.x, c.y, c.w, c.h, w,
                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(c.id)), a.instance, nullptr);
     if (control) SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   }
   for (int id : kCheckedAtStart) CheckDlgButton(w, id, BST_CHECKED);
+  fitGridLabel(w, font);
   app_UpdateGridText(a);
+  app_UpdateZoomText(a);
+  std::vector<std::pair<int, int>> commands;
+  for (const ToolControl& c : toolControls(a.cw, a.ch))
+    if (c.command > 0) commands.emplace_back(c.id, c.command);
+  keys_AddTooltips(a, commands);
 }
 
 // The command a tool control's click sends; 0 for the focus-only controls, -1 for no control.
@@ -231,47 +293,8 @@ LRESULT onCommand(EditorApp& a, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   return 0;
 }
 
-void zoomTo(EditorApp& a, const ZoomStep& z) {
-  a.session.view.zoom = z.zoom;
-  if (z.redraw) app_RedrawMap(a);
-}
-
-void moveCentre(EditorApp& a, int dx, int dy) {
-  ViewState& v = a.session.view;
-  const int32_t step = shell_ArrowStep(v.grid_size);
-  v.centre_x += dx * step;
-  v.centre_y += dy * step;
-  app_InvalidateCenterInfo(a);
-  app_RedrawMap(a);
-}
-
 LRESULT onKeyDown(EditorApp& a, WPARAM key, LPARAM flags) {
-  ViewState& v = a.session.view;
-  switch (key) {
-    case VK_TAB: strip_PassKey(a, key, flags); break;
-    case VK_PRIOR:
-    case VK_NUMPAD9:
-    case VK_ADD: zoomTo(a, shell_ZoomIn(v.zoom)); break;
-    case VK_NEXT:
-    case VK_NUMPAD3:
-    case VK_SUBTRACT: zoomTo(a, shell_ZoomOut(v.zoom)); break;
-    case VK_SPACE: app_RedrawMap(a); break;
-    case VK_LEFT: moveCentre(a, -1, 0); break;
-    case VK_RIGHT: moveCentre(a, 1, 0); break;
-    case VK_UP: moveCentre(a, 0, 1); break;
-    case VK_DOWN: moveCentre(a, 0, -1); break;
-    case VK_INSERT: app_Command(a, CMD_INSERT_MODE); break;
-    case VK_DELETE: app_Command(a, CMD_DELETE); break;
-    case 'U': app_Command(a, CMD_UNSELECT_ALL); break;
-    case VK_F1: app_Command(a, CMD_COLOR_MAP); break;
-    case VK_F2: app_Command(a, CMD_DEPTH_MAP); break;
-    case VK_F3: app_Command(a, CMD_FIRST_ORDER_MAP); break;
-    case VK_NUMPAD2:
-    case VK_NUMPAD4:
-    case VK_NUMPAD6:
-    case VK_NUMPAD8: app_InvalidateMap(a); break;
-    default: break;
-  }
+  keys_Dispatch(a, key, flags);
   return 0;
 }
 
@@ -342,6 +365,7 @@ LRESULT CALLBACK mainWindowProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_CREATE: return onCreate(a, w);
     case WM_COMMAND: return onCommand(a, w, msg, wp, lp);
     case WM_KEYDOWN: return onKeyDown(a, wp, lp);
+    case WM_MOUSEWHEEL: view_OnMouseWheel(a, wp, lp); return 0;
     case WM_PAINT: return onPaint(a, w);
     case WM_TIMER: return onTimer(a, w, msg, wp, lp);
     case WM_CLOSE: return onClose(a, w);

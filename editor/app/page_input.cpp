@@ -9,6 +9,7 @@
 #include "editor/mission/mission_ops.h"
 #include "editor/resources/resource.h"
 #include "editor/session/interaction.h"
+#include "editor/app/keys.h"
 #include "editor/map/terrain.h"
 
 namespace {
@@ -19,7 +20,8 @@ Interaction& state() { return app_Get().session.interaction; }
 const WPARAM kForwarded[] = {CMD_COPY,         CMD_NUMERIC_MOVE,    CMD_EXIT,         CMD_CUT,
                              CMD_PASTE,        CMD_DELETE,          CMD_INSERT_MODE,  CMD_MOVE,
                              CMD_UNHIDE_ALL,   CMD_HIDE_SELECTED,   CMD_HIDE_UNSELECTED,
-                             CMD_VIEW_BY_TYPE, CMD_VIEW_BY_SIDE,    CMD_SELECT_TYPE};
+                             CMD_VIEW_BY_TYPE, CMD_VIEW_BY_SIDE,    CMD_SELECT_TYPE,
+                             CMD_ITEM_ATTRIBUTES};
 
 constexpr COLORREF kRubberBandColour = RGB(0, 0, 200);
 
@@ -140,6 +142,7 @@ void onMouseMove(EditorApp& a, HWND w, LPARAM lp) {
   const MoveOutcome out = ia_MouseMove(state(), surface(a), a.session.view, pt);
   switch (out.action) {
     case MoveAction::kZoom:
+      app_UpdateZoomText(a);
       if (!moreMouseMovesQueued()) app_RedrawMap(a);
       break;
     case MoveAction::kMovePreview:
@@ -244,6 +247,9 @@ bool page_HandleMessage(EditorApp& a, HWND w, UINT msg, WPARAM wp, LPARAM lp, LR
       return true;
     case WM_COMMAND:
       onCommand(a, wp, lp);
+      return true;
+    case WM_MOUSEWHEEL:
+      view_OnMouseWheel(a, wp, lp);
       return true;
     default:
       return false;

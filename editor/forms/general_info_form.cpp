@@ -60,6 +60,11 @@ int32_t form_EquipmentShown(EquipmentSlot slot, int32_t stored) {
   return rows.front().id;
 }
 
+bool form_SameTerrain(const std::string& entry, const char* stored) {
+  if (str_EqualNoCase(entry.c_str(), stored)) return true;
+  return stored[0] != '\0' && str_EqualNoCase(entry.c_str(), (std::string(stored) + ".trn").c_str());
+}
+
 std::vector<std::string> form_TerrainNames() {
   std::vector<std::string> out;
   if (StringList* list = strlist_Files("*.trn")) {
@@ -96,7 +101,7 @@ GeneralInfoForm form_GeneralInfoShow(const Mission& m, const std::vector<std::st
   f.cnv_file = g.cnv_file;
   f.tt_file = g.tt_file;
   for (const std::string& t : terrain_names)
-    if (str_EqualNoCase(t.c_str(), g.terrain)) {
+    if (form_SameTerrain(t, g.terrain)) {
       f.terrain = t;
       break;
     }
@@ -134,7 +139,7 @@ bool form_GeneralInfoStore(const GeneralInfoForm& f, Mission& m) {
   str_Copy(g.tt_file, form_Cut(f.tt_file, kMissionFileChars).c_str());
 
   bool terrain_changed = false;
-  if (!f.terrain.empty() && !str_EqualNoCase(f.terrain.c_str(), g.terrain)) {
+  if (!f.terrain.empty() && !form_SameTerrain(f.terrain, g.terrain)) {
     str_Copy(g.terrain, f.terrain.c_str());
     terrain_changed = true;
   }

@@ -58,6 +58,9 @@ int32_t form_EquipmentShown(EquipmentSlot slot, int32_t stored);
 
 // Terrain definitions that can be chosen ("*.trn", lower case, with extension).
 std::vector<std::string> form_TerrainNames();
+// Whether a terrain entry names the stored terrain: the same name, or the
+// stored name without its ".trn" (compared without case).
+bool form_SameTerrain(const std::string& entry, const char* stored);
 // GREEN, BROWN, WHITE, ALPHA of "Colors"; NICE_DAY, RAIN, SNOW of "Weather".
 std::vector<std::string> form_ItemColourTexts();
 std::vector<std::string> form_WeatherTexts();
@@ -89,7 +92,8 @@ GeneralInfoForm form_GeneralInfoShow(const Mission& m, const std::vector<std::st
                                      int win_count, int lose_count);
 
 // Stores the controls into the mission; true when the terrain name changed
-// (compared without case), so that the terrain must be loaded again.
+// (another entry than the stored terrain's, see form_SameTerrain), so that the
+// terrain must be loaded again; the stored name stays as it is otherwise.
 bool form_GeneralInfoStore(const GeneralInfoForm& f, Mission& m);
 
 // An edit read as an unsigned number: blanks around decimal digits; any other

@@ -73,6 +73,10 @@
 #define CMD_WRAP_OBJECTS 40005
 #define CMD_ABOUT 40006
 #define CMD_BRIEFING 40007
+#define CMD_UNDO 40010
+#define CMD_REDO 40011
+#define CMD_CHECK_MISSION 40012
+#define CMD_KEYS_HELP 40020
 
 // ---- tool controls of the main window
 #define IDC_COLOR_MAP_BUTTON 1001
@@ -411,3 +415,6 @@
 #define IDC_ACTION_TYPE_LABEL 4420
 #define IDC_ACTION_SUBTYPE_LABEL 4421
 #define IDC_ACTION_VARIABLES_GROUP 4422
+// The zoom readout and the Keys and Mouse window (KEYSHELP)
+#define IDC_ZOOM_LABEL 6200
+#define IDC_KEYS_LIST 6201

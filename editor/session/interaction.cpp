@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "editor/mission/mission_ops.h"
+#include "editor/session/key_help.h"
 #include "editor/map/terrain.h"
 
 MousePoint ia_MousePoint(uint32_t lparam) {
@@ -58,10 +59,12 @@ void ia_SnappedWorld(const Surface& s, const ViewState& v, MousePoint pt, int32_
 
 LeftDownAction ia_LeftDown(Interaction& ia, bool shift, bool ctrl, const ToolState& tools, MousePoint pt) {
   switch (ia.tool) {
-    case kToolNone:
+    case kToolNone: {
       if (ia.drag != kDragNone) return LeftDownAction::kNothing;
-      if (shift || ctrl) {
-        ia.tool = shift ? kToolAddRectangle : kToolRemoveRectangle;
+      Gesture gesture = Gesture::kPick;
+      keyhelp_GestureOf(MouseButton::kLeft, shift, ctrl, gesture);
+      if (gesture == Gesture::kAddRectangle || gesture == Gesture::kRemoveRectangle) {
+        ia.tool = gesture == Gesture::kAddRectangle ? kToolAddRectangle : kToolRemoveRectangle;
         ia.rect_start_x = ia.rect_corner_x = pt.x;
         ia.rect_start_y = ia.rect_corner_y = pt.y;
         return LeftDownAction::kStartRectangle;
@@ -72,6 +75,7 @@ LeftDownAction ia_LeftDown(Interaction& ia, bool shift, bool ctrl, const ToolSta
         return LeftDownAction::kPaint;
       }
       return LeftDownAction::kToggle;
+    }
     case kToolMove:
       return ia.drag == kDragNone ? LeftDownAction::kApplyMove : LeftDownAction::kNothing;
     case kToolPaste:
@@ -188,9 +192,11 @@ bool ia_Paint(const Surface& s, const ViewState& v, TerrainMaps& t, uint8_t char
 }
 
 RightDownAction ia_RightDown(Interaction& ia, bool shift, bool ctrl, float zoom, const Mission& page, MousePoint pt) {
-  if (shift || ctrl) {
+  Gesture gesture = Gesture::kMenuOrCancel;
+  keyhelp_GestureOf(MouseButton::kRight, shift, ctrl, gesture);
+  if (gesture != Gesture::kMenuOrCancel) {
     if (ia.drag != kDragNone) return RightDownAction::kNothing;
-    if (shift) {
+    if (gesture == Gesture::kZoomDrag) {
       ia.drag = kDragZoom;
       ia.zoom_at_drag_start = zoom;
       ia.x_at_drag_start = pt.x | 1;
@@ -213,7 +219,9 @@ bool ia_RightUp(Interaction& ia) {
 }
 
 bool ia_MiddleDown(const Interaction& ia, bool shift, bool ctrl) {
-  return ia.drag == kDragNone && !shift && !ctrl;
+  Gesture gesture = Gesture::kPick;
+  return ia.drag == kDragNone && keyhelp_GestureOf(MouseButton::kMiddle, shift, ctrl, gesture) &&
+         gesture == Gesture::kCentre;
 }
 
 void ia_Centre(const Surface& s, ViewState& v, MousePoint pt) {

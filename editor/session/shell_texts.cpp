@@ -7,6 +7,7 @@
 #include "editor/data/text_format.h"
 #include "editor/data/text_table.h"
 #include "editor/map/terrain.h"
+#include "editor/session/view_zoom.h"
 
 namespace {
 
@@ -54,6 +55,7 @@ std::string shell_GridLabelText(int32_t grid_size) {
 int32_t shell_GridPlus(int32_t grid_size) { return grid_size < kGridSizeMax ? grid_size * 2 : grid_size; }
 int32_t shell_GridMinus(int32_t grid_size) { return grid_size > kGridSizeMin ? grid_size / 2 : grid_size; }
 
+// The keys zoom by a tenth; a step past a limit stops at the limit without a redraw.
 ZoomStep shell_ZoomIn(float zoom) {
   const float z = static_cast<float>(zoom * 1.1);
   if (z > kZoomMax) return {kZoomMax, false};
@@ -63,6 +65,20 @@ ZoomStep shell_ZoomIn(float zoom) {
 ZoomStep shell_ZoomOut(float zoom) {
   const float z = static_cast<float>(zoom * 0.9);
   if (z >= 0.0001) return {z, true};
+  return {kZoomMin, false};
+}
+
+// The wheel steps along the ladder of scales, so that a notch in and a notch
+// out return to the same scale; the same limits as the keys.
+ZoomStep shell_WheelZoomIn(float zoom) {
+  const float z = view_ZoomUp(zoom);
+  if (z > kZoomMax) return {kZoomMax, false};
+  return {z, true};
+}
+
+ZoomStep shell_WheelZoomOut(float zoom) {
+  const float z = view_ZoomDown(zoom);
+  if (z >= kZoomMin) return {z, true};
   return {kZoomMin, false};
 }
 
@@ -202,3 +218,9 @@ bool shell_OfferPage2OnExit(const Mission& m) { return m.item_count > 0; }
 
 std::string shell_BackupFileName(int page) { return page == 1 ? "VEVE2BCK.MIS" : "VEVE1BCK.MIS"; }
 bool shell_PageNeedsBackup(const Mission& m) { return m.item_count > 0; }
+
+// ---- texts of the designer's comforts
+
+const char* shell_SaveDialogTitle() { return shell_TextOr("File I/O", "SAVE_TITLE", "Save Mission"); }
+const char* shell_ExportDialogTitle() { return shell_TextOr("File I/O", "EXPORT_TITLE", "Export Binary Mission"); }
+const char* shell_ZoomReadoutFormat() { return shell_TextOr("Med Window Text", "ZOOM_READOUT", "Zoom %s%%"); }

@@ -30,7 +30,8 @@ std::string shell_GridLabelText(int32_t grid_size);
 int32_t shell_GridPlus(int32_t grid_size);
 int32_t shell_GridMinus(int32_t grid_size);
 
-// Zoom keys: the new zoom, and whether the map is redrawn (a clamped zoom is not).
+// Zoom keys and wheel: the next scale of the zoom ladder (view_zoom.h), and
+// whether the map is redrawn (a zoom clamped to a limit is not).
 constexpr float kZoomMax = 1000.0f;
 constexpr float kZoomMin = 0.0001f;
 struct ZoomStep {
@@ -39,6 +40,8 @@ struct ZoomStep {
 };
 ZoomStep shell_ZoomIn(float zoom);
 ZoomStep shell_ZoomOut(float zoom);
+ZoomStep shell_WheelZoomIn(float zoom);
+ZoomStep shell_WheelZoomOut(float zoom);
 // How far an arrow key moves the view centre: a tenth of the grid, towards zero.
 int32_t shell_ArrowStep(int32_t grid_size);
 
@@ -90,3 +93,11 @@ bool shell_OfferPage2OnExit(const Mission& m);
 std::string shell_BackupFileName(int page);
 // Pages that hold items are backed up.
 bool shell_PageNeedsBackup(const Mission& m);
+
+// ---- texts of the designer's comforts (built in, overridable by our own keys)
+
+// The titles of the save and export dialogs: "File I/O"/SAVE_TITLE, EXPORT_TITLE.
+const char* shell_SaveDialogTitle();
+const char* shell_ExportDialogTitle();
+// The zoom readout's format, with the percent as a string: "Med Window Text"/ZOOM_READOUT.
+const char* shell_ZoomReadoutFormat();

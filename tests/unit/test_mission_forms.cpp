@@ -174,8 +174,12 @@ TEST_F(GeneralInfoFormTest, TheTerrainIsReloadedOnlyWhenItsNameChanged) {
   const Case cases[] = {
       {"VALLEY.TRN", "valley.trn", "valley.trn", false, "VALLEY.TRN"},
       {"valley.trn", "valley.trn", "coast.trn", true, "coast.trn"},
-      {"valley", "", "", false, "valley"},  // no entry equals it: nothing selected, nothing loaded
-      {"valley", "", "valley.trn", true, "valley.trn"},
+      // a name stored without ".trn" selects its entry and stays as stored unless another is picked
+      {"valley", "valley.trn", "valley.trn", false, "valley"},
+      {"Coast", "coast.trn", "coast.trn", false, "Coast"},
+      {"valley", "valley.trn", "coast.trn", true, "coast.trn"},
+      {"hills", "", "", false, "hills"},  // no entry names it: nothing selected, nothing loaded
+      {"valley.pcx", "", "", false, "valley.pcx"},
       {"", "", "coast.trn", true, "coast.trn"},
   };
   for (const Case& c : cases) {

@@ -1,4 +1,4 @@
-// The editor shell's decisions: title, grid label, zoom and arrow steps, the
+// The editor shell's decisions: title, grid label, zoom keys and arrow steps (the wheel in test_view_zoom.cpp), the
 // information windows' texts, the strip viewer, the command line's mission.
 #include <gtest/gtest.h>
 
@@ -81,7 +81,7 @@ TEST(ShellSteps, GridPlusAndMinusStopAtTheEnds) {
   EXPECT_EQ(shell_GridMinus(1), 1);
 }
 
-TEST(ShellSteps, ZoomClampsWithoutRedraw) {
+TEST(ShellSteps, ZoomKeysStepByATenthAndClampWithoutRedraw) {
   const ZoomStep in = shell_ZoomIn(909.1f);
   EXPECT_EQ(in.zoom, 1000.0f);
   EXPECT_FALSE(in.redraw);

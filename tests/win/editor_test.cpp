@@ -195,14 +195,18 @@ const char kExpectedMenus[] =
     "  item 134 FILE_CLEAR\n  item 135 FILE_OPEN\n  item 136 FILE_SAVE\n  separator\n  item 207 FILE_EXPORT\n"
     "  separator\n  item 124 FILE_PRINT\n  item 126 &Metafile\n  separator\n  item 137 FILE_EXIT\n"
     "popup 0 EDIT\n"
-    "  item 160 EDIT_CUT\n  item 107 EDIT_COPY\n  item 161 EDIT_PASTE\n  separator\n  item 162 EDIT_DELETE\n"
-    "  separator\n  item 163 EDIT_INSERTMODE\n  separator\n  item 40007 EDIT_BRIEFING\n"
+    "  item 40010 &Undo\tCtrl+Z\n  item 40011 &Redo\tCtrl+Y\n  separator\n"
+    "  item 160 EDIT_CUT\n  item 107 EDIT_COPY\n  item 161 EDIT_PASTE\n  separator\n  item 162 EDIT_DELETE\tDel\n"
+    "  separator\n  item 163 EDIT_INSERTMODE\tIns\n  separator\n  item 40007 EDIT_BRIEFING\n"
     "  item 185 EDIT_GENERALINFO\n  item 225 EDIT_GROUPS\n  item 40004 EDIT_AREATRIGGERS\n"
-    "  item 223 EDIT_WAYPOINTS\n  item 224 EDIT_EVENTS\n  item 231 EDIT_LAYERNAMES\n"
+    "  item 223 EDIT_WAYPOINTS\n  item 224 EDIT_EVENTS\n  item 40002 Wi&nd...\n  item 231 EDIT_LAYERNAMES\n"
+    "  item 40012 Check &Mission...\n"
     "popup 0 PAGE\n"
     "  item 165 PAGE_1\n  item 166 PAGE_2\n"
     "popup 0 INFO\n"
-    "  item 40006 INFO_ABOUTKV2MED\n";
+    "  item 40006 INFO_ABOUTKV2MED\n"
+    "popup 0 &Help\n"
+    "  item 40020 &Keys and Mouse...\n";
 
 void checkControls(const Editor& e) {
   HDC dc = GetDC(nullptr);
@@ -232,7 +236,8 @@ void checkControls(const Editor& e) {
       {1013, "GRID-", 17 * cw, r3, 3 * cw, ch, -1},
       {1014, "GRID+", 21 * cw, r3, 3 * cw, ch, -1},
       {1015, "SNAP_TO_GRID", 2 * cw, r4, 14 * cw, ch, 0},
-      {1012, "G512 m", 17 * cw, r4, 8 * cw, ch, -1},
+      {1012, "G512 m", 17 * cw, r4, 8 * cw, ch, -1},  // at least as wide: as wide as its longest text
+      {6200, "Zoom 100%", 106 * cw, ch / 2 + ch / 4, 18 * cw, ch, -1},
       {1016, "SHOW", cw, 6 * ch + ch / 2, 25 * cw, 17 * ch + ch / 2, -1},
       {1017, "VEHICLES", 2 * cw, 7 * ch + ch / 2, 17 * cw, ch, 1},
       {1018, "PEOPLE", 2 * cw, 8 * ch + ch / 2, 17 * cw, ch, 1},
@@ -259,7 +264,9 @@ void checkControls(const Editor& e) {
     GetWindowRect(c, &wr);
     POINT tl = {wr.left, wr.top};
     ScreenToClient(e.main, &tl);
-    check(tl.x == r.x && tl.y == r.y && wr.right - wr.left == r.w && wr.bottom - wr.top == r.h,
+    const int w = wr.right - wr.left;
+    const bool width_ok = r.id == 1012 ? w >= r.w : w == r.w;
+    check(tl.x == r.x && tl.y == r.y && width_ok && wr.bottom - wr.top == r.h,
           what + " at " + std::to_string(r.x) + "," + std::to_string(r.y) + " size " + std::to_string(r.w) + "x" +
               std::to_string(r.h) + " (got " + std::to_string(tl.x) + "," + std::to_string(tl.y) + " " +
               std::to_string(wr.right - wr.left) + "x" + std::to_string(wr.bottom - wr.top) + ")");

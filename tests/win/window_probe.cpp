@@ -1,6 +1,7 @@
 // A probe the Windows drivers hook into a program under test: on the
 // registered message "KvProbeDumpMenu" posted to a window, it writes that
-// window's menu bar (texts, identifiers, check and grey states) to the file
+// window's menu bar, or the menu of a popup menu window (texts, identifiers,
+// check and grey states) to the file
 // named by the environment variable KV_PROBE_OUT. Menus cannot be read from
 // another process, so the probe reads them from inside.
 #include <windows.h>
@@ -37,7 +38,12 @@ void dump(HWND w) {
   const std::string temp = std::string(path) + ".part";
   std::FILE* f = std::fopen(temp.c_str(), "wb");
   if (!f) return;
-  if (HMENU menu = GetMenu(w)) dumpMenu(f, menu, 0);
+  HMENU menu = GetMenu(w);
+  char cls[16] = {};
+  GetClassNameA(w, cls, sizeof cls);
+  if (!menu && lstrcmpA(cls, "#32768") == 0)  // a popup menu shown: the menu it shows
+    menu = reinterpret_cast<HMENU>(SendMessageA(w, MN_GETHMENU, 0, 0));
+  if (menu) dumpMenu(f, menu, 0);
   std::fclose(f);
   MoveFileExA(temp.c_str(), path, MOVEFILE_REPLACE_EXISTING);
 }

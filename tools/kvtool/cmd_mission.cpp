@@ -9,6 +9,7 @@
 #include "editor/events/event_catalogue.h"
 #include "editor/events/event_table.h"
 #include "editor/mission/mission.h"
+#include "editor/mission/export_warnings.h"
 #include "editor/mission/mission_export.h"
 #include "editor/mission/mission_fields.h"
 #include "editor/mission/mission_lists.h"
@@ -234,7 +235,9 @@ int cmdExport(const Args& in) {
   ExportStatus status;
   const bool written = mission_ExportBinary(*h.m, sunsets_Table(), args[1].c_str(), &status);
   mission_ReportExport(status);  // the warnings of sections cut to their limits, on stderr
-  return written ? kExitOk : args_CannotWrite(args[1]);
+  if (!written) return args_CannotWrite(args[1]);
+  exportwarn_Report(*h.m, sunsets_Table());  // the texts the file cuts, on stderr
+  return kExitOk;
 }
 
 // One list file asked for: which list, and where it goes.
