@@ -202,3 +202,18 @@ bool shell_OfferPage2OnExit(const Mission& m) { return m.item_count > 0; }
 
 std::string shell_BackupFileName(int page) { return page == 1 ? "VEVE2BCK.MIS" : "VEVE1BCK.MIS"; }
 bool shell_PageNeedsBackup(const Mission& m) { return m.item_count > 0; }
+
+// ---- the Check Mission window
+
+const char* shell_CheckTitle() { return shell_TextOr("Dialog Message", "CHECK_MISSION", "Check Mission"); }
+const char* shell_CheckRefresh() { return shell_TextOr("Dialog Message", "CHECK_REFRESH", "Refresh"); }
+const char* shell_CheckSeverity(bool error) {
+  return error ? shell_TextOr("Dialog Message", "CHECK_ERROR", "error")
+               : shell_TextOr("Dialog Message", "CHECK_WARNING", "warning");
+}
+std::string shell_CheckSummary(int errors, int warnings) {
+  if (errors == 0 && warnings == 0) return shell_TextOr("Dialog Message", "CHECK_NONE", "No problems found.");
+  return text_Format(shell_TextOr("Dialog Message", "CHECK_SUMMARY",
+                                  "%i errors, %i warnings. Double-click a problem to show it."),
+                     {errors, warnings});
+}

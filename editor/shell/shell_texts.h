@@ -90,3 +90,11 @@ bool shell_OfferPage2OnExit(const Mission& m);
 std::string shell_BackupFileName(int page);
 // Pages that hold items are backed up.
 bool shell_PageNeedsBackup(const Mission& m);
+
+// ---- the Check Mission window (texts of its own keys, "Dialog Message" section)
+
+const char* shell_CheckTitle();                  // CHECK_MISSION
+const char* shell_CheckRefresh();                // CHECK_REFRESH
+const char* shell_CheckSeverity(bool error);     // CHECK_ERROR, CHECK_WARNING
+// CHECK_SUMMARY with the counts of errors and warnings, or CHECK_NONE.
+std::string shell_CheckSummary(int errors, int warnings);
