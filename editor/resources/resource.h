@@ -73,6 +73,7 @@
 #define CMD_WRAP_OBJECTS 40005
 #define CMD_ABOUT 40006
 #define CMD_BRIEFING 40007
+#define CMD_CHECK_MISSION 40012
 
 // ---- tool controls of the main window
 #define IDC_COLOR_MAP_BUTTON 1001
@@ -411,3 +412,8 @@
 #define IDC_ACTION_TYPE_LABEL 4420
 #define IDC_ACTION_SUBTYPE_LABEL 4421
 #define IDC_ACTION_VARIABLES_GROUP 4422
+
+// ---- CHECKMISSION, the Check Mission window
+#define IDC_CHECK_LIST 4700
+#define IDC_CHECK_SUMMARY 6300
+#define IDC_CHECK_REFRESH 6301

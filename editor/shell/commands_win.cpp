@@ -380,6 +380,7 @@ const CommandRow kCommands[] = {
     {CMD_AREA_TRIGGERS, onAreaTriggers},
     {CMD_ABOUT, onAbout},
     {CMD_BRIEFING, onBriefing},
+    {CMD_CHECK_MISSION, check_OpenWindow},
 };
 
 }  // namespace

@@ -91,6 +91,9 @@ HMENU loadMainMenu(HINSTANCE inst) {
   if (!menu) return nullptr;
   for (const MenuKey& k : kMainMenuPopups) setMenuText(menu, k.id, TRUE, text_Get(kMenuSection, k.key));
   setMenuTexts(menu, kMainMenuKeys);
+  // the check entry is the editor's own: its text when the table has one, else the resource's
+  if (const char* check = text_Find(text_Default(), kMenuSection, "EDIT_CHECKMISSION"); check && *check)
+    setMenuText(menu, CMD_CHECK_MISSION, FALSE, check);
   DeleteMenu(menu, CMD_WRAP_OBJECTS, MF_BYCOMMAND);
   DeleteMenu(menu, 2, MF_BYPOSITION);  // Tools
   DeleteMenu(menu, CMD_WAYPOINT_NAMES, MF_BYCOMMAND);
@@ -385,6 +388,7 @@ int messageLoop() {
   BOOL got;
   while ((got = GetMessageA(&msg, nullptr, 0, 0)) != 0) {
     if (got == -1) break;
+    if (check_WindowMessage(&msg)) continue;
     TranslateMessage(&msg);
     DispatchMessageA(&msg);
   }

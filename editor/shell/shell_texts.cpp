@@ -207,6 +207,7 @@ bool shell_PageNeedsBackup(const Mission& m) { return m.item_count > 0; }
 
 const char* shell_CheckTitle() { return shell_TextOr("Dialog Message", "CHECK_MISSION", "Check Mission"); }
 const char* shell_CheckRefresh() { return shell_TextOr("Dialog Message", "CHECK_REFRESH", "Refresh"); }
+const char* shell_CheckClose() { return shell_TextOr("Dialog Message", "CHECK_CLOSE", "Close"); }
 const char* shell_CheckSeverity(bool error) {
   return error ? shell_TextOr("Dialog Message", "CHECK_ERROR", "error")
                : shell_TextOr("Dialog Message", "CHECK_WARNING", "warning");

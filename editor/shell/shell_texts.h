@@ -95,6 +95,7 @@ bool shell_PageNeedsBackup(const Mission& m);
 
 const char* shell_CheckTitle();                  // CHECK_MISSION
 const char* shell_CheckRefresh();                // CHECK_REFRESH
+const char* shell_CheckClose();                  // CHECK_CLOSE
 const char* shell_CheckSeverity(bool error);     // CHECK_ERROR, CHECK_WARNING
 // CHECK_SUMMARY with the counts of errors and warnings, or CHECK_NONE.
 std::string shell_CheckSummary(int errors, int warnings);
