@@ -81,6 +81,16 @@ void show(EditorApp& a, HWND dlg) {
   }
 }
 
+// Below the right of the owner, clear of the map's centre where a double click shows things.
+void place(HWND dlg, HWND owner) {
+  RECT o{}, r{};
+  if (!owner || !GetWindowRect(owner, &o) || !GetWindowRect(dlg, &r)) return;
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  SetWindowPos(dlg, nullptr, o.right - w - 16 > o.left ? o.right - w - 16 : o.left,
+               o.bottom - h - 16 > o.top ? o.bottom - h - 16 : o.top, 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 INT_PTR CALLBACK checkProc(HWND dlg, UINT msg, WPARAM wp, LPARAM) {
   EditorApp& a = app_Get();
   switch (msg) {
@@ -88,6 +98,7 @@ INT_PTR CALLBACK checkProc(HWND dlg, UINT msg, WPARAM wp, LPARAM) {
       SetWindowTextA(dlg, shell_CheckTitle());
       SetDlgItemTextA(dlg, IDC_CHECK_REFRESH, shell_CheckRefresh());
       SetDlgItemTextA(dlg, IDCANCEL, shell_CheckClose());
+      place(dlg, a.main);
       refresh(a, dlg);
       return TRUE;
     case WM_COMMAND:
