@@ -157,6 +157,8 @@ class Checker {
   }
 
   // Whether the record a variable names is there; 0 names nothing for numbered records.
+  // A missing event is an error; a missing group, path, area trigger or wav
+  // list a warning: the row then has nothing to act on, and the mission still loads.
   void reference(int e, const char* row, int r, LintRef ref, int32_t v) {
     switch (ref) {
       case LintRef::kNone: return;
@@ -168,24 +170,24 @@ class Checker {
       case LintRef::kGroup:
         if (v == 0) return;
         if (v < 0 || v >= kMaxGroups || (members_[v] == 0 && !m_.groups[v].description[0]))
-          add("group-ref", true, LintSubject::kEvent, e, "",
+          add("group-ref", false, LintSubject::kEvent, e, "",
               fmt("%s %i names group %i, which does not exist", {row, r, v}));
         return;
       case LintRef::kPath:
         if (v == 0) return;
         if (v < 0 || v >= kMaxPaths || markers_[v] == 0)
-          add("path-ref", true, LintSubject::kEvent, e, "",
+          add("path-ref", false, LintSubject::kEvent, e, "",
               fmt("%s %i names waypoint path %i, which has no marker", {row, r, v}));
         return;
       case LintRef::kAreaTrigger:
         if (v == 0) return;
         if (v < 0 || v >= kMaxAreaTriggers || corners_[v] == 0)
-          add("area-ref", true, LintSubject::kEvent, e, "",
+          add("area-ref", false, LintSubject::kEvent, e, "",
               fmt("%s %i names area trigger %i, which has no corner markers", {row, r, v}));
         return;
       case LintRef::kWavList:
         if (v < 0 || v >= kMaxWavLists || !m_.wav_lists[v].file_name[0])
-          add("wav-ref", true, LintSubject::kEvent, e, "",
+          add("wav-ref", false, LintSubject::kEvent, e, "",
               fmt("%s %i names wav list %i, which has no file", {row, r, v}));
         return;
     }

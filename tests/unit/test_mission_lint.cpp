@@ -73,22 +73,22 @@ TEST_F(Lint, EachPlantedProblemIsFoundAlone) {
       {"lonely-corner", false, LintSubject::kItem, 4, "", [](Mission& m, LintData&) { m.items[3].wpnumber = 0; }},
       {"outside-map", false, LintSubject::kItem, 0, "", [](Mission& m, LintData&) { m.items[0].y = -262145; }},
       {"event-ref", true, LintSubject::kEvent, 1, "", [](Mission& m, LintData&) { m.events[1].triggers[0].f[3] = 2; }},
-      {"group-ref", true, LintSubject::kEvent, 0, "",
+      {"group-ref", false, LintSubject::kEvent, 0, "",
        [](Mission& m, LintData&) {
          m.events[0].action_count = 1;
          m.events[0].actions[0] = eventAction(2, 0, 40);  // a group nobody is in
        }},
-      {"path-ref", true, LintSubject::kEvent, 0, "",
+      {"path-ref", false, LintSubject::kEvent, 0, "",
        [](Mission& m, LintData&) {
          m.events[0].action_count = 1;
          m.events[0].actions[0] = eventAction(1, 0, 1, 7);  // group 1 along path 7
        }},
-      {"area-ref", true, LintSubject::kEvent, 0, "",
+      {"area-ref", false, LintSubject::kEvent, 0, "",
        [](Mission& m, LintData&) {
          m.events[0].trigger_count = 1;
          m.events[0].triggers[0] = eventTrigger(0, 1, 10, 1, 3);  // group 1 in area trigger 3
        }},
-      {"wav-ref", true, LintSubject::kEvent, 0, "",
+      {"wav-ref", false, LintSubject::kEvent, 0, "",
        [](Mission& m, LintData&) {
          m.events[0].action_count = 1;
          m.events[0].actions[0] = eventAction(7, 0, 4);
