@@ -199,6 +199,7 @@ const char kExpectedMenus[] =
     "  separator\n  item 163 EDIT_INSERTMODE\n  separator\n  item 40007 EDIT_BRIEFING\n"
     "  item 185 EDIT_GENERALINFO\n  item 225 EDIT_GROUPS\n  item 40004 EDIT_AREATRIGGERS\n"
     "  item 223 EDIT_WAYPOINTS\n  item 224 EDIT_EVENTS\n  item 231 EDIT_LAYERNAMES\n"
+    "  item 40012 Check &Mission...\n"
     "popup 0 PAGE\n"
     "  item 165 PAGE_1\n  item 166 PAGE_2\n"
     "popup 0 INFO\n"
