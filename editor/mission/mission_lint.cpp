@@ -145,7 +145,7 @@ class Checker {
             fmt("the only corner marker of area trigger %i", {it.wpnumber}));
       if (it.x < -kLintSquare || it.x > kLintSquare || it.y < -kLintSquare || it.y > kLintSquare)
         add("outside-map", false, LintSubject::kItem, i, "",
-            fmt("at %i, %i m, outside the mission's square of 1024 m around the centre",
+            fmt("at %i m, %i m, beyond the mission's square (1024 m each way from the centre)",
                 {it.x / 256, it.y / 256}));
     }
   }

@@ -149,10 +149,10 @@ const std::vector<Command>& missionCheck_Commands() {
        "(FILE: <what>: <code>: <message>), or {\"problems\": [...]} with --json; exit 1 on an error "
        "(on any problem with --strict). Codes: unknown-type, duplicate-id, empty-path, lonely-waypoint, "
        "event-ref, export-cut, text-cut, equipment, missing-terrain, and lonely-corner (an area trigger "
-       "with one corner marker), outside-map (an item outside the 1024 m square around the centre), "
+       "with one corner marker), outside-map (an item more than 1024 m east, west, north or south of the centre), "
        "group-ref, path-ref, area-ref, wav-ref (an event row names a group, path, area trigger or wav "
        "list that is not there), black-colour-map (the terrain's colour map does not load and shows "
-       "black). Without --data the checks that need the game data are left out",
+       "black). Without --data the checks that need the game data are left out; the README tables every code",
        cmdLint},
       {"mission", "diff", "A B [--json] [--data DIR]",
        "what changed from mission A to B: items matched by id, the other records field by field under "
