@@ -132,8 +132,11 @@ CheckTarget check_Target(const Mission& m, const LintProblem& p) {
     case LintSubject::kEvent:
       if (p.number >= 0 && p.number < std::clamp<int32_t>(m.event_count, 0, kMaxEvents)) t.event = p.number;
       break;
-    case LintSubject::kField:
-    case LintSubject::kGroup: break;
+    case LintSubject::kGroup:  // every item of the class group
+      for (int i = 0; i < count; ++i)
+        if (p.name == lint_ClassGroupName(m.items[i].item_class)) t.items.push_back(i);
+      break;
+    case LintSubject::kField: break;
   }
   if (!t.items.empty()) {
     int32_t min_x = m.items[t.items[0]].x, max_x = min_x, min_y = m.items[t.items[0]].y, max_y = min_y;

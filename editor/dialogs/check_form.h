@@ -39,7 +39,8 @@ std::string check_SummaryText(const std::vector<LintProblem>& problems);
 
 // What a double click on a problem's row shows.
 struct CheckTarget {
-  std::vector<int> items;  // to select: the item, a path's markers, an area trigger's corners
+  std::vector<int> items;  // to select: the item, a path's markers, an area trigger's corners,
+                           // the items of a class group
   bool centre = false;     // centre the map on the items
   int32_t centre_x = 0, centre_y = 0;
   int event = -1;          // open the event editor at this event

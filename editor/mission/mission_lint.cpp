@@ -261,6 +261,8 @@ std::string lint_Line(const Mission& m, const LintProblem& p) {
   return lint_SubjectText(m, p) + ": " + p.code + ": " + p.message;
 }
 
+const char* lint_ClassGroupName(int32_t item_class) { return kClassGroupLimits[classGroupOf(item_class)].name; }
+
 bool lint_Fails(const std::vector<LintProblem>& problems, bool strict) {
   for (const LintProblem& p : problems)
     if (strict || p.error) return true;

@@ -64,5 +64,8 @@ std::string lint_Line(const Mission& m, const LintProblem& p);
 // The JSON key of the subject: "item", "path", "event", "field", "group".
 const char* lint_SubjectKey(LintSubject s);
 
+// The export's class group of an item class: "items", "decorations", "markers" or "people".
+const char* lint_ClassGroupName(int32_t item_class);
+
 // Whether a problem counts against the mission: any error, or any problem when strict.
 bool lint_Fails(const std::vector<LintProblem>& problems, bool strict);

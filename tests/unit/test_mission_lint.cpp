@@ -167,6 +167,13 @@ TEST_F(Lint, DoubleClickTargets) {
   EXPECT_TRUE(t.items.empty());
   EXPECT_FALSE(t.centre);
   EXPECT_EQ(check_Target(*m_, problem(LintSubject::kEvent, 9)).event, -1);
+  // a class group over its limit: its items; a field: nothing to select
+  LintProblem group = problem(LintSubject::kGroup, 0);
+  group.name = "markers";
+  EXPECT_EQ(check_Target(*m_, group).items, (std::vector<int>{1, 2, 3, 4}));
+  LintProblem field = problem(LintSubject::kField, 0);
+  field.name = "terrain";
+  EXPECT_TRUE(check_Target(*m_, field).items.empty());
 
   mission_Select(*m_, 0);
   EXPECT_TRUE(check_Select(*m_, check_Target(*m_, problem(LintSubject::kPath, 1))));
