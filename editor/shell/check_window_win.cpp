@@ -57,6 +57,12 @@ void refresh(EditorApp& a, HWND dlg) {
 
 void show(EditorApp& a, HWND dlg) {
   CheckWindow& w = state();
+  // a modal dialog of the main window is open (the main window is disabled
+  // then): it works on the selection and events, which stay as they are
+  if (a.main && !IsWindowEnabled(a.main)) {
+    MessageBeep(MB_OK);
+    return;
+  }
   const LRESULT row = SendDlgItemMessageA(dlg, IDC_CHECK_LIST, LB_GETCURSEL, 0, 0);
   if (row < 0 || static_cast<size_t>(row) >= w.problems.size()) return;
   if (w.page != currentPage(a)) {  // the rows are of the other page: check this one instead
@@ -75,7 +81,9 @@ void show(EditorApp& a, HWND dlg) {
     app_RefreshInfo(a);
   }
   if (t.event >= 0) {
+    EnableWindow(dlg, FALSE);  // modal to this window as well as to the main one
     dlg_EditEventsAt(a, t.event);
+    EnableWindow(dlg, TRUE);
     app_RedrawMap(a);
     refresh(a, dlg);  // the events may have changed
   }
