@@ -215,6 +215,6 @@ const char* shell_CheckSeverity(bool error) {
 std::string shell_CheckSummary(int errors, int warnings) {
   if (errors == 0 && warnings == 0) return shell_TextOr("Dialog Message", "CHECK_NONE", "No problems found.");
   return text_Format(shell_TextOr("Dialog Message", "CHECK_SUMMARY",
-                                  "%i errors, %i warnings. Double-click a problem to show it."),
+                                  "Errors: %i, warnings: %i. Double-click a problem to show it."),
                      {errors, warnings});
 }

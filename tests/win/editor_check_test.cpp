@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
     if (!same) std::printf("row %u '%s' beside '%s'\n", static_cast<unsigned>(i), rows[i].c_str(), expected[i].c_str());
   }
   check(same, "the rows are kvtool's lines in its order, each with its severity");
-  check(text(dlg, IDC_CHECK_SUMMARY).find("errors") != std::string::npos, "the summary counts the problems");
+  check(text(dlg, IDC_CHECK_SUMMARY).rfind("Errors: 4, warnings: 2.", 0) == 0, "the summary counts the problems");
 
   // the path of one marker: its marker is selected and the map centred on it
   const int lonely = rowContaining(dlg, "lonely-waypoint");
