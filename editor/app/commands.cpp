@@ -385,6 +385,7 @@ const CommandRow kCommands[] = {
     {CMD_ABOUT, onAbout},
     {CMD_BRIEFING, onBriefing},
     {CMD_KEYS_HELP, onKeysHelp},
+    {CMD_CHECK_MISSION, check_OpenWindow},
 };
 
 }  // namespace

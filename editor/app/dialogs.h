@@ -37,3 +37,5 @@ std::unique_ptr<ModelLoadStatus> dlg_NewStatusWindow(EditorApp& a);
 
 // The event editor (224).
 bool dlg_EditEvents(EditorApp& a);
+// The event editor showing the given event first (the Check Mission window).
+bool dlg_EditEventsAt(EditorApp& a, int event);

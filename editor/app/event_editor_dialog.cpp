@@ -25,6 +25,7 @@ struct EventsDialog {
   Mission* m = nullptr;
   EventContext ctx;
   int current = 0;
+  int start = -1;        // the event to show first, when it is one
   bool showing = false;  // the controls are being filled: their notifications are not edits
 };
 
@@ -230,6 +231,7 @@ void onInit(HWND dlg, EventsDialog& d) {
   win_SetTexts(dlg, "Dialog Message", kTexts);
   SendDlgItemMessageA(dlg, IDC_EVENT_NAME, EM_LIMITTEXT, kEventNameMaxChars, 0);
   d.current = evedit_Open(*d.m);
+  if (evedit_IsEvent(*d.m, d.start)) d.current = d.start;
   enablePastes(dlg);
   fillEventList(dlg, d);
   showOtherEvent(dlg, d, d.current);
@@ -282,7 +284,9 @@ INT_PTR CALLBACK eventsProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
 
 }  // namespace
 
-bool dlg_EditEvents(EditorApp& a) {
+bool dlg_EditEvents(EditorApp& a) { return dlg_EditEventsAt(a, -1); }
+
+bool dlg_EditEventsAt(EditorApp& a, int event) {
   Page& page = session_Current(a.session);
   Mission& m = *page.mission;
   // The events as they were, to tell whether the page changed.
@@ -290,6 +294,7 @@ bool dlg_EditEvents(EditorApp& a) {
   const int32_t count_before = m.event_count;
   EventsDialog d;
   d.m = &m;
+  d.start = event;
   d.ctx.mission = &m;
   d.ctx.conditions = gamedata_Global().weapon_table.get();
   const INT_PTR result = win_RunDialog(a.main, "EDITEVENTS", eventsProc, reinterpret_cast<LPARAM>(&d));

@@ -118,6 +118,9 @@ HMENU loadMainMenu(HINSTANCE inst) {
   setMenuTextOr(menu, kHelpPopup, TRUE, "HELP");
   setAddedMenuTexts(menu);
   keys_AddToMenu(menu);
+  // the check entry is the editor's own: its text when the table has one, else the resource's
+  if (const char* check = text_Find(text_Default(), kMenuSection, "EDIT_CHECKMISSION"); check && *check)
+    setMenuText(menu, CMD_CHECK_MISSION, FALSE, check);
   DeleteMenu(menu, CMD_WRAP_OBJECTS, MF_BYCOMMAND);
   DeleteMenu(menu, 2, MF_BYPOSITION);  // Tools
   DeleteMenu(menu, CMD_WAYPOINT_NAMES, MF_BYCOMMAND);
@@ -411,6 +414,7 @@ int messageLoop() {
   BOOL got;
   while ((got = GetMessageA(&msg, nullptr, 0, 0)) != 0) {
     if (got == -1) break;
+    if (check_WindowMessage(&msg)) continue;
     TranslateMessage(&msg);
     DispatchMessageA(&msg);
   }

@@ -31,3 +31,9 @@ void strip_Invalidate(EditorApp& a, int page);
 
 // Writes the pages that hold items to their backup files.
 void shell_WriteBackups(EditorApp& a);
+
+// The Check Mission window (command 40012): opens it, or checks again and
+// brings it forward when it is open.
+void check_OpenWindow(EditorApp& a);
+// Gives the window its dialog keys; true when the message was its.
+bool check_WindowMessage(MSG* msg);

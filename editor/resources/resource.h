@@ -418,3 +418,8 @@
 // The zoom readout and the Keys and Mouse window (KEYSHELP)
 #define IDC_ZOOM_LABEL 6200
 #define IDC_KEYS_LIST 6201
+
+// ---- CHECKMISSION, the Check Mission window
+#define IDC_CHECK_LIST 4700
+#define IDC_CHECK_SUMMARY 6300
+#define IDC_CHECK_REFRESH 6301

@@ -224,3 +224,18 @@ bool shell_PageNeedsBackup(const Mission& m) { return m.item_count > 0; }
 const char* shell_SaveDialogTitle() { return shell_TextOr("File I/O", "SAVE_TITLE", "Save Mission"); }
 const char* shell_ExportDialogTitle() { return shell_TextOr("File I/O", "EXPORT_TITLE", "Export Binary Mission"); }
 const char* shell_ZoomReadoutFormat() { return shell_TextOr("Med Window Text", "ZOOM_READOUT", "Zoom %s%%"); }
+// ---- the Check Mission window
+
+const char* shell_CheckTitle() { return shell_TextOr("Dialog Message", "CHECK_MISSION", "Check Mission"); }
+const char* shell_CheckRefresh() { return shell_TextOr("Dialog Message", "CHECK_REFRESH", "Refresh"); }
+const char* shell_CheckClose() { return shell_TextOr("Dialog Message", "CHECK_CLOSE", "Close"); }
+const char* shell_CheckSeverity(bool error) {
+  return error ? shell_TextOr("Dialog Message", "CHECK_ERROR", "error")
+               : shell_TextOr("Dialog Message", "CHECK_WARNING", "warning");
+}
+std::string shell_CheckSummary(int errors, int warnings) {
+  if (errors == 0 && warnings == 0) return shell_TextOr("Dialog Message", "CHECK_NONE", "No problems found.");
+  return text_Format(shell_TextOr("Dialog Message", "CHECK_SUMMARY",
+                                  "Errors: %i, warnings: %i. Double-click a problem to show it."),
+                     {errors, warnings});
+}

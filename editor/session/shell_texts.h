@@ -101,3 +101,11 @@ const char* shell_SaveDialogTitle();
 const char* shell_ExportDialogTitle();
 // The zoom readout's format, with the percent as a string: "Med Window Text"/ZOOM_READOUT.
 const char* shell_ZoomReadoutFormat();
+// ---- the Check Mission window (texts of its own keys, "Dialog Message" section)
+
+const char* shell_CheckTitle();                  // CHECK_MISSION
+const char* shell_CheckRefresh();                // CHECK_REFRESH
+const char* shell_CheckClose();                  // CHECK_CLOSE
+const char* shell_CheckSeverity(bool error);     // CHECK_ERROR, CHECK_WARNING
+// CHECK_SUMMARY with the counts of errors and warnings, or CHECK_NONE.
+std::string shell_CheckSummary(int errors, int warnings);

@@ -13,22 +13,23 @@ import sys
 import tempfile
 
 
-def cpu_seconds(argv):
-    """Processor time of one run of argv, its output discarded."""
+def cpu_seconds(argv, codes=(0,)):
+    """Processor time of one run of argv, its output discarded; it must end
+    with one of the exit codes."""
     null = os.open(os.devnull, os.O_WRONLY)
     pid = os.posix_spawnp(argv[0], argv, os.environ,
                           file_actions=[(os.POSIX_SPAWN_DUP2, null, 1), (os.POSIX_SPAWN_DUP2, null, 2)])
     os.close(null)
     _, status, usage = os.wait4(pid, 0)
-    if os.waitstatus_to_exitcode(status) != 0:
+    if os.waitstatus_to_exitcode(status) not in codes:
         sys.exit('failed: ' + ' '.join(argv))
     return usage.ru_utime + usage.ru_stime
 
 
-def compare(name, argv, file, runs):
+def compare(name, argv, file, runs, codes=(0,)):
     command, cat = [], []
     for _ in range(runs):
-        command.append(cpu_seconds(argv))
+        command.append(cpu_seconds(argv, codes))
         cat.append(cpu_seconds(['cat', file]))
     c, f = statistics.median(command), statistics.median(cat)
     print('%-34s %8.1f ms   cat %6.1f ms   %5.2f x cat' % (name, c * 1e3, f * 1e3, c / f))
@@ -46,6 +47,9 @@ def main():
         cpu_seconds([kvtool, 'demo-data', game])
         m = os.path.join(work, 'm5000.mis')
         compare('mission check, 5000 items', [kvtool, 'mission', 'check', m], m, runs)
+        # lint finds problems in the generated mission (exit 1): the same work either way
+        compare('mission lint, 5000 items', [kvtool, 'mission', 'lint', m], m, runs, (0, 1))
+        compare('mission lint --data, 5000 items', [kvtool, 'mission', 'lint', m, '--data', game], m, runs, (0, 1))
         compare('mission save, 5000 items', [kvtool, 'mission', 'save', m, os.path.join(work, 'out.mis')], m, runs)
         compare('mission export, 5000 items', [kvtool, 'mission', 'export', m, os.path.join(work, 'out.bms')], m, runs)
         for mission in ('ashfall', 'coastal'):

@@ -1,7 +1,7 @@
 // A libFuzzer target over mission text files: a file that reads is saved,
 // read again and saved again, and both saves must be the same text (the round
-// trip); then its lists, its event texts, a small map and its binary form are
-// made from it. Build and run: see scripts/fuzz.sh.
+// trip); then its lists, its event texts, a small map, its check, its diff
+// against the saved copy and its binary form are made from it. Build and run: see scripts/fuzz.sh.
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
@@ -11,8 +11,10 @@
 
 #include "editor/data/item_defs.h"
 #include "editor/data/sunsets.h"
+#include "editor/forms/check_form.h"
 #include "editor/events/event_table.h"
 #include "editor/mission/mission.h"
+#include "editor/mission/mission_diff.h"
 #include "editor/mission/mission_export.h"
 #include "editor/mission/mission_lists.h"
 #include "editor/mission/mission_reader.h"
@@ -101,6 +103,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     v.centre_y = m.items[0].y;
   }
   map_Redraw(surface, v, m, s.terrain.get());
+
+  // the mission check and the diff (a mission against itself has no change)
+  CheckGameData check;
+  check_Prepare(check, m, false);
+  check.lint.definitions = true;
+  for (const LintProblem& p : lint_Check(m, check.lint)) lint_Line(m, p);
+  for (const DiffChange& c : diff_Missions(m, *s.again)) diff_Line(c);
+  fuzz::Check(diff_Missions(*s.again, *s.again).empty(), "a mission against itself has no change");
+
   mission_BuildBinary(m, s.sunsets);
   return 0;
 }

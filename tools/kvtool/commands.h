@@ -22,6 +22,7 @@ constexpr int kExitCannotOpen = 2;  // an input is missing or cannot be read
 constexpr int kExitUsage = 64;      // the command line is wrong
 
 const std::vector<Command>& mission_Commands();
+const std::vector<Command>& missionCheck_Commands();  // mission lint, mission diff
 const std::vector<Command>& image_Commands();
 const std::vector<Command>& model_Commands();
 const std::vector<Command>& render_Commands();
