@@ -219,7 +219,7 @@ void view_OnMouseWheel(EditorApp& a, WPARAM wp, LPARAM lp) {
   // the cursor in the map's pixels (a wheel message carries screen coordinates)
   POINT pt = {static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
   ScreenToClient(a.page_window, &pt);
-  const Surface& s = a.back_buffer.surface;
+  const Surface& s = a.surface;
   RECT rc;
   GetClientRect(a.page_window, &rc);
   if (pt.x < 0 || pt.y < 0 || pt.x >= rc.right || pt.y >= rc.bottom) {
