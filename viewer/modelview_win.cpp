@@ -48,7 +48,6 @@ const char* const kSchemeTexts[3] = {"Green", "White", "Brown"};
 const ColourScheme kSchemes[3] = {ColourScheme::kGreen, ColourScheme::kWhite, ColourScheme::kBrown};
 
 struct LoadedModel {
-  uint8_t version = 255;  // 255: no model
   TriangleList triangles;
   std::vector<int> material_slots;
   bool ready = false;  // drawing and camera keys wait for a complete triangle list
@@ -182,7 +181,6 @@ void onListClick() {
   g.renderer.LoadTextures(model);
   pumpMessages();
   showLoading(false);
-  g.model.version = 5;
   g.model.triangles = triangles_Build(model);
   g.model.material_slots = model.material_slots;
   camera_Place(model.min, model.max, g.camera);

@@ -60,14 +60,7 @@ int32_t form_EquipmentShown(EquipmentSlot slot, int32_t stored) {
   return rows.front().id;
 }
 
-std::vector<std::string> form_TerrainNames() {
-  std::vector<std::string> out;
-  if (StringList* list = strlist_Files("*.trn")) {
-    for (StringEntry* e = list->first; e; e = e->next) out.emplace_back(e->name);
-    strlist_Free(list);
-  }
-  return out;
-}
+std::vector<std::string> form_TerrainNames() { return strlist_Files("*.trn"); }
 
 std::vector<std::string> form_ItemColourTexts() {
   return texts("Colors", {"GREEN", "BROWN", "WHITE", "ALPHA"});

@@ -20,7 +20,6 @@ namespace {
 constexpr char kMainClass[] = "ZODoridiv";
 constexpr char kMenuSection[] = "Menu Text";
 constexpr char kControlSection[] = "Med Window Text";
-constexpr int kMaxBackBufferRows = 1024;
 
 // ---- menus
 
@@ -373,7 +372,7 @@ bool createBackBuffer(EditorApp& a) {
   GetClientRect(a.page_window, &rc);
   const int width = ((rc.right + 16) / 16) * 16;
   int height = rc.bottom;
-  if (height > kMaxBackBufferRows) height = kMaxBackBufferRows;
+  if (height > kMaxSurfaceRows) height = kMaxSurfaceRows;  // the surface's row table
   return win_CreateDibSurface(a.back_buffer, width, height);
 }
 

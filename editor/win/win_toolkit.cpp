@@ -202,14 +202,13 @@ bool win_CreateDibSurface(DibSurface& d, int width, int height) {
     if (bmp) DeleteObject(bmp);
     return false;
   }
-  d.bitmap = bmp;
+  d.bitmap.reset(bmp);
   d.pixels = static_cast<uint32_t*>(bits);
   return surface_Init(d.surface, d.pixels, width, height);
 }
 
 void win_DestroyDibSurface(DibSurface& d) {
-  if (d.bitmap) DeleteObject(d.bitmap);
-  d.bitmap = nullptr;
+  d.bitmap.reset();
   d.pixels = nullptr;
   d.surface = Surface();
 }
@@ -219,7 +218,7 @@ void win_BlitDibSurface(const DibSurface& d, HDC dc, int x, int y) {
   HDC mem = CreateCompatibleDC(dc);
   if (!mem) return;
   {
-    SelectInDc sel(mem, d.bitmap);
+    SelectInDc sel(mem, d.bitmap.get());
     BitBlt(dc, x, y, d.surface.width, d.surface.height, mem, 0, 0, SRCCOPY);
   }
   DeleteDC(mem);

@@ -108,7 +108,6 @@ class WinHandle {
  private:
   H h_ = nullptr;
 };
-using FileHandle = WinHandle<HANDLE, CloseHandle>;
 using GdiObject = WinHandle<HGDIOBJ, DeleteObject>;
 using MenuHandle = WinHandle<HMENU, DestroyMenu>;
 using KernelHandle = WinHandle<HANDLE, CloseHandle>;
@@ -157,14 +156,20 @@ class WindowDc {
 
 // ---- back buffer: a top-down 32-bit DIB section described as a Surface
 
+// Owns its DIB section: destroying it, or making it again, deletes the bitmap.
 struct DibSurface {
-  HBITMAP bitmap = nullptr;
-  uint32_t* pixels = nullptr;
+  DibSurface() = default;
+  DibSurface(const DibSurface&) = delete;
+  DibSurface& operator=(const DibSurface&) = delete;
+
+  GdiObject bitmap;
+  uint32_t* pixels = nullptr;  // the section's pixels, valid while bitmap lives
   Surface surface;
 };
 // Creates the DIB section (one plane, 32 bits, no compression, 1000 pixels per
 // metre both ways) and sets up the surface over it. False when it cannot be made.
 bool win_CreateDibSurface(DibSurface& d, int width, int height);
+// Deletes the bitmap before the surface itself goes.
 void win_DestroyDibSurface(DibSurface& d);
 // Copies the surface's pixels to the window's client area at (x, y).
 void win_BlitDibSurface(const DibSurface& d, HDC dc, int x, int y);

@@ -198,14 +198,11 @@ TEST_F(Reader, WindZones) {
                  "begin wind 1\nname first\nstart 10\nstop 20\nheading 70000\nspeed 5\ncolour 9\nend\n"
                  "begin wind 2\nname second\nend\n"),
             0);
-  ASSERT_EQ(m_->wind_zone_count, 2);
-  ASSERT_NE(m_->wind_zones, nullptr);
-  EXPECT_STREQ(m_->wind_zones->name, "first");
-  EXPECT_EQ(m_->wind_zones->start, 10);
-  EXPECT_EQ(m_->wind_zones->heading, static_cast<int16_t>(70000));
-  ASSERT_NE(m_->wind_zones->next, nullptr);
-  EXPECT_STREQ(m_->wind_zones->next->name, "second");
-  EXPECT_EQ(m_->wind_zones->next->next, nullptr);
+  ASSERT_EQ(m_->wind_zones.size(), 2u);
+  EXPECT_STREQ(m_->wind_zones[0].name, "first");
+  EXPECT_EQ(m_->wind_zones[0].start, 10);
+  EXPECT_EQ(m_->wind_zones[0].heading, static_cast<int16_t>(70000));
+  EXPECT_STREQ(m_->wind_zones[1].name, "second");
 }
 
 TEST_F(Reader, BriefingPiecesNewlinesAndLimit) {
