@@ -7,6 +7,7 @@
 
 #include "editor/data/item_defs.h"
 #include "editor/data/text_table.h"
+#include "editor/dialogs/dialog_helpers_win.h"
 #include "editor/dialogs/dialogs.h"
 #include "editor/dialogs/item_dialogs.h"
 #include "editor/dialogs/item_forms.h"
@@ -152,14 +153,7 @@ const ListField kLists[] = {
 };
 
 void fillPositions(HWND dlg, int id, const std::vector<std::string>& texts) {
-  std::vector<ListEntry> entries;
-  for (size_t i = 0; i < texts.size(); ++i) entries.push_back({texts[i], static_cast<LPARAM>(i)});
-  win_FillCombo(GetDlgItem(dlg, id), entries);
-}
-
-// Selects the entry at the position; a value outside the list selects nothing.
-void selectPosition(HWND dlg, int id, int32_t position) {
-  SendDlgItemMessageA(dlg, id, CB_SETCURSEL, static_cast<WPARAM>(position), 0);
+  dlgh_FillComboTexts(GetDlgItem(dlg, id), texts);
 }
 
 void applyEnableRules(HWND dlg, const AttrControls& enabled) {
@@ -177,7 +171,6 @@ void fillSubtypes(HWND dlg, const AttrDialog& d) {
 }
 
 void attrInit(HWND dlg, AttrDialog& d) {
-  SetWindowLongPtrA(dlg, DWLP_USER, reinterpret_cast<LONG_PTR>(&d));
   SetWindowTextA(dlg, text_Get("Dialog Message", "ITEMATTRIB"));
   win_SetTexts(dlg, "Dialog Message", kAttrTexts);
   applyEnableRules(dlg, form_AttrEnabled(*d.page));
@@ -196,7 +189,8 @@ void attrInit(HWND dlg, AttrDialog& d) {
     SetDlgItemTextA(dlg, IDC_ITEM_CLASS, text_Get("Item Type", key));
   fillPositions(dlg, IDC_ITEM_WAYPOINT_NAME, form_WaypointNameEntries(names));
   fillPositions(dlg, IDC_ITEM_NAME, form_PeopleNameEntries(names));
-  for (const ListField& l : kLists) selectPosition(dlg, l.id, f.*l.field);
+  // a position outside the list selects nothing
+  for (const ListField& l : kLists) dlgh_SetComboPosition(dlg, l.id, f.*l.field);
 
   win_SetText(dlg, IDC_ITEM_SSN, form_SsnText(d.working.id).c_str());
   for (const EditField& e : kEdits) win_SetText(dlg, e.id, (f.*e.field).c_str());
@@ -213,7 +207,7 @@ void attrSubtypeChanged(HWND dlg, AttrDialog& d) {
 void attrOk(HWND dlg, AttrDialog& d) {
   ItemAttrFields f;
   for (const ListField& l : kLists)
-    f.*l.field = static_cast<int32_t>(SendDlgItemMessageA(dlg, l.id, CB_GETCURSEL, 0, 0));
+    f.*l.field = dlgh_ComboPosition(dlg, l.id);
   for (const EditField& e : kEdits) f.*e.field = win_GetText(dlg, e.id);
   for (const AttrBit& b : kAttrBits)
     if (win_GetCheck(dlg, idOf(b.control))) f.bits |= b.bit;
@@ -225,10 +219,10 @@ void attrOk(HWND dlg, AttrDialog& d) {
 }
 
 INT_PTR CALLBACK attrProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
-  auto* d = reinterpret_cast<AttrDialog*>(GetWindowLongPtrA(dlg, DWLP_USER));
+  AttrDialog* d = dlgh_State<AttrDialog>(dlg);
   switch (msg) {
     case WM_INITDIALOG:
-      attrInit(dlg, *reinterpret_cast<AttrDialog*>(lp));
+      attrInit(dlg, *dlgh_Attach<AttrDialog>(dlg, lp));
       return TRUE;
     case WM_COMMAND:
       if (!d) return FALSE;

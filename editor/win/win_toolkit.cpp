@@ -183,6 +183,15 @@ bool win_ListSelectedText(HWND list, std::string& text) {
   return selectedText(list, LB_GETCURSEL, LB_GETTEXTLEN, LB_GETTEXT, text);
 }
 
+int win_ComboPosition(HWND combo) { return static_cast<int>(SendMessageA(combo, CB_GETCURSEL, 0, 0)); }
+void win_SetComboPosition(HWND combo, int position) {
+  SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(position), 0);
+}
+int win_ListPosition(HWND list) { return static_cast<int>(SendMessageA(list, LB_GETCURSEL, 0, 0)); }
+void win_SetListPosition(HWND list, int position) {
+  SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(position), 0);
+}
+
 bool win_CreateDibSurface(DibSurface& d, int width, int height) {
   win_DestroyDibSurface(d);
   if (width <= 0 || height <= 0 || height > kMaxSurfaceRows) return false;
