@@ -30,7 +30,7 @@ constexpr int kBriefingSize = 256;
 constexpr int kWindNameSize = 24;
 
 // World positions and distances are in 1/256 m.
-constexpr int32_t kUnitsPerMetre = 256;
+constexpr int32_t kWorldUnitsPerMetre = 256;
 
 constexpr int32_t kWaypointMarkerType = 6005;
 constexpr int32_t kRangeMarkerType = 6006;  // drawn as a circle of its wpdistance in metres

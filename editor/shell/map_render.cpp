@@ -15,10 +15,10 @@
 namespace {
 
 constexpr double kDegToRad = 0.01745327777777778;  // 3.14159 / 180
-constexpr float kMetre = static_cast<float>(kUnitsPerMetre);  // the map scale: one texel is a metre
+constexpr float kMetre = static_cast<float>(kWorldUnitsPerMetre);  // the map scale: one texel is a metre
 // The fixed boundary squares, their corners this far from the origin on both axes.
-constexpr int32_t kInnerBoundary = 1024 * kUnitsPerMetre;  // green
-constexpr int32_t kOuterBoundary = 2048 * kUnitsPerMetre;  // red
+constexpr int32_t kInnerBoundary = 1024 * kWorldUnitsPerMetre;  // green
+constexpr int32_t kOuterBoundary = 2048 * kWorldUnitsPerMetre;  // red
 constexpr double kRangeMarkerSymbolScale = 0.5468;
 constexpr uint32_t kWaterTint = 0x40353F4D;
 
