@@ -171,7 +171,7 @@ void fillSubtypes(HWND dlg, const AttrDialog& d) {
 }
 
 void attrInit(HWND dlg, AttrDialog& d) {
-  SetWindowTextA(dlg, text_Get("Dialog Message", "ITEMATTRIB"));
+  dlgh_SetTitle(dlg, "Dialog Message", "ITEMATTRIB");
   win_SetTexts(dlg, "Dialog Message", kAttrTexts);
   applyEnableRules(dlg, form_AttrEnabled(*d.page));
 
@@ -186,7 +186,7 @@ void attrInit(HWND dlg, AttrDialog& d) {
   fillPositions(dlg, IDC_ITEM_ALERT, form_AlertEntries());
   fillPositions(dlg, IDC_ITEM_WEAPON, form_WeaponEntries());
   if (const char* key = form_ClassNameKey(d.working.item_class))
-    SetDlgItemTextA(dlg, IDC_ITEM_CLASS, text_Get("Item Type", key));
+    win_SetText(dlg, IDC_ITEM_CLASS, text_Get("Item Type", key));
   fillPositions(dlg, IDC_ITEM_WAYPOINT_NAME, form_WaypointNameEntries(names));
   fillPositions(dlg, IDC_ITEM_NAME, form_PeopleNameEntries(names));
   // a position outside the list selects nothing
@@ -259,7 +259,7 @@ void fillInsertList(HWND dlg, int radio) {
 
 void insertInit(HWND dlg) {
   const InsertItemState& st = dlg_InsertState();
-  SetWindowTextA(dlg, text_Get("Dialog Message", "INSERT_ITEM"));
+  dlgh_SetTitle(dlg, "Dialog Message", "INSERT_ITEM");
   win_SetTexts(dlg, "Dialog Message", kInsertTexts);
   const int radio = form_InsertRadioOf(st.insert_class);
   if (radio >= 0) {
