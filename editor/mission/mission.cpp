@@ -1,6 +1,5 @@
 #include "editor/mission/mission.h"
 
-#include <cstring>
 #include <new>
 
 #include "editor/data/item_defs.h"
