@@ -15,12 +15,11 @@
 // A dialog's state lives in its user data from WM_INITDIALOG on.
 template <typename T>
 inline T* dlgh_Attach(HWND dlg, LPARAM state) {
-  SetWindowLongPtrA(dlg, DWLP_USER, state);
-  return reinterpret_cast<T*>(state);
+  return win_AttachDialogState<T>(dlg, state);
 }
 template <typename T>
 inline T* dlgh_State(HWND dlg) {
-  return reinterpret_cast<T*>(GetWindowLongPtrA(dlg, DWLP_USER));
+  return win_DialogState<T>(dlg);
 }
 
 // The procedure of a dialog whose state comes as its parameter: Init fills
@@ -72,11 +71,13 @@ inline void dlgh_ReplaceListEntry(HWND list, int index, const std::string& text)
   SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
 }
 
-inline int dlgh_ComboPosition(HWND dlg, int id) {
-  return static_cast<int>(SendDlgItemMessageA(dlg, id, CB_GETCURSEL, 0, 0));
-}
+inline int dlgh_ComboPosition(HWND dlg, int id) { return win_ComboPosition(GetDlgItem(dlg, id)); }
 inline void dlgh_SetComboPosition(HWND dlg, int id, int position) {
-  SendDlgItemMessageA(dlg, id, CB_SETCURSEL, static_cast<WPARAM>(position), 0);
+  win_SetComboPosition(GetDlgItem(dlg, id), position);
+}
+inline int dlgh_ListPosition(HWND dlg, int id) { return win_ListPosition(GetDlgItem(dlg, id)); }
+inline void dlgh_SetListPosition(HWND dlg, int id, int position) {
+  win_SetListPosition(GetDlgItem(dlg, id), position);
 }
 
 inline Mission& dlgh_Mission(EditorApp& a) { return session_CurrentMission(a.session); }

@@ -9,6 +9,7 @@
 
 #include "editor/data/text_table.h"
 #include "editor/app/dialogs.h"
+#include "editor/app/dialog_helpers.h"
 #include "editor/events/event_editor.h"
 #include "editor/app/event_rows_dialog.h"
 #include "editor/events/event_table.h"
@@ -51,18 +52,15 @@ const ControlText kTexts[] = {
     {IDOK, "OK"},
 };
 
-EventsDialog* stateOf(HWND dlg) { return reinterpret_cast<EventsDialog*>(GetWindowLongPtrA(dlg, GWLP_USERDATA)); }
+EventsDialog* stateOf(HWND dlg) { return win_DialogState<EventsDialog>(dlg); }
 
-int selectedEntry(HWND dlg, int list) {
-  return static_cast<int>(SendDlgItemMessageA(dlg, list, LB_GETCURSEL, 0, 0));
-}
+int selectedEntry(HWND dlg, int list) { return win_ListPosition(GetDlgItem(dlg, list)); }
 
 void fillList(HWND dlg, int id, const std::vector<std::string>& texts, int select) {
   HWND list = GetDlgItem(dlg, id);
   SendMessageA(list, WM_SETREDRAW, FALSE, 0);
-  SendMessageA(list, LB_RESETCONTENT, 0, 0);
-  for (const std::string& t : texts) SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(t.c_str()));
-  SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(select), 0);
+  dlgh_FillListTexts(list, texts);
+  win_SetListPosition(list, select);
   SendMessageA(list, WM_SETREDRAW, TRUE, 0);
   InvalidateRect(list, nullptr, TRUE);
 }
@@ -102,8 +100,8 @@ void showEvent(HWND dlg, EventsDialog& d) {
 // Shows another event: its row lists start without a selection.
 void showOtherEvent(HWND dlg, EventsDialog& d, int e) {
   d.current = e;
-  SendDlgItemMessageA(dlg, IDC_EVENT_TRIGGERS, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
-  SendDlgItemMessageA(dlg, IDC_EVENT_ACTIONS, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+  win_SetListPosition(GetDlgItem(dlg, IDC_EVENT_TRIGGERS), -1);
+  win_SetListPosition(GetDlgItem(dlg, IDC_EVENT_ACTIONS), -1);
   showEvent(dlg, d);
 }
 
@@ -154,11 +152,11 @@ void nameChanged(HWND dlg, EventsDialog& d) {
   if (d.showing || !evedit_IsEvent(*d.m, d.current)) return;
   storeShown(dlg, d);
   HWND list = GetDlgItem(dlg, IDC_EVENT_LIST);
-  const LRESULT selected = SendMessageA(list, LB_GETCURSEL, 0, 0);
+  const int selected = win_ListPosition(list);
   const std::string entry = evedit_EventEntry(*d.m, d.current);
   SendMessageA(list, LB_DELETESTRING, static_cast<WPARAM>(d.current), 0);
   SendMessageA(list, LB_INSERTSTRING, static_cast<WPARAM>(d.current), reinterpret_cast<LPARAM>(entry.c_str()));
-  SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(selected), 0);
+  win_SetListPosition(list, selected);
 }
 
 void deleteEvent(HWND dlg, EventsDialog& d) {
@@ -272,8 +270,7 @@ bool onCommand(HWND dlg, EventsDialog& d, int id, int code) {
 INT_PTR CALLBACK eventsProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_INITDIALOG:
-      SetWindowLongPtrA(dlg, GWLP_USERDATA, lp);
-      onInit(dlg, *reinterpret_cast<EventsDialog*>(lp));
+      onInit(dlg, *win_AttachDialogState<EventsDialog>(dlg, lp));
       return TRUE;
     case WM_COMMAND:
       if (EventsDialog* d = stateOf(dlg)) return onCommand(dlg, *d, LOWORD(wp), HIWORD(wp)) ? TRUE : FALSE;

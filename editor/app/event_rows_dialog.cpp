@@ -21,7 +21,7 @@ void showPicker(HWND dlg, int id, const Picker& p) {
   entries.reserve(p.entries.size());
   for (const ValueEntry& e : p.entries) entries.push_back({e.text, static_cast<LPARAM>(e.value)});
   win_FillCombo(combo, entries);
-  SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(p.selected), 0);
+  win_SetComboPosition(combo, p.selected);
   EnableWindow(combo, p.enabled ? TRUE : FALSE);
 }
 
@@ -29,9 +29,8 @@ PickerState readPicker(HWND dlg, int id) {
   HWND combo = GetDlgItem(dlg, id);
   PickerState s;
   s.enabled = IsWindowEnabled(combo) != FALSE;
-  const LRESULT at = SendMessageA(combo, CB_GETCURSEL, 0, 0);
-  s.has_selection = at >= 0;
-  if (s.has_selection) s.value = static_cast<int32_t>(SendMessageA(combo, CB_GETITEMDATA, static_cast<WPARAM>(at), 0));
+  s.has_selection = win_ComboPosition(combo) >= 0;
+  if (s.has_selection) s.value = static_cast<int32_t>(win_ComboSelectedValue(combo, 0));
   return s;
 }
 
@@ -81,13 +80,12 @@ struct RowDialog {
 
 template <typename Row>
 RowDialog<Row>* stateOf(HWND dlg) {
-  return reinterpret_cast<RowDialog<Row>*>(GetWindowLongPtrA(dlg, GWLP_USERDATA));
+  return win_DialogState<RowDialog<Row>>(dlg);
 }
 
 template <typename Row>
 RowDialog<Row>* attach(HWND dlg, LPARAM param) {
-  SetWindowLongPtrA(dlg, GWLP_USERDATA, param);
-  return reinterpret_cast<RowDialog<Row>*>(param);
+  return win_AttachDialogState<RowDialog<Row>>(dlg, param);
 }
 
 template <typename Row>

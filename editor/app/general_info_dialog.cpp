@@ -108,14 +108,14 @@ void fillConditions(HWND dlg, int first_id, const std::vector<std::string>& text
     HWND combo = GetDlgItem(dlg, first_id + k);
     dlgh_FillComboTexts(combo, texts);
     SendMessageA(combo, CB_SETDROPPEDWIDTH, 220, 0);
-    SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(positions[k]), 0);
+    win_SetComboPosition(combo, positions[k]);
   }
 }
 
 void fillTerrains(HWND dlg, const GeneralInfoState& s, const std::string& selected) {
   HWND combo = GetDlgItem(dlg, IDC_GI_TERRAIN);
   dlgh_FillComboTexts(combo, s.terrains);
-  SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+  win_SetComboPosition(combo, -1);
   for (size_t i = 0; i < s.terrains.size(); ++i)
     if (s.terrains[i] == selected) win_ComboSelectByValue(combo, static_cast<LPARAM>(i));
 }
@@ -173,7 +173,7 @@ GeneralInfoForm readControls(HWND dlg, const GeneralInfoState& s) {
     if (win_GetCheck(dlg, IDC_GI_CAMP_VAR_1 + n - 1)) f.campaign_checks |= 1u << n;
   f.weather = dlgh_ComboPosition(dlg, IDC_GI_WEATHER_LIST);
   HWND sun = GetDlgItem(dlg, IDC_GI_SUN);
-  f.sun_selected = SendMessageA(sun, CB_GETCURSEL, 0, 0) >= 0;
+  f.sun_selected = win_ComboPosition(sun) >= 0;
   f.sunset = static_cast<int32_t>(win_ComboSelectedValue(sun, 0));
   for (const EquipmentList& e : kEquipment) {
     const std::vector<EquipmentRow>& rows = form_EquipmentRows(e.slot);

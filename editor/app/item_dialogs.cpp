@@ -11,6 +11,7 @@
 #include "editor/app/item_dialogs.h"
 #include "editor/forms/item_forms.h"
 #include "editor/forms/layer_forms.h"
+#include "editor/app/dialog_helpers.h"
 #include "editor/mission/mission_ops.h"
 #include "editor/resources/resource.h"
 #include "editor/session/game_data.h"
@@ -152,14 +153,7 @@ const ListField kLists[] = {
 };
 
 void fillPositions(HWND dlg, int id, const std::vector<std::string>& texts) {
-  std::vector<ListEntry> entries;
-  for (size_t i = 0; i < texts.size(); ++i) entries.push_back({texts[i], static_cast<LPARAM>(i)});
-  win_FillCombo(GetDlgItem(dlg, id), entries);
-}
-
-// Selects the entry at the position; a value outside the list selects nothing.
-void selectPosition(HWND dlg, int id, int32_t position) {
-  SendDlgItemMessageA(dlg, id, CB_SETCURSEL, static_cast<WPARAM>(position), 0);
+  dlgh_FillComboTexts(GetDlgItem(dlg, id), texts);
 }
 
 void applyEnableRules(HWND dlg, const AttrControls& enabled) {
@@ -177,8 +171,7 @@ void fillSubtypes(HWND dlg, const AttrDialog& d) {
 }
 
 void attrInit(HWND dlg, AttrDialog& d) {
-  SetWindowLongPtrA(dlg, DWLP_USER, reinterpret_cast<LONG_PTR>(&d));
-  SetWindowTextA(dlg, text_Get("Dialog Message", "ITEMATTRIB"));
+  dlgh_SetTitle(dlg, "Dialog Message", "ITEMATTRIB");
   win_SetTexts(dlg, "Dialog Message", kAttrTexts);
   applyEnableRules(dlg, form_AttrEnabled(*d.page));
 
@@ -193,10 +186,11 @@ void attrInit(HWND dlg, AttrDialog& d) {
   fillPositions(dlg, IDC_ITEM_ALERT, form_AlertEntries());
   fillPositions(dlg, IDC_ITEM_WEAPON, form_WeaponEntries());
   if (const char* key = form_ClassNameKey(d.working.item_class))
-    SetDlgItemTextA(dlg, IDC_ITEM_CLASS, text_Get("Item Type", key));
+    win_SetText(dlg, IDC_ITEM_CLASS, text_Get("Item Type", key));
   fillPositions(dlg, IDC_ITEM_WAYPOINT_NAME, form_WaypointNameEntries(names));
   fillPositions(dlg, IDC_ITEM_NAME, form_PeopleNameEntries(names));
-  for (const ListField& l : kLists) selectPosition(dlg, l.id, f.*l.field);
+  // a position outside the list selects nothing
+  for (const ListField& l : kLists) dlgh_SetComboPosition(dlg, l.id, f.*l.field);
 
   win_SetText(dlg, IDC_ITEM_SSN, form_SsnText(d.working.id).c_str());
   for (const EditField& e : kEdits) win_SetText(dlg, e.id, (f.*e.field).c_str());
@@ -213,7 +207,7 @@ void attrSubtypeChanged(HWND dlg, AttrDialog& d) {
 void attrOk(HWND dlg, AttrDialog& d) {
   ItemAttrFields f;
   for (const ListField& l : kLists)
-    f.*l.field = static_cast<int32_t>(SendDlgItemMessageA(dlg, l.id, CB_GETCURSEL, 0, 0));
+    f.*l.field = dlgh_ComboPosition(dlg, l.id);
   for (const EditField& e : kEdits) f.*e.field = win_GetText(dlg, e.id);
   for (const AttrBit& b : kAttrBits)
     if (win_GetCheck(dlg, idOf(b.control))) f.bits |= b.bit;
@@ -225,10 +219,10 @@ void attrOk(HWND dlg, AttrDialog& d) {
 }
 
 INT_PTR CALLBACK attrProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
-  auto* d = reinterpret_cast<AttrDialog*>(GetWindowLongPtrA(dlg, DWLP_USER));
+  AttrDialog* d = dlgh_State<AttrDialog>(dlg);
   switch (msg) {
     case WM_INITDIALOG:
-      attrInit(dlg, *reinterpret_cast<AttrDialog*>(lp));
+      attrInit(dlg, *dlgh_Attach<AttrDialog>(dlg, lp));
       return TRUE;
     case WM_COMMAND:
       if (!d) return FALSE;
@@ -265,7 +259,7 @@ void fillInsertList(HWND dlg, int radio) {
 
 void insertInit(HWND dlg) {
   const InsertItemState& st = dlg_InsertState();
-  SetWindowTextA(dlg, text_Get("Dialog Message", "INSERT_ITEM"));
+  dlgh_SetTitle(dlg, "Dialog Message", "INSERT_ITEM");
   win_SetTexts(dlg, "Dialog Message", kInsertTexts);
   const int radio = form_InsertRadioOf(st.insert_class);
   if (radio >= 0) {

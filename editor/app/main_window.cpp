@@ -21,7 +21,6 @@ namespace {
 constexpr char kMainClass[] = "ZODoridiv";
 constexpr char kMenuSection[] = "Menu Text";
 constexpr char kControlSection[] = "Med Window Text";
-constexpr int kMaxBackBufferRows = 1024;
 
 // ---- menus
 
@@ -400,7 +399,7 @@ bool createBackBuffer(EditorApp& a) {
   GetClientRect(a.page_window, &rc);
   const int width = ((rc.right + 16) / 16) * 16;
   int height = rc.bottom;
-  if (height > kMaxBackBufferRows) height = kMaxBackBufferRows;
+  if (height > kMaxSurfaceRows) height = kMaxSurfaceRows;  // the surface's row table
   a.surface = Surface();
   return win_CreateDibSurface(a.back_buffer, width, height) &&
          surface_Init(a.surface, a.back_buffer.pixels, width, height);

@@ -90,7 +90,7 @@ void store(HWND dlg, RecordDialogState& s) {
 // Makes the record selected in the list the current one and shows it.
 void show(HWND dlg, RecordDialogState& s) {
   const RecordDialogSpec& spec = *s.spec;
-  const LRESULT sel = SendDlgItemMessageA(dlg, spec.list, LB_GETCURSEL, 0, 0);
+  const int sel = dlgh_ListPosition(dlg, spec.list);
   if (sel >= 0) s.current = form_RecordFirst(spec.kind) + static_cast<int>(sel);
   const RecordFields f = form_RecordShow(missionOf(s), spec.kind, s.current);
   s.showing = true;
@@ -115,7 +115,7 @@ void onInit(HWND dlg, RecordDialogState& s) {
   if (spec.file_name) dlgh_LimitText(dlg, spec.file_name, kWavFileNameChars);
   dlgh_FillListTexts(GetDlgItem(dlg, spec.list), form_RecordListEntries(missionOf(s), spec.kind));
   if (spec.colour) dlgh_FillComboTexts(GetDlgItem(dlg, spec.colour), form_RecordColourTexts());
-  SendDlgItemMessageA(dlg, spec.list, LB_SETCURSEL, 0, 0);
+  dlgh_SetListPosition(dlg, spec.list, 0);
   s.current = form_RecordFirst(spec.kind);
   s.first = true;
   // shown now as well, so that what OK stores is the record as it was even

@@ -92,7 +92,7 @@ void namesStore(HWND dlg, LayerNamesState& s) {
 }
 
 void namesShow(HWND dlg, LayerNamesState& s) {
-  const LRESULT sel = SendDlgItemMessageA(dlg, IDC_LAYERNAMES_LIST, LB_GETCURSEL, 0, 0);
+  const int sel = dlgh_ListPosition(dlg, IDC_LAYERNAMES_LIST);
   if (sel >= 0 && sel < kMaxLayers) s.current = static_cast<int>(sel);
   s.showing = true;
   win_SetText(dlg, IDC_LAYERNAMES_NAME, dlgh_Mission(*s.app).layers[s.current]);
@@ -105,7 +105,7 @@ void namesInit(HWND dlg, LayerNamesState& s) {
   win_SetText(dlg, IDOK, text_Get(kSection, "OK"));
   dlgh_LimitText(dlg, IDC_LAYERNAMES_NAME, kLayerNameChars);
   dlgh_FillListTexts(GetDlgItem(dlg, IDC_LAYERNAMES_LIST), form_LayerEntries(dlgh_Mission(*s.app)));
-  SendDlgItemMessageA(dlg, IDC_LAYERNAMES_LIST, LB_SETCURSEL, 0, 0);
+  dlgh_SetListPosition(dlg, IDC_LAYERNAMES_LIST, 0);
   namesShow(dlg, s);
 }
 

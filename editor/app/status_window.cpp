@@ -4,6 +4,7 @@
 
 #include "editor/data/text_table.h"
 #include "editor/app/dialogs.h"
+#include "editor/app/dialog_helpers.h"
 #include "editor/resources/resource.h"
 
 namespace {
@@ -11,8 +12,8 @@ namespace {
 INT_PTR CALLBACK statusProc(HWND dlg, UINT msg, WPARAM wp, LPARAM) {
   switch (msg) {
     case WM_INITDIALOG:
-      SetWindowTextA(dlg, text_Get("Dialog Message", "STATUS"));
-      SetDlgItemTextA(dlg, IDC_STATUS_TEXT, "");
+      dlgh_SetTitle(dlg, "Dialog Message", "STATUS");
+      win_SetText(dlg, IDC_STATUS_TEXT, "");
       return TRUE;
     case WM_COMMAND:
       // it ends like a dialog; its caller destroys it
@@ -44,7 +45,7 @@ class StatusWindow : public ModelLoadStatus {
 
   void show(const char* text) override {
     if (!window_) return;
-    SetDlgItemTextA(window_, IDC_STATUS_TEXT, text ? text : "");
+    win_SetText(window_, IDC_STATUS_TEXT, text);
     // the editor is busy and pumps no messages meanwhile: paint now
     RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
   }

@@ -49,7 +49,7 @@ void fillList(HWND dlg, const WindState& s) {
   std::vector<std::string> entries;
   for (size_t i = 0; i < s.zones.size(); ++i) entries.push_back(form_WindZoneEntry(i, s.zones[i]));
   dlgh_FillListTexts(GetDlgItem(dlg, IDC_WIND_LIST), entries);
-  SendDlgItemMessageA(dlg, IDC_WIND_LIST, LB_SETCURSEL, static_cast<WPARAM>(s.current), 0);
+  dlgh_SetListPosition(dlg, IDC_WIND_LIST, s.current);
 }
 
 // Reads the shown zone's edits into the copy; false, after telling the user,
@@ -80,10 +80,10 @@ void onInit(HWND dlg, WindState& s) {
 }
 
 void onSelChange(HWND dlg, WindState& s) {
-  const int sel = static_cast<int>(SendDlgItemMessageA(dlg, IDC_WIND_LIST, LB_GETCURSEL, 0, 0));
+  const int sel = dlgh_ListPosition(dlg, IDC_WIND_LIST);
   if (sel == s.current) return;
   if (!commit(dlg, s)) {
-    SendDlgItemMessageA(dlg, IDC_WIND_LIST, LB_SETCURSEL, static_cast<WPARAM>(s.current), 0);
+    dlgh_SetListPosition(dlg, IDC_WIND_LIST, s.current);
     return;
   }
   s.current = sel;

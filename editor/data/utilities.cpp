@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editor/data/byte_writer.h"
@@ -117,40 +118,24 @@ void dir_Free(DirListing* listing) {
 }
 
 namespace {
-bool listHas(const StringList* l, const char* name) {
-  for (const StringEntry* e = l->first; e; e = e->next)
-    if (str_EqualNoCase(e->name, name)) return true;
-  return false;
-}
-
-bool listAppendLower(StringList* l, const char* name) {
+// Appends the name lower-cased unless the list holds it already (letter case ignored).
+void appendLowerOnce(std::vector<std::string>& names, const char* name) {
   std::string low(name);
   for (char& c : low) c = lower(c);
-  if (listHas(l, low.c_str())) return true;
-  auto* e = static_cast<StringEntry*>(
-      gmem_Alloc("_STRINGLIST_ENTRY", static_cast<int32_t>(sizeof(StringEntry) + low.size())));
-  if (!e) return false;
-  std::memcpy(e->name, low.c_str(), low.size() + 1);
-  e->prev = l->last;
-  if (l->last) l->last->next = e;
-  else l->first = e;
-  l->last = e;
-  ++l->count;
-  return true;
+  for (const std::string& n : names)
+    if (str_EqualNoCase(n.c_str(), low.c_str())) return;
+  names.push_back(std::move(low));
 }
 }  // namespace
 
-StringList* strlist_Files(const char* pattern) {
-  auto* list = static_cast<StringList*>(gmem_Alloc("_STRINGLIST", sizeof(StringList)));
-  if (!list || !pattern) {
-    strlist_Free(list);
-    return nullptr;
-  }
+std::vector<std::string> strlist_Files(const char* pattern) {
+  std::vector<std::string> names;
+  if (!pattern) return names;
   const int loose_first = file_SetLooseFirst(0);
   file_SetLooseFirst(loose_first);
   if (loose_first || pffmgr_RegisteredCount() == 0) {
     if (DirListing* d = dir_List(pattern, kDirNoCase)) {
-      for (DirEntry* e = d->first; e; e = e->next) listAppendLower(list, e->name);
+      for (DirEntry* e = d->first; e; e = e->next) appendLowerOnce(names, e->name);
       dir_Free(d);
     }
   }
@@ -163,22 +148,8 @@ StringList* strlist_Files(const char* pattern) {
       char name[kPffNameSize + 1];
       std::memcpy(name, e.name, kPffNameSize);
       name[kPffNameSize] = '\0';
-      if (wild_Match(name, pattern)) listAppendLower(list, name);
+      if (wild_Match(name, pattern)) appendLowerOnce(names, name);
     }
   }
-  if (list->count == 0) {
-    strlist_Free(list);
-    return nullptr;
-  }
-  return list;
-}
-
-void strlist_Free(StringList* list) {
-  if (!list) return;
-  for (StringEntry* e = list->first; e;) {
-    StringEntry* next = e->next;
-    gmem_Free(e);
-    e = next;
-  }
-  gmem_Free(list);
+  return names;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // "*" any run, "?" one character, "#" one digit, "@" one ASCII letter,
@@ -50,22 +51,9 @@ constexpr int kDirNoCase = 0x400;
 DirListing* dir_List(const char* pattern, int flags);
 void dir_Free(DirListing* listing);
 
-struct StringEntry {
-  StringEntry* prev;
-  StringEntry* next;
-  char name[1];
-};
-
-struct StringList {
-  StringEntry* first;
-  StringEntry* last;
-  int32_t count;
-};
-
-// Matching names, lower-cased, from the current directory (when loose files
-// come first or no archive is registered) and every registered archive.
-StringList* strlist_Files(const char* pattern);
-void strlist_Free(StringList* list);
+// Matching names, lower-cased and each once, from the current directory (when
+// loose files come first or no archive is registered) and every registered archive.
+std::vector<std::string> strlist_Files(const char* pattern);
 
 // One entry as the system's directory search reports it (os_directory_*.cpp).
 struct OsFindEntry {

@@ -9,9 +9,6 @@
 
 namespace {
 
-constexpr int32_t kAttribReset = 0x1;
-constexpr int32_t kAttribPre = 0x2;
-constexpr int32_t kAttribPost = 0x4;
 constexpr int32_t kTriggerFlagBits = kTriggerFalse | kTriggerOr | kTriggerXor;
 
 const char* tr(const char* key) { return text_Get("Triggers", key); }
@@ -114,9 +111,9 @@ EventFields evedit_Fields(const MissionEvent& ev) {
   f.name = ev.name;
   f.delay = ev.delay_value;
   f.reset = ev.reset_value;
-  f.reset_after = (ev.attrib & kAttribReset) != 0;
-  f.pre_mission = (ev.attrib & kAttribPre) != 0;
-  f.post_mission = (ev.attrib & kAttribPost) != 0;
+  f.reset_after = (ev.attrib & kEventReset) != 0;
+  f.pre_mission = (ev.attrib & kEventPreMission) != 0;
+  f.post_mission = (ev.attrib & kEventPostMission) != 0;
   return f;
 }
 
@@ -125,9 +122,9 @@ void evedit_Store(MissionEvent& ev, const EventFields& f) {
   ev.delay_value = f.delay;
   ev.reset_value = f.reset;
   int32_t a = ev.attrib;
-  a = setBit(a, kAttribReset, f.reset_after);
-  a = setBit(a, kAttribPre, f.pre_mission);
-  a = setBit(a, kAttribPost, f.post_mission);
+  a = setBit(a, kEventReset, f.reset_after);
+  a = setBit(a, kEventPreMission, f.pre_mission);
+  a = setBit(a, kEventPostMission, f.post_mission);
   ev.attrib = a;
 }
 

@@ -32,10 +32,10 @@ std::string eventBlock(const Mission& m, int e) {
   const MissionEvent& ev = m.events[e];
   auto we = [](const char* key) { return text_Get("Write Event", key); };
   std::string s = text_Format(we("EVENT_NUMBER"), {e, ev.name});
-  if (ev.attrib & 0x1) s += text_Format(we("RESET_AFTER"), {ev.reset_value});
+  if (ev.attrib & kEventReset) s += text_Format(we("RESET_AFTER"), {ev.reset_value});
   if (ev.delay_value) s += text_Format(we("DELAY_EVENT"), {ev.delay_value});
-  if (ev.attrib & 0x2) s += text_Format(we("PRE_MISSION_EVENT"), {});
-  if (ev.attrib & 0x4) s += text_Format(we("POST_MISSION_EVENT"), {});
+  if (ev.attrib & kEventPreMission) s += text_Format(we("PRE_MISSION_EVENT"), {});
+  if (ev.attrib & kEventPostMission) s += text_Format(we("POST_MISSION_EVENT"), {});
   const int triggers = ev.trigger_count < kMaxEventRows ? ev.trigger_count : kMaxEventRows;
   const int actions = ev.action_count < kMaxEventRows ? ev.action_count : kMaxEventRows;
   if (triggers > 0) {

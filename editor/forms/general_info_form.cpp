@@ -65,14 +65,7 @@ bool form_SameTerrain(const std::string& entry, const char* stored) {
   return stored[0] != '\0' && str_EqualNoCase(entry.c_str(), (std::string(stored) + ".trn").c_str());
 }
 
-std::vector<std::string> form_TerrainNames() {
-  std::vector<std::string> out;
-  if (StringList* list = strlist_Files("*.trn")) {
-    for (StringEntry* e = list->first; e; e = e->next) out.emplace_back(e->name);
-    strlist_Free(list);
-  }
-  return out;
-}
+std::vector<std::string> form_TerrainNames() { return strlist_Files("*.trn"); }
 
 std::vector<std::string> form_ItemColourTexts() {
   return texts("Colors", {"GREEN", "BROWN", "WHITE", "ALPHA"});

@@ -15,22 +15,9 @@ constexpr int kMissionNameChars = 77;  // name and designer
 constexpr int kMissionFileChars = 12;  // dialog and resource file names
 constexpr uint32_t kWindSpeedMax = 45;
 
-// The attrib bits the dialog owns; every other bit is carried unchanged.
-constexpr uint32_t kAttribWaterOverride = 0x1;
-constexpr uint32_t kAttribFogLevelOverride = 0x2;
-constexpr uint32_t kAttribFogColourOverride = 0x4;
-constexpr uint32_t kAttribWeather = 0x8;
-constexpr uint32_t kAttribNight = 0x100000;
-constexpr uint32_t kAttribAttackAndDefend = 0x800000;
-constexpr uint32_t kAttribCooperative = 0x1000000;
-constexpr uint32_t kAttribDeathmatch = 0x2000000;
-constexpr uint32_t kAttribKingOfTheHill = 0x4000000;
-constexpr uint32_t kAttribFlagball = 0x8000000;
-constexpr uint32_t kAttribCaptureTheFlag = 0x10000000;
-constexpr uint32_t kAttribTeamDeathmatch = 0x20000000;
-constexpr uint32_t kAttribTeamKingOfTheHill = 0x40000000;
-constexpr uint32_t kAttribSearchAndDestroy = 0x80000000;
-constexpr uint32_t kGeneralDialogAttribBits = 0xFF90000F;  // the 14 bits above
+// The attrib bits the dialog owns (the kAttrib bits of the mission); every
+// other bit is carried unchanged.
+constexpr uint32_t kGeneralDialogAttribBits = 0xFF90000F;
 
 // Campaign variables 1 to 30 have boxes; bits 0 and 31 are always cleared.
 constexpr int kCampaignBoxes = 30;

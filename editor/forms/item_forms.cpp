@@ -59,7 +59,7 @@ AttrControls markerSupports(int32_t type) {
   if (oneOf(type, {6002, 6095})) return kHPST | set({kAttrNumber});
   if (oneOf(type, {6001, 6003, 6004, 6090, 6091, 6094}) || within(type, 6096, 6099)) return kHPST;
   if (within(type, 6026, 6028) || oneOf(type, {6092, 6093})) return set({kAttrHeading, kAttrMapSymbol, kAttrTeam});
-  if (type == 6006) return set({kAttrMapSymbol, kAttrDistance});  // the range marker
+  if (type == kRangeMarkerType) return set({kAttrMapSymbol, kAttrDistance});  // the range marker
   if (oneOf(type, {kAreaCornerType, 6088})) return set({kAttrNumber});
   return AttrControls();
 }

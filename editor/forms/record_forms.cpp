@@ -10,10 +10,6 @@
 
 namespace {
 
-constexpr int32_t kPathNoLoop = 0x1;
-constexpr int32_t kPathBlue = 0x2;
-constexpr int32_t kPathRed = 0x4;
-
 const char* description(const Mission& m, RecordKind kind, int n) {
   switch (kind) {
     case RecordKind::kWaypoints: return m.paths[n].description;
@@ -79,8 +75,8 @@ RecordFields form_RecordShow(const Mission& m, RecordKind kind, int number) {
       const WaypointPath& p = m.paths[number];
       f.colour = shownColour(p.color);
       f.no_loop = (p.attrib & kPathNoLoop) != 0;
-      f.blue = (p.attrib & kPathBlue) != 0;
-      f.red = (p.attrib & kPathRed) != 0;
+      f.blue = (p.attrib & kPathTeamBlue) != 0;
+      f.red = (p.attrib & kPathTeamRed) != 0;
       f.size = sizeText(p.member_count);
       break;
     }
@@ -100,8 +96,8 @@ void form_RecordStore(Mission& m, RecordKind kind, int number, const RecordField
       str_Copy(p.description, desc.c_str());
       p.color = f.colour;
       setBit(p.attrib, kPathNoLoop, f.no_loop);
-      setBit(p.attrib, kPathBlue, f.blue);
-      setBit(p.attrib, kPathRed, f.red);
+      setBit(p.attrib, kPathTeamBlue, f.blue);
+      setBit(p.attrib, kPathTeamRed, f.red);
       break;
     }
     case RecordKind::kAreaTriggers:

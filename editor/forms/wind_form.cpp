@@ -1,6 +1,7 @@
 #include "editor/forms/wind_form.h"
 
 #include <cstring>
+#include <utility>
 
 #include "editor/data/strings.h"
 #include "editor/data/tokenizer.h"
@@ -9,30 +10,29 @@
 
 std::vector<WindZoneValues> form_WindZonesOf(const Mission& m) {
   std::vector<WindZoneValues> out;
-  for (const WindZone* z = m.wind_zones; z; z = z->next) {
+  for (const WindZone& z : m.wind_zones) {
     WindZoneValues v;
-    v.name.assign(z->name, strnlen(z->name, sizeof z->name));
-    v.start = z->start;
-    v.stop = z->stop;
-    v.heading = z->heading;
-    v.speed = z->speed;
+    v.name.assign(z.name, strnlen(z.name, sizeof z.name));
+    v.start = z.start;
+    v.stop = z.stop;
+    v.heading = z.heading;
+    v.speed = z.speed;
     out.push_back(v);
   }
   return out;
 }
 
 void form_WindZonesStore(Mission& m, const std::vector<WindZoneValues>& zones) {
-  mission_FreeWindZones(m);
-  WindZone* last = nullptr;
-  for (const WindZoneValues& v : zones) {
-    WindZone* z = mission_AddWindZone(m, last);
-    str_Copy(z->name, v.name.c_str());
-    z->start = v.start;
-    z->stop = v.stop;
-    z->heading = v.heading;
-    z->speed = v.speed;
-    last = z;
+  std::vector<WindZone> stored(zones.size(), WindZone());
+  for (size_t i = 0; i < zones.size(); ++i) {
+    WindZone& z = stored[i];
+    str_Copy(z.name, zones[i].name.c_str());
+    z.start = zones[i].start;
+    z.stop = zones[i].stop;
+    z.heading = zones[i].heading;
+    z.speed = zones[i].speed;
   }
+  m.wind_zones = std::move(stored);
 }
 
 std::string form_WindZoneEntry(size_t index, const WindZoneValues& z) {

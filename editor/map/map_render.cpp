@@ -15,7 +15,11 @@
 namespace {
 
 constexpr double kDegToRad = 0.01745327777777778;  // 3.14159 / 180
-constexpr float kMetre = 256.0f;
+constexpr float kMetre = static_cast<float>(kWorldUnitsPerMetre);  // the map scale: one texel is a metre
+// The fixed boundary squares, their corners this far from the origin on both axes.
+constexpr int32_t kInnerBoundary = 1024 * kWorldUnitsPerMetre;  // green
+constexpr int32_t kOuterBoundary = 2048 * kWorldUnitsPerMetre;  // red
+constexpr double kRangeMarkerSymbolScale = 0.5468;
 constexpr uint32_t kWaterTint = 0x40353F4D;
 
 uint32_t rgb(int r, int g, int b) {
@@ -369,9 +373,9 @@ void map_DrawItem(Surface& s, const Projection& p, const ViewState& v, const Mis
   if (sx + sr < 0 || sx - sr > kCullRight || sy + sr < 0 || sy - sr > kCullBottom) return;
   const uint32_t colour = map_ItemColour(it, preview, v.view_by);
   if (it.item_class == kClassMarker) {
-    if (it.type_id == 6006) {
-      drawSymbol(s, p, x, y, it.heading, 0.5468, colour);
-      drawCone(s, p, x, y, it.heading, 360, static_cast<double>(it.wpdistance) * 256.0, colour);
+    if (it.type_id == kRangeMarkerType) {
+      drawSymbol(s, p, x, y, it.heading, kRangeMarkerSymbolScale, colour);
+      drawCone(s, p, x, y, it.heading, 360, static_cast<double>(it.wpdistance) * kMetre, colour);
     } else {
       drawSymbol(s, p, x, y, it.heading, 1.0, colour);
     }
@@ -428,13 +432,13 @@ void map_DrawTerrain(Surface& s, const Projection& p, const ViewState& v, const 
                      const TerrainMaps* t) {
   if (s.width <= 0) return;
   if (p.view_mode == kViewNone || !t) return;
-  const int32_t b = truncClamp(256.0f / p.zoom);
+  const int32_t b = truncClamp(kMetre / p.zoom);
   const uint32_t step = static_cast<uint32_t>(b);
-  const uint32_t u0 = static_cast<uint32_t>(static_cast<int64_t>(p.centre_x * 256.0f)) -
+  const uint32_t u0 = static_cast<uint32_t>(static_cast<int64_t>(p.centre_x * kMetre)) -
                       step * static_cast<uint32_t>(p.half_width);
-  uint32_t vv = static_cast<uint32_t>(static_cast<int64_t>(p.centre_y * -256.0f)) -
+  uint32_t vv = static_cast<uint32_t>(static_cast<int64_t>(p.centre_y * -kMetre)) -
                 step * static_cast<uint32_t>(p.half_height);
-  uint32_t level = (m.general.attrib & 0x1) ? (static_cast<uint32_t>(m.general.water_level) & 0xFF)
+  uint32_t level = (m.general.attrib & kAttribWaterOverride) ? (static_cast<uint32_t>(m.general.water_level) & 0xFF)
                                              : (static_cast<uint32_t>(t->water_level) & 0xFF);
   if (!(v.show_flags & kShowWater)) level = 0;
   const bool tiles = p.view_mode == kViewColour && b < 65536 && (v.show_flags & kShowCharacters) &&
@@ -543,7 +547,7 @@ void map_Draw(Surface& s, const ViewState& v, const Mission& m, const TerrainMap
     }
   }
 
-  for (const auto& sq : {std::make_pair(262144, rgb(0, 255, 0)), std::make_pair(524288, rgb(255, 0, 0))}) {
+  for (const auto& sq : {std::make_pair(kInnerBoundary, rgb(0, 255, 0)), std::make_pair(kOuterBoundary, rgb(255, 0, 0))}) {
     const int32_t d = sq.first;
     map_DrawLine(s, p, -d, d, d, d, sq.second);
     map_DrawLine(s, p, d, d, d, -d, sq.second);
@@ -560,7 +564,7 @@ void map_Draw(Surface& s, const ViewState& v, const Mission& m, const TerrainMap
         const MissionItem& b = m.items[path.members[k + 1]];
         map_DrawLine(s, p, a.x, a.y, b.x, b.y, colour);
       }
-      if (!(path.attrib & 0x1)) {
+      if (!(path.attrib & kPathNoLoop)) {
         const MissionItem& a = m.items[path.members[path.member_count - 1]];
         const MissionItem& b = m.items[path.members[0]];
         map_DrawLine(s, p, a.x, a.y, b.x, b.y, colour);

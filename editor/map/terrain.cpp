@@ -255,16 +255,6 @@ bool terrain_Load(TerrainMaps& m, const char* terrain_name, bool false_colour_r1
     fillImage(m.raw_tiles, static_cast<size_t>(kTileCount * kTilePixels), detail);
     std::memset(m.strip, 0, sizeof m.strip);
   }
-  if (have_detail) {
-    StripBitmapHeader& h = m.strip_header;
-    std::memset(&h, 0, sizeof h);
-    h.size = 40;
-    h.width = kStripWidth;
-    h.height = -kStripHeight;
-    h.planes = 1;
-    h.bit_count = 32;
-    h.x_pels_per_meter = h.y_pels_per_meter = 1000;
-  }
   if (parts & kTerrainOutline) {
     if (named) terrain_BuildOutline(m.elevation, m.outline);
     else std::memset(m.outline, 0, sizeof m.outline);  // flat everywhere

@@ -19,21 +19,6 @@ constexpr int kStripWidth = 768;
 constexpr int kStripHeight = 256;
 constexpr uint32_t kOutlineColour = 0x404040;
 
-// A 40-byte device-independent bitmap header, as the strip viewer blits it.
-struct StripBitmapHeader {
-  uint32_t size;
-  int32_t width;
-  int32_t height;  // negative: top-down
-  uint16_t planes;
-  uint16_t bit_count;
-  uint32_t compression;
-  uint32_t size_image;
-  int32_t x_pels_per_meter;
-  int32_t y_pels_per_meter;
-  uint32_t clr_used;
-  uint32_t clr_important;
-};
-
 struct SurfaceType {
   uint8_t r, g, b, kind;
 };
@@ -82,8 +67,7 @@ struct TerrainMaps {
   uint8_t character_palette[768];
   uint32_t tiles[kTileCount * kTilePixels];      // prepared for blending, at terrain_TileSlot
   uint32_t raw_tiles[kTileCount * kTilePixels];  // as read
-  uint32_t strip[kStripWidth * kStripHeight];
-  StripBitmapHeader strip_header;
+  uint32_t strip[kStripWidth * kStripHeight];  // the strip viewer describes it as it blits it
   bool detail_present;
   bool character_map_changed;
   int32_t water_level;

@@ -1,6 +1,5 @@
 #include "editor/mission/mission.h"
 
-#include <cstring>
 #include <new>
 
 #include "editor/data/item_defs.h"
@@ -19,45 +18,30 @@ void nameThePlayers(Mission& m) {
 Mission* mission_New() {
   // memory that comes cleared and is not touched until used: a load clears
   // the record once more anyway
-  Mission* m = static_cast<Mission*>(os_LargeAlloc(sizeof(Mission)));
-  if (!m) throw std::bad_alloc();
+  void* memory = os_LargeAlloc(sizeof(Mission));
+  if (!memory) throw std::bad_alloc();
+  // default-initialised: only the wind-zone vector is constructed, the
+  // tables keep the cleared memory as it came
+  Mission* m = new (memory) Mission;
   nameThePlayers(*m);
   return m;
 }
 
 void mission_Delete(Mission* m) {
   if (!m) return;
-  mission_FreeWindZones(*m);
+  m->~Mission();
   os_LargeFree(m, sizeof(Mission));
 }
 
-void mission_FreeWindZones(Mission& m) {
-  WindZone* z = m.wind_zones;
-  while (z) {
-    WindZone* next = z->next;
-    delete z;
-    z = next;
-  }
-  m.wind_zones = nullptr;
-  m.wind_zone_count = 0;
-}
-
-WindZone* mission_AddWindZone(Mission& m, WindZone* after) {
-  WindZone* z = new WindZone();
-  if (after) {
-    z->next = after->next;
-    after->next = z;
-  } else {
-    mission_FreeWindZones(m);
-    m.wind_zones = z;
-  }
-  ++m.wind_zone_count;
-  return z;
+void mission_CopyInto(Mission& to, const Mission& from) {
+  if (&to != &from) to = from;
 }
 
 void mission_Clear(Mission& m) {
-  mission_FreeWindZones(m);
-  std::memset(static_cast<void*>(&m), 0, sizeof(Mission));
+  // a new record in the same place, value-initialised: every table zeroed and
+  // the wind zones freed with the old one
+  m.~Mission();
+  new (&m) Mission();
   nameThePlayers(m);
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "editor/data/item_defs.h"
 #include "editor/data/strings.h"
@@ -28,8 +29,41 @@ constexpr int kLayerNameSize = 296;
 constexpr int kBriefingSize = 256;
 constexpr int kWindNameSize = 24;
 
+// World positions and distances are in 1/256 m.
+constexpr int32_t kWorldUnitsPerMetre = 256;
+
 constexpr int32_t kWaypointMarkerType = 6005;
+constexpr int32_t kRangeMarkerType = 6006;  // drawn as a circle of its wpdistance in metres
 constexpr int32_t kAreaCornerType = 6013;
+
+// GeneralInfo attrib bits.
+constexpr uint32_t kAttribWaterOverride = 0x1;
+constexpr uint32_t kAttribFogLevelOverride = 0x2;
+constexpr uint32_t kAttribFogColourOverride = 0x4;
+constexpr uint32_t kAttribWeather = 0x8;
+constexpr uint32_t kAttribNight = 0x100000;
+constexpr uint32_t kAttribAttackAndDefend = 0x800000;
+constexpr uint32_t kAttribCooperative = 0x1000000;
+constexpr uint32_t kAttribDeathmatch = 0x2000000;
+constexpr uint32_t kAttribKingOfTheHill = 0x4000000;
+constexpr uint32_t kAttribFlagball = 0x8000000;
+constexpr uint32_t kAttribCaptureTheFlag = 0x10000000;
+constexpr uint32_t kAttribTeamDeathmatch = 0x20000000;
+constexpr uint32_t kAttribTeamKingOfTheHill = 0x40000000;
+constexpr uint32_t kAttribSearchAndDestroy = 0x80000000;
+
+// WaypointPath attrib bits.
+constexpr int32_t kPathNoLoop = 0x1;
+constexpr int32_t kPathTeamBlue = 0x2;
+constexpr int32_t kPathTeamRed = 0x4;
+
+// ItemGroup attrib: the bits a binary mission carries.
+constexpr int32_t kGroupExportedAttrib = 0x3;
+
+// MissionEvent attrib bits.
+constexpr int32_t kEventReset = 0x1;  // reset after the reset time
+constexpr int32_t kEventPreMission = 0x2;
+constexpr int32_t kEventPostMission = 0x4;
 
 constexpr int32_t kItemStateSelected = 0x2;
 
@@ -123,7 +157,7 @@ struct MissionItem {
 
 struct WaypointPath {
   char description[kPathDescriptionSize];
-  int32_t attrib;  // 0x1 does not loop, 0x2 blue, 0x4 red
+  int32_t attrib;  // kPath bits
   int32_t color;
   int32_t member_count;               // derived
   int32_t members[kMaxPathMembers];   // derived: item indices in ascending wpnumber
@@ -147,7 +181,7 @@ struct EventAction {
 
 struct MissionEvent {
   char name[kEventNameSize];
-  int32_t attrib;  // 0x1 reset, 0x2 pre-mission, 0x4 post-mission
+  int32_t attrib;  // kEvent bits
   int32_t reset_value;
   int32_t delay_value;
   int32_t trigger_count;
@@ -181,7 +215,6 @@ struct WindZone {
   int32_t stop;
   int16_t heading;
   int16_t speed;
-  WindZone* next;
 };
 
 struct Mission {
@@ -197,8 +230,7 @@ struct Mission {
   WavList wav_lists[kMaxWavLists];
   char layers[kMaxLayers][kLayerNameSize];
   AreaTrigger area_triggers[kMaxAreaTriggers];
-  WindZone* wind_zones;  // owned list
-  int32_t wind_zone_count;
+  std::vector<WindZone> wind_zones;  // in file order
   int32_t loadout[6];    // legacy values, kept but never written
   int32_t time_limit;
   int32_t tank_loadout;
@@ -206,22 +238,27 @@ struct Mission {
   int8_t subgoals_win[4];
   int8_t subgoals_lose[4];
 
-  // A mission owns its wind-zone list: it is never copied by accident.
+  // A mission is one large record: it is never copied by accident, only
+  // through mission_CopyInto.
   Mission() = default;
   Mission(const Mission&) = delete;
-  Mission& operator=(const Mission&) = delete;
+
+ private:
+  Mission& operator=(const Mission&) = default;
+  friend void mission_CopyInto(Mission& to, const Mission& from);
 };
 
-// Allocates a cleared mission (the record is too large for the stack).
+// Allocates a cleared mission (the record is too large for the stack);
+// mission_Delete destroys it, wind zones included.
 Mission* mission_New();
 void mission_Delete(Mission* m);
 
-// Zeroes the whole record and names groups 1 and 2 for the blue and red players.
+// Makes to an exact copy of from, wind zones included.
+void mission_CopyInto(Mission& to, const Mission& from);
+
+// Zeroes the whole record, wind zones gone, and names groups 1 and 2 for the
+// blue and red players.
 void mission_Clear(Mission& m);
 
 // Definition index and class of every counted item; ids for items without one.
 void mission_FixUpAfterLoad(Mission& m);
-
-// Wind zones are the only heap nodes of a mission.
-WindZone* mission_AddWindZone(Mission& m, WindZone* after);
-void mission_FreeWindZones(Mission& m);

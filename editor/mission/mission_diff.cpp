@@ -173,15 +173,13 @@ class Differ {
   }
 
   void wind(const Mission& a, const Mission& b) {
-    const WindZone* za = a.wind_zones;
-    const WindZone* zb = b.wind_zones;
-    for (int64_t n = 0; za || zb; ++n) {
+    const size_t count = std::max(a.wind_zones.size(), b.wind_zones.size());
+    for (size_t n = 0; n < count; ++n) {
       Fields fa, fb;
-      if (za) fa = windFields(*za);
-      if (zb) fb = windFields(*zb);
-      compare("wind", "index", n, za ? &fa : nullptr, zb ? &fb : nullptr);
-      if (za) za = za->next;
-      if (zb) zb = zb->next;
+      const bool in_a = n < a.wind_zones.size(), in_b = n < b.wind_zones.size();
+      if (in_a) fa = windFields(a.wind_zones[n]);
+      if (in_b) fb = windFields(b.wind_zones[n]);
+      compare("wind", "index", static_cast<int64_t>(n), in_a ? &fa : nullptr, in_b ? &fb : nullptr);
     }
   }
 };

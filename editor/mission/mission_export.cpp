@@ -1,6 +1,7 @@
 #include "editor/mission/mission_export.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -151,15 +152,25 @@ void writeItem(ByteWriter& w, const MissionItem& it) {
   w.zero(4);
 }
 
+// The header is written field after field; where a field has a named offset
+// that the fixer and the tools read, the writer must stand exactly there.
+void expectAt(const ByteWriter& w, uint32_t offset) {
+  assert(w.size() == offset);
+  static_cast<void>(w);
+  static_cast<void>(offset);
+}
+
 void writeHeader(ByteWriter& w, const Mission& m, const SunsetTable& sunsets, const int counts[4]) {
   const GeneralInfo& g = m.general;
   w.text("BMS", 3);
   w.u8(kBmsVersion);
-  w.text(g.name, 32);
+  expectAt(w, kBmsOffsetMapName);
+  w.text(g.name, kBmsMapNameSize);
   w.text(g.designer, 32);
   w.text(g.terrain, 16);
   w.text(g.cnv_file, 16);
   w.text(g.tt_file, 16);
+  expectAt(w, kBmsOffsetTerrainColor);
   w.i32(g.terrain_color);
   w.i32(g.attrib);
   w.i32(g.visible_if);
@@ -172,10 +183,12 @@ void writeHeader(ByteWriter& w, const Mission& m, const SunsetTable& sunsets, co
   w.u8(g.primary);
   w.u8(g.secondary);
   w.u8(g.auxiliary);
+  expectAt(w, kBmsOffsetItemCount);
   w.i32(counts[kItems]);
   w.i32(counts[kDecorations]);
   w.i32(counts[kMarkers]);
   w.i32(counts[kOrganics]);
+  expectAt(w, kBmsOffsetEventCount);
   w.i32(m.event_count);
   w.i32(g.weather_type);
   for (int8_t v : m.subgoals_win) w.u8(v);
@@ -195,9 +208,11 @@ void writeHeader(ByteWriter& w, const Mission& m, const SunsetTable& sunsets, co
   w.zero(3);
   w.i32(g.wind_speed);
   w.i32(g.wind_direction);
-  w.zero(12);  // the three counts the fixer sets, 0 when exported
+  expectAt(w, kBmsOffsetCount6003);
+  w.zero(12);  // the counts of 6003, 6004 and 6002 that the fixer sets, 0 when exported
   w.zero(12);
   w.text(m.briefing, 256);
+  expectAt(w, kBmsHeaderSize);
 }
 
 // Counts the items of each section and cuts each section over its limit, in
@@ -251,7 +266,7 @@ void writePaths(ByteWriter& w, Mission& m) {
 
 void writeGroupsAndWavLists(ByteWriter& w, const Mission& m) {
   for (const ItemGroup& g : m.groups) {
-    w.i32(g.attrib & 0x3);
+    w.i32(g.attrib & kGroupExportedAttrib);
     w.i32(0);
     w.i32(g.commander);
     w.i32(10);

@@ -91,7 +91,8 @@ class MissionHandler {
 
   void startWindZone(int32_t n) {
     // zone 1 starts a new list; any other number follows the zone read last
-    wind_ = mission_AddWindZone(m_, n == 1 ? nullptr : wind_);
+    if (n == 1) m_.wind_zones.clear();
+    m_.wind_zones.emplace_back();
   }
 
   int blockLine(const TokenLine& tl) {
@@ -111,14 +112,15 @@ class MissionHandler {
   }
 
   int windLine(const TokenLine& tl) {
-    if (!wind_) return kParseOk;
+    if (m_.wind_zones.empty()) return kParseOk;
+    WindZone& z = m_.wind_zones.back();  // the zone this block started
     const char* kw = tok_Word(tl, 0);
     const int32_t v = tok_Int(tok_Word(tl, 1));
-    if (is(kw, "name")) str_Copy(wind_->name, tok_Word(tl, 1));
-    else if (is(kw, "start")) wind_->start = v;
-    else if (is(kw, "stop")) wind_->stop = v;
-    else if (is(kw, "heading")) wind_->heading = static_cast<int16_t>(v);
-    else if (is(kw, "speed")) wind_->speed = static_cast<int16_t>(v);
+    if (is(kw, "name")) str_Copy(z.name, tok_Word(tl, 1));
+    else if (is(kw, "start")) z.start = v;
+    else if (is(kw, "stop")) z.stop = v;
+    else if (is(kw, "heading")) z.heading = static_cast<int16_t>(v);
+    else if (is(kw, "speed")) z.speed = static_cast<int16_t>(v);
     return kParseOk;  // other keywords of a wind block are ignored
   }
 
@@ -186,7 +188,6 @@ class MissionHandler {
   Block block_ = Block::kNone;
   int32_t number_ = 0;
   int row_ = 0;
-  WindZone* wind_ = nullptr;
 };
 
 }  // namespace

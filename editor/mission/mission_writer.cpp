@@ -164,13 +164,13 @@ void writeEventRows(TextOut& o, const MissionEvent& ev) {
 // starts a new list at zone 1 and appends every other number in file order.
 void writeWindZones(TextOut& o, const Mission& m) {
   int number = 1;
-  for (const WindZone* z = m.wind_zones; z; z = z->next, ++number) {
-    o.put("begin wind %i\n", number);
-    o.put("  name \"%.*s\"\n", static_cast<int>(strnlen(z->name, sizeof z->name)), z->name);
-    o.put("  start %i\n", z->start);
-    o.put("  stop %i\n", z->stop);
-    o.put("  heading %i\n", z->heading);
-    o.put("  speed %i\n", z->speed);
+  for (const WindZone& z : m.wind_zones) {
+    o.put("begin wind %i\n", number++);
+    o.put("  name \"%.*s\"\n", static_cast<int>(strnlen(z.name, sizeof z.name)), z.name);
+    o.put("  start %i\n", z.start);
+    o.put("  stop %i\n", z.stop);
+    o.put("  heading %i\n", z.heading);
+    o.put("  speed %i\n", z.speed);
     o.put("end wind\n\n");
   }
 }

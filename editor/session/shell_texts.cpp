@@ -13,7 +13,6 @@ namespace {
 
 constexpr char kSelection[] = "Med Selection";
 constexpr double kCentimetresPerUnit = 0.390625;  // 100 / 256
-constexpr int kWorldUnitsPerMetre = 256;
 
 std::string selectionText(const char* key, std::initializer_list<FmtArg> args) {
   return text_Format(text_Get(kSelection, key), args);

@@ -183,7 +183,14 @@ bool win_ListSelectedText(HWND list, std::string& text) {
   return selectedText(list, LB_GETCURSEL, LB_GETTEXTLEN, LB_GETTEXT, text);
 }
 
-DibSurface::~DibSurface() { win_DestroyDibSurface(*this); }
+int win_ComboPosition(HWND combo) { return static_cast<int>(SendMessageA(combo, CB_GETCURSEL, 0, 0)); }
+void win_SetComboPosition(HWND combo, int position) {
+  SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(position), 0);
+}
+int win_ListPosition(HWND list) { return static_cast<int>(SendMessageA(list, LB_GETCURSEL, 0, 0)); }
+void win_SetListPosition(HWND list, int position) {
+  SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(position), 0);
+}
 
 bool win_CreateDibSurface(DibSurface& d, int width, int height) {
   win_DestroyDibSurface(d);
@@ -204,7 +211,7 @@ bool win_CreateDibSurface(DibSurface& d, int width, int height) {
     if (bmp) DeleteObject(bmp);
     return false;
   }
-  d.bitmap = bmp;
+  d.bitmap.reset(bmp);
   d.pixels = static_cast<uint32_t*>(bits);
   d.width = width;
   d.height = height;
@@ -212,8 +219,7 @@ bool win_CreateDibSurface(DibSurface& d, int width, int height) {
 }
 
 void win_DestroyDibSurface(DibSurface& d) {
-  if (d.bitmap) DeleteObject(d.bitmap);
-  d.bitmap = nullptr;
+  d.bitmap.reset();
   d.pixels = nullptr;
   d.width = 0;
   d.height = 0;
@@ -224,7 +230,7 @@ void win_BlitDibSurface(const DibSurface& d, HDC dc, int x, int y) {
   HDC mem = CreateCompatibleDC(dc);
   if (!mem) return;
   {
-    SelectInDc sel(mem, d.bitmap);
+    SelectInDc sel(mem, d.bitmap.get());
     BitBlt(dc, x, y, d.width, d.height, mem, 0, 0, SRCCOPY);
   }
   DeleteDC(mem);

@@ -54,6 +54,32 @@ HWND win_AddControl(HWND parent, int id, const char* cls, const char* text, DWOR
 // (tab, enter, escape) go to keyboard_window. Returns the quit message's code.
 int win_RunMessageLoop(HWND keyboard_window);
 
+// ---- the state of a dialog or window
+
+// A dialog's state lives in its user data (DWLP_USER) from WM_INITDIALOG on,
+// where the state pointer comes as the parameter.
+template <typename T>
+inline T* win_AttachDialogState(HWND dlg, LPARAM state) {
+  SetWindowLongPtrA(dlg, DWLP_USER, state);
+  return reinterpret_cast<T*>(state);
+}
+template <typename T>
+inline T* win_DialogState(HWND dlg) {
+  return reinterpret_cast<T*>(GetWindowLongPtrA(dlg, DWLP_USER));
+}
+// A window's state lives in its user data (GWLP_USERDATA) from WM_NCCREATE on,
+// where the state pointer comes as the creation parameter.
+template <typename T>
+inline T* win_AttachWindowState(HWND w, LPARAM create_struct) {
+  const LPARAM state = reinterpret_cast<LPARAM>(reinterpret_cast<const CREATESTRUCTA*>(create_struct)->lpCreateParams);
+  SetWindowLongPtrA(w, GWLP_USERDATA, state);
+  return reinterpret_cast<T*>(state);
+}
+template <typename T>
+inline T* win_WindowState(HWND w) {
+  return reinterpret_cast<T*>(GetWindowLongPtrA(w, GWLP_USERDATA));
+}
+
 // ---- combo and list boxes
 
 struct ListEntry {
@@ -66,6 +92,12 @@ void win_FillList(HWND list, const std::vector<ListEntry>& entries);
 // entry (combo) and returns false.
 bool win_ComboSelectByValue(HWND combo, LPARAM value);
 bool win_ListSelectByValue(HWND list, LPARAM value);
+// The selected entry's position, or -1; selecting -1 (or a position past the
+// end) selects nothing.
+int win_ComboPosition(HWND combo);
+void win_SetComboPosition(HWND combo, int position);
+int win_ListPosition(HWND list);
+void win_SetListPosition(HWND list, int position);
 // The selected entry's value, or none when nothing is selected.
 LPARAM win_ComboSelectedValue(HWND combo, LPARAM none);
 LPARAM win_ListSelectedValue(HWND list, LPARAM none);
@@ -107,7 +139,6 @@ class WinHandle {
  private:
   H h_ = nullptr;
 };
-using FileHandle = WinHandle<HANDLE, CloseHandle>;
 using GdiObject = WinHandle<HGDIOBJ, DeleteObject>;
 using MenuHandle = WinHandle<HMENU, DestroyMenu>;
 using KernelHandle = WinHandle<HANDLE, CloseHandle>;
@@ -156,20 +187,21 @@ class WindowDc {
 
 // ---- back buffer: a top-down 32-bit DIB section, its pixels and size
 
+// Owns its DIB section: destroying it, or making it again, deletes the bitmap.
 struct DibSurface {
-  HBITMAP bitmap = nullptr;
-  uint32_t* pixels = nullptr;
-  int width = 0;
-  int height = 0;
-
   DibSurface() = default;
-  ~DibSurface();
   DibSurface(const DibSurface&) = delete;
   DibSurface& operator=(const DibSurface&) = delete;
+
+  GdiObject bitmap;
+  uint32_t* pixels = nullptr;  // the section's pixels, valid while bitmap lives
+  int width = 0;
+  int height = 0;
 };
 // Creates the DIB section (one plane, 32 bits, no compression, 1000 pixels per
 // metre both ways), replacing the one it held. False when it cannot be made.
 bool win_CreateDibSurface(DibSurface& d, int width, int height);
+// Deletes the bitmap before the surface itself goes.
 void win_DestroyDibSurface(DibSurface& d);
 // Copies the pixels to the window's client area at (x, y).
 void win_BlitDibSurface(const DibSurface& d, HDC dc, int x, int y);

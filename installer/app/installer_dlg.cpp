@@ -56,44 +56,43 @@ std::string CFindFolder::Browse(HWND owner, const std::string& initial_file) {
   return file.data();
 }
 
-CRIZazirazDlg::CRIZazirazDlg(const std::string& installer_folder) : m_sInstallerFolder(installer_folder) {
+CRIZazirazDlg::CRIZazirazDlg(const std::string& installer_folder) : installer_folder_(installer_folder) {
   char module[MAX_PATH] = {};
   GetModuleFileNameA(nullptr, module, sizeof module);
-  m_sProgramName = installer_ProgramName(module);
-  m_sIniPath = m_sInstallerFolder + "\\install.ini";
-  m_sDestinationPff = Setting("destination_pff", "kvbase.pff");
-  m_sSourcePff = Setting("source_pff", "hxgui.pff");
-  m_nEdition = std::atoi(Setting("kv_version", "0").c_str());
+  program_name_ = installer_ProgramName(module);
+  ini_path_ = installer_folder_ + "\\install.ini";
+  destination_pff_ = Setting("destination_pff", "kvbase.pff");
+  source_pff_ = Setting("source_pff", "hxgui.pff");
+  edition_ = std::atoi(Setting("kv_version", "0").c_str());
   const std::string bitmap = Setting("bitmap_file", "");
   if (!bitmap.empty()) {
-    m_Bitmap.reset(LoadImageA(nullptr, bitmap.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
+    bitmap_.reset(LoadImageA(nullptr, bitmap.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
     BITMAP bm;
-    if (m_Bitmap && GetObjectA(m_Bitmap.get(), sizeof bm, &bm)) {
-      m_nBitmapWidth = bm.bmWidth;
-      m_nBitmapHeight = bm.bmHeight;
+    if (bitmap_ && GetObjectA(bitmap_.get(), sizeof bm, &bm)) {
+      bitmap_width_ = bm.bmWidth;
+      bitmap_height_ = bm.bmHeight;
     }
   }
 }
 
 std::string CRIZazirazDlg::Setting(const char* key, const char* fallback) const {
   char buf[kSettingBuffer] = {};
-  GetPrivateProfileStringA(kSection, key, fallback, buf, sizeof buf, m_sIniPath.c_str());
+  GetPrivateProfileStringA(kSection, key, fallback, buf, sizeof buf, ini_path_.c_str());
   return buf;
 }
 
 INT_PTR CRIZazirazDlg::DoModal(HINSTANCE instance) {
-  m_hInstance = instance;
+  instance_ = instance;
   // the boxes without a caption of their own carry the program's name, owned by the dialog
-  win_InstallMessageSink(&m_hWnd);
+  win_InstallMessageSink(&window_);
   return win_RunDialog(nullptr, MAKEINTRESOURCEA(IDD_RIZAZIRAZ_DIALOG), DialogProc, reinterpret_cast<LPARAM>(this));
 }
 
 INT_PTR CALLBACK CRIZazirazDlg::DialogProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  CRIZazirazDlg* self = reinterpret_cast<CRIZazirazDlg*>(GetWindowLongPtrA(hwnd, DWLP_USER));
+  CRIZazirazDlg* self = win_DialogState<CRIZazirazDlg>(hwnd);
   if (msg == WM_INITDIALOG) {
-    self = reinterpret_cast<CRIZazirazDlg*>(lp);
-    SetWindowLongPtrA(hwnd, DWLP_USER, lp);
-    self->m_hWnd = hwnd;
+    self = win_AttachDialogState<CRIZazirazDlg>(hwnd, lp);
+    self->window_ = hwnd;
     return self->OnInitDialog();
   }
   if (!self) return FALSE;
@@ -141,50 +140,50 @@ INT_PTR CALLBACK CRIZazirazDlg::DialogProc(HWND hwnd, UINT msg, WPARAM wp, LPARA
 
 BOOL CRIZazirazDlg::OnInitDialog() {
   char about[64] = {};
-  HMENU system_menu = GetSystemMenu(m_hWnd, FALSE);
-  if (system_menu && LoadStringA(m_hInstance, IDS_ABOUTBOX, about, sizeof about) > 0) {
+  HMENU system_menu = GetSystemMenu(window_, FALSE);
+  if (system_menu && LoadStringA(instance_, IDS_ABOUTBOX, about, sizeof about) > 0) {
     AppendMenuA(system_menu, MF_SEPARATOR, 0, nullptr);
     AppendMenuA(system_menu, MF_STRING, IDM_ABOUTBOX, about);
   }
-  m_hIcon = LoadIconA(m_hInstance, MAKEINTRESOURCEA(IDR_MAINFRAME));
-  SendMessageA(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
-  SendMessageA(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
-  win_SetText(m_hWnd, IDC_INSTALL, Setting("install_button_text", "Install New GUI").c_str());
-  SetWindowTextA(m_hWnd, Setting("dialog_title", "Halvard Expansion Pak").c_str());
+  icon_ = LoadIconA(instance_, MAKEINTRESOURCEA(IDR_MAINFRAME));
+  SendMessageA(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
+  SendMessageA(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_));
+  win_SetText(window_, IDC_INSTALL, Setting("install_button_text", "Install New GUI").c_str());
+  SetWindowTextA(window_, Setting("dialog_title", "Halvard Expansion Pak").c_str());
   const std::string eula = Setting("eula_text", "");
   if (!eula.empty() &&
-      MessageBoxA(m_hWnd, eula.c_str(), m_sProgramName.c_str(), MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
-    PostMessageA(m_hWnd, WM_CLOSE, 0, 0);
+      MessageBoxA(window_, eula.c_str(), program_name_.c_str(), MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+    PostMessageA(window_, WM_CLOSE, 0, 0);
   SetDefault();
   ValidKVPath();
   return TRUE;
 }
 
 void CRIZazirazDlg::OnSysCommand(UINT, LPARAM) {
-  win_RunDialog(m_hWnd, MAKEINTRESOURCEA(IDD_ABOUTBOX), aboutProc, 0);
+  win_RunDialog(window_, MAKEINTRESOURCEA(IDD_ABOUTBOX), aboutProc, 0);
 }
 
 void CRIZazirazDlg::OnPaint() {
   PAINTSTRUCT ps;
-  HDC dc = BeginPaint(m_hWnd, &ps);
-  if (IsIconic(m_hWnd)) {
+  HDC dc = BeginPaint(window_, &ps);
+  if (IsIconic(window_)) {
     RECT r;
-    GetClientRect(m_hWnd, &r);
+    GetClientRect(window_, &r);
     DrawIcon(dc, (r.right - GetSystemMetrics(SM_CXICON) + 1) / 2, (r.bottom - GetSystemMetrics(SM_CYICON) + 1) / 2,
-             m_hIcon);
+             icon_);
   }
-  EndPaint(m_hWnd, &ps);
+  EndPaint(window_, &ps);
 }
 
 // The picture area draws the picture at its full size from its top-left corner.
 void CRIZazirazDlg::DrawPicture(const DRAWITEMSTRUCT* item) {
   FillRect(item->hDC, &item->rcItem, GetSysColorBrush(COLOR_BTNFACE));
-  if (!m_Bitmap || IsIconic(m_hWnd)) return;
+  if (!bitmap_ || IsIconic(window_)) return;
   HDC mem = CreateCompatibleDC(item->hDC);
   if (!mem) return;
   {
-    SelectInDc picture(mem, m_Bitmap.get());
-    BitBlt(item->hDC, item->rcItem.left, item->rcItem.top, m_nBitmapWidth, m_nBitmapHeight, mem, 0, 0, SRCCOPY);
+    SelectInDc picture(mem, bitmap_.get());
+    BitBlt(item->hDC, item->rcItem.left, item->rcItem.top, bitmap_width_, bitmap_height_, mem, 0, 0, SRCCOPY);
   }
   DeleteDC(mem);
 }
@@ -192,10 +191,10 @@ void CRIZazirazDlg::DrawPicture(const DRAWITEMSTRUCT* item) {
 std::string CRIZazirazDlg::KVPathFromRegistry() const {
   const char* key = nullptr;
   const char* fallback = "";
-  if (m_nEdition == 1) {
+  if (edition_ == 1) {
     key = "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\kv.exe";
     fallback = "C:\\Korvane Stock";
-  } else if (m_nEdition == 2 || m_nEdition == 3) {
+  } else if (edition_ == 2 || edition_ == 3) {
     key = "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\mzrt.exe";
     fallback = "C:\\mzrt";
   } else {
@@ -216,93 +215,93 @@ std::string CRIZazirazDlg::KVPathFromRegistry() const {
   return result.empty() ? fallback : result;
 }
 
-void CRIZazirazDlg::ShowPath() { win_SetText(m_hWnd, IDC_KV_PATH, m_sKVPath.c_str()); }
+void CRIZazirazDlg::ShowPath() { win_SetText(window_, IDC_KV_PATH, kv_path_.c_str()); }
 
 void CRIZazirazDlg::ShowButtons() {
-  const InstallerButtons b = installer_Buttons(m_ePhase, m_bFolderValid, m_bDiffersFromDefault);
-  win_Enable(m_hWnd, IDC_INSTALL, b.install);
-  win_Enable(m_hWnd, IDOK, b.exit);
-  win_Enable(m_hWnd, IDC_CHANGE_PATH, b.change_path);
-  win_Enable(m_hWnd, IDC_RESET_DEFAULT, b.reset_default);
+  const InstallerButtons b = installer_Buttons(phase_, folder_valid_, differs_from_default_);
+  win_Enable(window_, IDC_INSTALL, b.install);
+  win_Enable(window_, IDOK, b.exit);
+  win_Enable(window_, IDC_CHANGE_PATH, b.change_path);
+  win_Enable(window_, IDC_RESET_DEFAULT, b.reset_default);
 }
 
 bool CRIZazirazDlg::ValidKVPath() {
-  m_bFolderValid = !m_sKVPath.empty() && GetFileAttributesA(m_sKVPath.c_str()) != INVALID_FILE_ATTRIBUTES;
-  if (!m_bFolderValid) {
-    m_sKVPath.clear();
+  folder_valid_ = !kv_path_.empty() && GetFileAttributesA(kv_path_.c_str()) != INVALID_FILE_ATTRIBUTES;
+  if (!folder_valid_) {
+    kv_path_.clear();
     ShowPath();
   }
   ShowButtons();
-  return m_bFolderValid;
+  return folder_valid_;
 }
 
 void CRIZazirazDlg::SetDefault() {
-  m_sKVPath = KVPathFromRegistry();
+  kv_path_ = KVPathFromRegistry();
   ShowPath();
-  m_bDiffersFromDefault = false;
+  differs_from_default_ = false;
   ShowButtons();
 }
 
 void CRIZazirazDlg::Message(const std::string& text) {
-  ui_ShowMessage(MessageKind::kInfo, m_sProgramName.c_str(), text.c_str());
+  ui_ShowMessage(MessageKind::kInfo, program_name_.c_str(), text.c_str());
 }
 
 void CRIZazirazDlg::OnChangePath() {
-  const std::string initial = m_sKVPath.empty() ? m_sDestinationPff : m_sKVPath + "\\" + m_sDestinationPff;
+  const std::string initial = kv_path_.empty() ? destination_pff_ : kv_path_ + "\\" + destination_pff_;
   CFindFolder browser;
-  const std::string chosen = browser.Browse(m_hWnd, initial);
+  const std::string chosen = browser.Browse(window_, initial);
   if (!chosen.empty()) {
     const size_t slash = chosen.find_last_of('\\');
-    m_sKVPath = slash == std::string::npos ? chosen : chosen.substr(0, slash);
+    kv_path_ = slash == std::string::npos ? chosen : chosen.substr(0, slash);
     ShowPath();
   }
-  m_bDiffersFromDefault = lower(shortPath(m_sKVPath)) != lower(shortPath(KVPathFromRegistry()));
+  differs_from_default_ = lower(shortPath(kv_path_)) != lower(shortPath(KVPathFromRegistry()));
   ShowButtons();
-  const std::string tried = m_sKVPath;
+  const std::string tried = kv_path_;
   if (!ValidKVPath()) Message("The path " + tried + " is not valid.");
 }
 
 void CRIZazirazDlg::OnInstall() {
-  if (m_ePhase != InstallerPhase::kReady) return;
-  const std::string g = shortPath(m_sKVPath);
-  const std::string i = shortPath(m_sInstallerFolder);
+  if (phase_ != InstallerPhase::kReady) return;
+  const std::string g = shortPath(kv_path_);
+  const std::string i = shortPath(installer_folder_);
   const std::string packer = g + "\\pack.exe";
-  const std::string destination = g + "\\" + m_sDestinationPff;
-  const std::string source = i + "\\" + m_sSourcePff;
+  const std::string destination = g + "\\" + destination_pff_;
+  const std::string source = i + "\\" + source_pff_;
   const std::string parameters = installer_PackParameters(destination, source);
 
   auto read = [this](const std::string& key) { return Setting(key.c_str(), ""); };
   std::vector<std::string> required;
-  for (const std::string& name : installer_NumberedList("required_file_", read)) required.push_back(m_sKVPath + "\\" + name);
+  for (const std::string& name : installer_NumberedList("required_file_", read)) required.push_back(kv_path_ + "\\" + name);
   const std::vector<std::string> missing = installer_MissingMessages(
-      {packer, m_sKVPath + "\\" + m_sDestinationPff, m_sInstallerFolder + "\\" + m_sSourcePff}, required, present);
+      {packer, kv_path_ + "\\" + destination_pff_, installer_folder_ + "\\" + source_pff_}, required, present);
   for (const std::string& text : missing) Message(text);
   if (!missing.empty()) return;  // nothing has changed; Install can be pressed again
 
   for (const std::string& name : installer_NumberedList("copy_file_", read))
-    CopyFileA((m_sInstallerFolder + "\\" + name).c_str(), (m_sKVPath + "\\" + name).c_str(), FALSE);
-  m_RunPack.m_hWnd = m_hWnd;
-  m_ePhase = InstallerPhase::kPacking;
-  m_bRunFailed = false;
+    CopyFileA((installer_folder_ + "\\" + name).c_str(), (kv_path_ + "\\" + name).c_str(), FALSE);
+  run_pack_.target_window = window_;
+  phase_ = InstallerPhase::kPacking;
+  run_failed_ = false;
   ShowButtons();
   // without the reading thread no completion comes: the run ends here
-  if (!m_RunPack.RunPack(packer.c_str(), parameters.c_str(), kMsgPackProgress, kMsgPackError, "OK", 32)) OnComplete();
+  if (!run_pack_.RunPack(packer.c_str(), parameters.c_str(), kMsgPackProgress, kMsgPackError, "OK", 32)) OnComplete();
 }
 
 void CRIZazirazDlg::OnError(const char* text) {
-  m_bRunFailed = true;
+  run_failed_ = true;
   Message(text ? text : "");
 }
 
 void CRIZazirazDlg::OnComplete() {
-  m_ePhase = installer_PhaseAfterRun(m_bRunFailed);
+  phase_ = installer_PhaseAfterRun(run_failed_);
   ShowButtons();
-  if (m_ePhase != InstallerPhase::kDone) return;  // the error has been shown; Install can be tried again
-  win_SetText(m_hWnd, IDC_INSTALL, "Packed");
+  if (phase_ != InstallerPhase::kDone) return;  // the error has been shown; Install can be tried again
+  win_SetText(window_, IDC_INSTALL, "Packed");
   Message("Install done.");
 }
 
 void CRIZazirazDlg::OnDestroy() {
-  m_RunPack.Stop();
-  m_Bitmap.reset();
+  run_pack_.Stop();
+  bitmap_.reset();
 }

@@ -45,23 +45,22 @@ class CRIZazirazDlg {
   void ShowButtons();
   void ShowPath();
   void Message(const std::string& text);
-  HWND Item(int id) const { return GetDlgItem(m_hWnd, id); }
 
-  HWND m_hWnd = nullptr;
-  HINSTANCE m_hInstance = nullptr;
-  std::string m_sProgramName;  // the caption of the message boxes
-  std::string m_sKVPath;
-  HICON m_hIcon = nullptr;
-  bool m_bDiffersFromDefault = false;
-  std::string m_sInstallerFolder;
-  std::string m_sIniPath;
-  std::string m_sDestinationPff;
-  std::string m_sSourcePff;
-  int m_nEdition = 0;
-  InstallerPhase m_ePhase = InstallerPhase::kReady;  // Install acts only when ready
-  bool m_bFolderValid = false;
-  bool m_bRunFailed = false;  // the packer run reported an error
-  GdiObject m_Bitmap;
-  int m_nBitmapWidth = 0, m_nBitmapHeight = 0;
-  CRunPack m_RunPack;
+  HWND window_ = nullptr;
+  HINSTANCE instance_ = nullptr;
+  std::string program_name_;  // the caption of the message boxes
+  std::string kv_path_;  // the game folder
+  HICON icon_ = nullptr;
+  bool differs_from_default_ = false;
+  std::string installer_folder_;
+  std::string ini_path_;
+  std::string destination_pff_;
+  std::string source_pff_;
+  int edition_ = 0;
+  InstallerPhase phase_ = InstallerPhase::kReady;  // Install acts only when ready
+  bool folder_valid_ = false;
+  bool run_failed_ = false;  // the packer run reported an error
+  GdiObject bitmap_;
+  int bitmap_width_ = 0, bitmap_height_ = 0;
+  CRunPack run_pack_;
 };

@@ -19,19 +19,19 @@ class CRunPack {
                const char* count_string, int total_count);
   void Stop();
 
-  HWND m_hWnd = nullptr;  // receives the messages; set before RunPack
+  HWND target_window = nullptr;  // receives the messages; set before RunPack
 
  private:
-  void PrepAndLaunchRedirectedChild(HANDLE hChildStdOut);
-  static DWORD WINAPI GetAndSendInputThread(LPVOID lpvThreadParam);
-  void DisplayError(const char* pszAPI);
+  void PrepAndLaunchRedirectedChild(HANDLE child_stdout);
+  static DWORD WINAPI GetAndSendInputThread(LPVOID thread_param);
+  void DisplayError(const char* api);
 
-  HANDLE m_hReadPipe = nullptr;
-  volatile LONG m_bRunning = 0;
-  UINT m_nProgressMessage = 0;
-  UINT m_nErrorMessage = 0;
-  std::string m_sCommandLine;
-  std::string m_sCountString;
-  int m_nTotalCount = 0;
-  std::string m_sOutput;
+  HANDLE read_pipe_ = nullptr;
+  volatile LONG running_ = 0;
+  UINT progress_message_ = 0;
+  UINT error_message_ = 0;
+  std::string command_line_;
+  std::string count_string_;
+  int total_count_ = 0;
+  std::string output_;
 };

@@ -64,13 +64,13 @@ std::tm fixedTime() {
 }  // namespace
 
 // The static missions live outside the heap, where the leak checker does not
-// look for pointers: their wind zones are freed after every input, or the
-// zones of the last input would count as leaked at exit.
+// look for pointers: the memory of their wind zones is given back after every
+// input, or the zones of the last input would count as leaked at exit.
 struct DropWindZones {
   State& s;
   ~DropWindZones() {
-    mission_FreeWindZones(*s.m);
-    mission_FreeWindZones(*s.again);
+    std::vector<WindZone>().swap(s.m->wind_zones);
+    std::vector<WindZone>().swap(s.again->wind_zones);
   }
 };
 

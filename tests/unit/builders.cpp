@@ -129,6 +129,13 @@ void installMarkerDefs() {
   items_Replace(defs, static_cast<int>(sizeof defs / sizeof defs[0]));
 }
 
+ItemTableOwner::ItemTableOwner(Start start) {
+  items_ReleaseTable();
+  if (start == kMarkerDefs) installMarkerDefs();
+}
+
+ItemTableOwner::~ItemTableOwner() { items_ReleaseTable(); }
+
 std::tm localTime(int year, int month, int day, int hour, int minute) {
   std::tm t{};
   t.tm_year = year - 1900;

@@ -95,6 +95,17 @@ ItemDef makeDef(const char* name, int32_t item_number, int32_t type, int32_t att
 // corner (6013) behind a first definition, so their lookups are not 0.
 void installMarkerDefs();
 
+// Owns the item-definition table for the length of a test: whatever the test
+// installs or loads is released when the owner goes, however the test ended.
+class ItemTableOwner {
+ public:
+  enum Start { kEmpty, kMarkerDefs };
+  explicit ItemTableOwner(Start start = kMarkerDefs);
+  ~ItemTableOwner();
+  ItemTableOwner(const ItemTableOwner&) = delete;
+  ItemTableOwner& operator=(const ItemTableOwner&) = delete;
+};
+
 // A new empty mission, deleted with the object.
 struct ScopedMission : MissionPtr {
   ScopedMission() : MissionPtr(mission_New()) {}

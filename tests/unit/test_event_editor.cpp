@@ -291,8 +291,22 @@ TEST_F(EventEditor, RowClipboardsAndTheTenRowLimit) {
 }
 
 TEST_F(EventEditor, ClipboardsAreOneForTheRun) {
-  EventClipboards& a = evedit_Clipboards();
-  EXPECT_EQ(&a, &evedit_Clipboards());
+  // An event copied on page 1 is pasted on page 2 through a later call: what
+  // one call's clipboards hold, the next one's hold too.
+  const EventClipboards before = evedit_Clipboards();
+  makeEvents(2);
+  std::snprintf(m_->events[1].name, sizeof m_->events[1].name, "copied on page 1");
+  m_->events[1].actions[0] = EventAction{{7, 2, 0, 5, 0, 0, 0, 9}};
+  m_->events[1].action_count = 1;
+  ASSERT_TRUE(evedit_CopyEvent(*m_, 1, evedit_Clipboards()));
+  ASSERT_TRUE(evedit_CopyAction(*m_, 1, 0, evedit_Clipboards()));
+  ScopedMission page2;
+  EXPECT_EQ(evedit_PasteEvent(*page2, 0, evedit_Clipboards()), 0);
+  EXPECT_STREQ(page2->events[0].name, "copied on page 1");
+  EXPECT_TRUE(evedit_PasteAction(*page2, 0, 1, evedit_Clipboards()));
+  EXPECT_EQ(page2->events[0].action_count, 2);
+  EXPECT_EQ(page2->events[0].actions[1].f[7], 9);
+  evedit_Clipboards() = before;
 }
 
 TEST_F(EventEditor, TriggerPickersForTypeAndCondition) {

@@ -16,14 +16,11 @@ namespace {
 // the pixel (400 + a, 300 − b) shows the world point (a m, b m).
 class Interact : public ::testing::Test {
  protected:
+  ItemTableOwner items_;
   void SetUp() override {
-    installMarkerDefs();
     pixels_.assign(static_cast<size_t>(kW) * kH, 0);
     surface_Init(s_, pixels_.data(), kW, kH);
     v_.zoom = 1.0f / 256;
-  }
-  void TearDown() override {
-    items_ReleaseTable();
   }
   // an item shown at the pixel (px, py)
   int addAt(int px, int py, int32_t type = 2001) {

@@ -27,8 +27,8 @@ class ItemDefs : public ::testing::Test {
   }
   void TearDown() override {
     ui_SetMessageSink(old_);
-    items_ReleaseTable();
   }
+  ItemTableOwner items_{ItemTableOwner::kEmpty};
   TempDir dir_;
   MessageSink old_;
   std::vector<std::string> messages_;

@@ -44,7 +44,7 @@ class Forms : public ::testing::Test {
     };
     items_Replace(defs, static_cast<int>(sizeof defs / sizeof defs[0]));
   }
-  void TearDown() override { items_ReleaseTable(); }
+  ItemTableOwner items_{ItemTableOwner::kEmpty};  // filled by SetUp
   int add(int32_t type, int32_t x = 0) { return mission_AddNewItem(*m_, type, x, 0, 0); }
   // Selects the items in order; the last one is the reference item.
   void select(std::initializer_list<int> items) {

@@ -14,16 +14,13 @@ namespace {
 
 class Render : public ::testing::Test {
  protected:
+  ItemTableOwner items_;
   void SetUp() override {
-    installMarkerDefs();
     maps_ = terrain_NewMaps();
     pixels_.assign(static_cast<size_t>(kW) * kH, 0x123456);
     surface_Init(s_, pixels_.data(), kW, kH);
     v_.grid_visible = 0;
     v_.zoom = 1.0f / 64;  // four screen pixels per metre
-  }
-  void TearDown() override {
-    items_ReleaseTable();
   }
   void redraw() { map_Redraw(s_, v_, *m_, maps_.get()); }
   int count(uint32_t colour) const {
@@ -62,7 +59,7 @@ TEST_F(Render, WaterThreshold) {
   EXPECT_EQ(at(0, 0), 0x808080u);
   maps_->water_level = 6;
   redraw();
-  EXPECT_EQ(at(0, 0), ((0x808080u >> 1) & 0x7F7F7F7Fu) + 0x40353F4Du);
+  EXPECT_EQ(at(0, 0), 0x40757F8Du);  // half the colour plus the water tint 0x40353F4D
   v_.show_flags &= ~kShowWater;
   redraw();
   EXPECT_EQ(at(0, 0), 0x808080u);
@@ -73,7 +70,7 @@ TEST_F(Render, WaterThreshold) {
   v_.view_mode = kViewDepth;
   m_->general.water_level = 7;
   redraw();
-  EXPECT_EQ(at(0, 0), (0x600u >> 1) + 0x40353F4Du);
+  EXPECT_EQ(at(0, 0), 0x4035424Du);  // the depth view's 0x600 halved, tinted
 }
 
 TEST_F(Render, TerrainPictureFollowsTouchModeAndLevel) {
@@ -84,22 +81,43 @@ TEST_F(Render, TerrainPictureFollowsTouchModeAndLevel) {
     maps_->elevation[i] = 6u << 8;
   }
   maps_->water_level = 6;
-  const uint32_t tinted = ((0x808080u >> 1) & 0x7F7F7F7Fu) + 0x40353F4Du;
+  const uint32_t tinted = 0x40757F8D;  // 0x808080 halved and tinted
   redraw();
   EXPECT_EQ(at(1, 1), tinted);
   for (int i = 0; i < kTerrainTexels; ++i) maps_->colour[i] = 0x404040;
   terrain_Touch(*maps_);
   redraw();
-  EXPECT_EQ(at(1, 1), ((0x404040u >> 1) & 0x7F7F7F7Fu) + 0x40353F4Du);
+  EXPECT_EQ(at(1, 1), 0x40555F6Du);
   v_.view_mode = kViewDepth;
   redraw();
-  EXPECT_EQ(at(1, 1), (0x600u >> 1) + 0x40353F4Du);
+  EXPECT_EQ(at(1, 1), 0x4035424Du);
   maps_->water_level = 5;
   redraw();
   EXPECT_EQ(at(1, 1), 0x600u);
   v_.view_mode = kViewColour;
   redraw();
   EXPECT_EQ(at(1, 1), 0x404040u);
+}
+
+TEST_F(Render, BoundarySquaresAt1024And2048Metres) {
+  v_.view_mode = kViewNone;
+  v_.zoom = 1.0f / 8192;  // 32 pixels per 1024 m, the centre at (80, 60)
+  std::fill(pixels_.begin(), pixels_.end(), 0);
+  redraw();
+  const uint32_t green = 0x00FF00, red = 0xFF0000;
+  for (int y : {28, 60, 92}) {
+    EXPECT_EQ(at(48, y), green) << y;
+    EXPECT_EQ(at(112, y), green) << y;
+  }
+  EXPECT_EQ(at(80, 28), green);
+  EXPECT_EQ(at(80, 92), green);
+  for (int y : {0, 60, 119}) {
+    EXPECT_EQ(at(16, y), red) << y;
+    EXPECT_EQ(at(144, y), red) << y;
+  }
+  EXPECT_EQ(at(80, 60), 0u);
+  EXPECT_EQ(at(47, 60), 0u);
+  EXPECT_EQ(at(49, 60), 0u);
 }
 
 TEST_F(Render, ViewModeNoneKeepsThePicture) {
@@ -117,7 +135,7 @@ TEST_F(Render, CharacterTilesOnlyWhenZoomedIn) {
   EXPECT_EQ(at(5, 5), 0u);
   v_.zoom = 1.0f / 128;
   redraw();
-  EXPECT_EQ(at(5, 5), terrain_BlendPixel(maps_->tiles[0], 0));
+  EXPECT_EQ(at(5, 5), 0xFEFEFEu);  // the opaque white tile over black
 }
 
 TEST_F(Render, OneMemberPathDrawsNothingAndLoopsCloseTheRing) {
@@ -227,7 +245,7 @@ TEST(Interaction, SnapScreenToWorldAndPick) {
   map_ScreenToWorld(s, v, 510, 290, x, y);
   EXPECT_EQ(x, 10);
   EXPECT_EQ(y, 10);
-  installMarkerDefs();
+  ItemTableOwner items;
   ScopedMission m;
   mission_AddNewItem(*m, 1001, 256, 0, 0);   // 256 pixels right of the centre
   EXPECT_EQ(map_PickNearest(s, v, *m, 500, 300), -1);
@@ -235,7 +253,6 @@ TEST(Interaction, SnapScreenToWorldAndPick) {
   EXPECT_EQ(map_PickNearest(s, v, *m, 500, 300), 0);
   mission_AddNewItem(*m, 1001, -255, 0, 0);  // the same distance: the earlier item wins
   EXPECT_EQ(map_PickNearest(s, v, *m, 500, 300), 0);
-  items_ReleaseTable();
 }
 
 }  // namespace

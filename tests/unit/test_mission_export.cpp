@@ -26,15 +26,14 @@ int16_t i16At(const Bytes& b, size_t at) { return static_cast<int16_t>(b[at] | (
 class Export : public ::testing::Test {
  protected:
   void SetUp() override {
-    installMarkerDefs();
     old_ = ui_SetMessageSink([this](MessageKind, const char* c, const char* t) {
       messages_.push_back(std::string(c) + ": " + t);
     });
   }
   void TearDown() override {
     ui_SetMessageSink(old_);
-    items_ReleaseTable();
   }
+  ItemTableOwner items_;
   int add(int32_t type, int32_t x = 0) { return mission_AddNewItem(*m_, type, x, 0, 0); }
   Bytes build() { return mission_BuildBinary(*m_, sunsets_); }
   ScopedMission m_;

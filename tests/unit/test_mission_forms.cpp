@@ -286,7 +286,7 @@ TEST(NumericMoveForm, OffsetsAreMetresAndAQuarterMillimetreCount) {
 }
 
 TEST(NumericMoveForm, CopyAddsShiftedCopiesThatBecomeTheSelection) {
-  installMarkerDefs();
+  ItemTableOwner items;
   ScopedMission page, scratch;
   const int a = mission_AddNewItem(*page, 1001, 1000, 0, 0);
   mission_AddNewItem(*page, 1001, 5000, 0, 0);
@@ -303,7 +303,6 @@ TEST(NumericMoveForm, CopyAddsShiftedCopiesThatBecomeTheSelection) {
   form_NumericMoveApply(s, *page, *scratch);
   EXPECT_EQ(page->item_count, 3);
   EXPECT_EQ(page->items[2].x, 744);
-  items_ReleaseTable();
 }
 
 TEST(WaypointNamesForm, SixteenIdentifiersReadLeniently) {

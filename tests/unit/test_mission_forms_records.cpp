@@ -17,12 +17,7 @@ namespace {
 
 class RecordForms : public ::testing::Test {
  protected:
-  void SetUp() override {
-    installMarkerDefs();
-  }
-  void TearDown() override {
-    items_ReleaseTable();
-  }
+  ItemTableOwner items_;
   int add(int32_t type, int32_t x = 0) { return mission_AddNewItem(*m_, type, x, 0, 0); }
 
   DefaultTexts texts_{TextTableBuilder()

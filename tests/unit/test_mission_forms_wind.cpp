@@ -73,9 +73,9 @@ TEST(WindForm, HeadingsComeIntoOneTurnAndNamesAreCut) {
 
 TEST(WindForm, StoringReplacesTheMissionsZonesInOrder) {
   ScopedMission h;
-  mission_AddWindZone(*h, nullptr);
+  h->wind_zones.emplace_back();
   form_WindZonesStore(*h, twoZones());
-  ASSERT_EQ(h->wind_zone_count, 2);
+  ASSERT_EQ(h->wind_zones.size(), 2u);
   const std::vector<WindZoneValues> back = form_WindZonesOf(*h);
   ASSERT_EQ(back.size(), 2u);
   EXPECT_EQ(back[0].name, "Ridge gusts");
@@ -83,8 +83,7 @@ TEST(WindForm, StoringReplacesTheMissionsZonesInOrder) {
   EXPECT_EQ(back[1].start, -5);
   EXPECT_EQ(form_WindZoneEntry(1, back[1]), " 2 - Calm");
   form_WindZonesStore(*h, {});
-  EXPECT_EQ(h->wind_zones, nullptr);
-  EXPECT_EQ(h->wind_zone_count, 0);
+  EXPECT_TRUE(h->wind_zones.empty());
 }
 
 class WindFile : public ::testing::Test {
@@ -108,7 +107,7 @@ TEST_F(WindFile, ZonesSurviveASaveAndReload) {
     EXPECT_EQ(back[i].heading, want[i].heading);
     EXPECT_EQ(back[i].speed, want[i].speed);
   }
-  EXPECT_EQ(loaded->wind_zone_count, 2);
+  EXPECT_EQ(loaded->wind_zones.size(), 2u);
 }
 
 TEST_F(WindFile, ZonesFollowTheLayersAndAMissionWithoutThemIsWrittenAsBefore) {

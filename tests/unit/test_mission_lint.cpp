@@ -209,11 +209,7 @@ class Diff : public Lint {
     b_.reset(mission_New());
     copy(*b_, *m_);
   }
-  static void copy(Mission& to, const Mission& from) {
-    std::memcpy(static_cast<void*>(&to), &from, sizeof(Mission));
-    to.wind_zones = nullptr;
-    to.wind_zone_count = 0;
-  }
+  static void copy(Mission& to, const Mission& from) { mission_CopyInto(to, from); }
   std::vector<std::string> lines() {
     std::vector<std::string> out;
     for (const DiffChange& c : diff_Missions(*m_, *b_)) out.push_back(diff_Line(c));
@@ -240,7 +236,8 @@ TEST_F(Diff, ChangesByRecordAndKeyword) {
   std::strcpy(b_->groups[7].description, "Snipers");
   b_->events[1].triggers[0].f[3] = 1;
   std::strcpy(b_->briefing, "Go\nnow");
-  mission_AddWindZone(*b_, nullptr)->speed = 4;
+  b_->wind_zones.push_back(WindZone{});
+  b_->wind_zones.back().speed = 4;
   EXPECT_EQ(lines(), (std::vector<std::string>{
                          "general: name: \"Clean\" -> \"Renamed\"",
                          "general: default_equipment: [0 0 0 6] -> [0 0 0 28]",
@@ -253,7 +250,6 @@ TEST_F(Diff, ChangesByRecordAndKeyword) {
                          "event 1: triggers: [[0 2 0 0 0 0 0 0]] -> [[0 2 0 1 0 0 0 0]]",
                          "wind 0: added",
                      }));
-  mission_FreeWindZones(*b_);
 }
 
 TEST_F(Diff, ItemsSharingAnIdPairInTableOrder) {

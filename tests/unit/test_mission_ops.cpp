@@ -11,12 +11,7 @@ namespace {
 
 class Ops : public ::testing::Test {
  protected:
-  void SetUp() override {
-    installMarkerDefs();
-  }
-  void TearDown() override {
-    items_ReleaseTable();
-  }
+  ItemTableOwner items_;
   int add(int32_t type, int32_t x, int32_t y = 0) { return mission_AddNewItem(*page_, type, x, y, 0); }
   std::vector<int32_t> ids() const {
     std::vector<int32_t> v;

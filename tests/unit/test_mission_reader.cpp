@@ -16,12 +16,11 @@ class Reader : public ::testing::Test {
  protected:
   void SetUp() override {
     old_ = ui_SetMessageSink([this](MessageKind, const char*, const char* t) { messages_ += t; });
-    items_ReleaseTable();
   }
   void TearDown() override {
     ui_SetMessageSink(old_);
-    items_ReleaseTable();
   }
+  ItemTableOwner items_{ItemTableOwner::kEmpty};
   int load(const std::string& text) {
     dir_.write("m.mis", text);
     return mission_LoadTextEx(*m_, dir_.file("m.mis").c_str(), &status_);
@@ -198,14 +197,11 @@ TEST_F(Reader, WindZones) {
                  "begin wind 1\nname first\nstart 10\nstop 20\nheading 70000\nspeed 5\ncolour 9\nend\n"
                  "begin wind 2\nname second\nend\n"),
             0);
-  ASSERT_EQ(m_->wind_zone_count, 2);
-  ASSERT_NE(m_->wind_zones, nullptr);
-  EXPECT_STREQ(m_->wind_zones->name, "first");
-  EXPECT_EQ(m_->wind_zones->start, 10);
-  EXPECT_EQ(m_->wind_zones->heading, static_cast<int16_t>(70000));
-  ASSERT_NE(m_->wind_zones->next, nullptr);
-  EXPECT_STREQ(m_->wind_zones->next->name, "second");
-  EXPECT_EQ(m_->wind_zones->next->next, nullptr);
+  ASSERT_EQ(m_->wind_zones.size(), 2u);
+  EXPECT_STREQ(m_->wind_zones[0].name, "first");
+  EXPECT_EQ(m_->wind_zones[0].start, 10);
+  EXPECT_EQ(m_->wind_zones[0].heading, static_cast<int16_t>(70000));
+  EXPECT_STREQ(m_->wind_zones[1].name, "second");
 }
 
 TEST_F(Reader, BriefingPiecesNewlinesAndLimit) {
@@ -288,7 +284,7 @@ TEST_F(Reader, MalformedInputsNeverCrash) {
 }
 
 TEST(MissionModel, ClearAndFixUp) {
-  installMarkerDefs();
+  ItemTableOwner items;
   ScopedMission m;
   m->item_count = 3;
   m->items[0].id = 7;
@@ -304,11 +300,12 @@ TEST(MissionModel, ClearAndFixUp) {
   EXPECT_EQ(m->items[1].item_class, 1);  // the first definition's type
   EXPECT_EQ(m->items[2].item_class, 4);
 
+  m->wind_zones.resize(2);
   mission_Clear(*m);
   EXPECT_EQ(m->item_count, 0);
   EXPECT_EQ(m->event_count, 0);
+  EXPECT_TRUE(m->wind_zones.empty());
   for (int g = 3; g < kMaxGroups; ++g) EXPECT_STREQ(m->groups[g].description, "");
-  items_ReleaseTable();
 }
 
 }  // namespace

@@ -28,10 +28,7 @@ std::pair<std::string, std::string> roundTrip(Mission& m, ParseStatus& status) {
 
 class RoundTrip : public ::testing::Test {
  protected:
-  void SetUp() override {
-    installMarkerDefs();
-  }
-  void TearDown() override { items_ReleaseTable(); }
+  ItemTableOwner items_;
   void expectStable(Mission& m, const std::string& what) {
     ParseStatus status;
     const auto texts = roundTrip(m, status);

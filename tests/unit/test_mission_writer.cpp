@@ -61,10 +61,7 @@ const char kClearedText[] =
 
 class Writer : public ::testing::Test {
  protected:
-  void SetUp() override {
-    installMarkerDefs();
-  }
-  void TearDown() override { items_ReleaseTable(); }
+  ItemTableOwner items_;
   std::string body() { return mission_FormatText(*m_, fixedTime()); }
   ScopedMission m_;
   QuietMessages quiet_;

@@ -102,9 +102,9 @@ class ModelCache : public ::testing::Test {
   }
   void TearDown() override {
     models_Clear();
-    items_ReleaseTable();
     file_Reset();
   }
+  ItemTableOwner items_{ItemTableOwner::kEmpty};
   TempDir dir_;
 };
 

@@ -24,9 +24,7 @@ class ShellTexts : public ::testing::Test {
     const ItemDef defs[] = {makeDef("Jeep", 100, kClassVehicle), makeDef("Rifleman", 200, kClassPerson)};
     items_Replace(defs, 2);
   }
-  void TearDown() override {
-    items_ReleaseTable();
-  }
+  ItemTableOwner items_{ItemTableOwner::kEmpty};  // filled by SetUp
   std::vector<std::string> texts() const {
     std::vector<std::string> out;
     for (const InfoLine& l : shell_SelectionInfo(*m_, 8, 16)) out.push_back(l.text);

@@ -32,12 +32,6 @@ TEST(WildMatch, Table) {
   EXPECT_EQ(wild_Match(nullptr, "*"), 0);
 }
 
-std::vector<std::string> names(const StringList* l) {
-  std::vector<std::string> v;
-  for (const StringEntry* e = l ? l->first : nullptr; e; e = e->next) v.emplace_back(e->name);
-  return v;
-}
-
 TEST(FileNameList, LooseAndPackedListedOnceInLowerCase) {
   TempDir dir(true);
   file_Reset();
@@ -49,10 +43,8 @@ TEST(FileNameList, LooseAndPackedListedOnceInLowerCase) {
                            .build());
   pffmgr_SetArchives("da2.pff", nullptr, nullptr);
   file_SetLooseFirst(1);
-  StringList* l = strlist_Files("*.trn");
-  EXPECT_EQ(names(l), (std::vector<std::string>{"hill.trn", "coast.trn"}));
-  strlist_Free(l);
-  EXPECT_EQ(strlist_Files("*.xyz"), nullptr);
+  EXPECT_EQ(strlist_Files("*.trn"), (std::vector<std::string>{"hill.trn", "coast.trn"}));
+  EXPECT_TRUE(strlist_Files("*.xyz").empty());
   file_Reset();
 }
 

@@ -223,13 +223,13 @@ void wind(EditorApp& a) {
                setEdit(dlg, IDC_WIND_SPEED, "0");
                sendCommand(dlg, IDOK);
              });
-  check(ok && page(a).wind_zone_count == 2, "WIND: two zones");
+  check(ok && page(a).wind_zones.size() == 2, "WIND: two zones");
   const std::string file = saved(a);
   check(file.find("begin wind 1\r\n  name \"Ridge gusts\"\r\n  start 30\r\n  stop 120\r\n  heading 10\r\n  speed 40\r\n"
                   "end wind\r\n\r\nbegin wind 2\r\n  name \"Calm\"\r\n") != std::string::npos,
         "the saved wind zones");
   MissionPtr reread(mission_New());
-  check(mission_LoadText(*reread, fullPath("saved.mis").c_str()) && reread->wind_zone_count == 2,
+  check(mission_LoadText(*reread, fullPath("saved.mis").c_str()) && reread->wind_zones.size() == 2,
         "the zones come back on reading");
   withDialog([&] { ok = dlg_Wind(a); },
              [&](HWND dlg) {
@@ -237,7 +237,7 @@ void wind(EditorApp& a) {
                sendCommand(dlg, IDC_WIND_DELETE);
                sendCommand(dlg, IDCANCEL);
              });
-  check(!ok && page(a).wind_zone_count == 2, "WIND: Cancel keeps the zones");
+  check(!ok && page(a).wind_zones.size() == 2, "WIND: Cancel keeps the zones");
 }
 
 // ---- record dialogs

@@ -244,7 +244,7 @@ void valleyMission(Mission& m, const DemoTerrain& t) {
   // objectives
   p.add(6003, bc, br);
   p.add(6004, bc - 260, br + 80);
-  const int range = p.add(6006, bc + 46, br + 20);
+  const int range = p.add(kRangeMarkerType, bc + 46, br + 20);
   m.items[range].wpdistance = 40;
   p.add(6090, bc - 100, br - 40, 45);
   // scenery

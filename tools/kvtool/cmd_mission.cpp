@@ -136,13 +136,13 @@ void dumpItems(JsonWriter& j, const Mission& m) {
 
 void dumpWindZones(JsonWriter& j, const Mission& m) {
   j.beginArray("wind_zones");
-  for (const WindZone* z = m.wind_zones; z; z = z->next) {
+  for (const WindZone& z : m.wind_zones) {
     j.beginObject();
-    j.value("name", z->name);
-    j.value("start", z->start);
-    j.value("stop", z->stop);
-    j.value("heading", z->heading);
-    j.value("speed", z->speed);
+    j.value("name", z.name);
+    j.value("start", z.start);
+    j.value("stop", z.stop);
+    j.value("heading", z.heading);
+    j.value("speed", z.speed);
     j.endObject();
   }
   j.endArray();

@@ -53,7 +53,6 @@ const char* const kSchemeTexts[3] = {"Green", "White", "Brown"};
 const ColourScheme kSchemes[3] = {ColourScheme::kGreen, ColourScheme::kWhite, ColourScheme::kBrown};
 
 struct LoadedModel {
-  uint8_t version = 255;  // 255: no model
   TriangleList triangles;
   std::vector<int> material_slots;
   bool ready = false;  // drawing and camera keys wait for a complete triangle list
@@ -185,7 +184,6 @@ void onListClick(Viewer& v) {
   v.renderer.loadTextures(model);
   pumpMessages();
   showLoading(v, false);
-  v.model.version = 5;
   v.model.triangles = triangles_Build(model);
   v.model.material_slots = model.material_slots;
   camera_Place(model.min, model.max, v.camera);
