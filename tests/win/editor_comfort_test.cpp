@@ -118,7 +118,7 @@ int itemToZoomTo(const EditorRun& e) {
     if (map_PickNearest(e.surface, e.view, *e.expect, pt.x, pt.y) != i) continue;
     ViewState after = e.view;
     for (int k = 0; k < 2; ++k)
-      view_ZoomAbout(after, e.surface.width, e.surface.height, pt.x, pt.y, shell_ZoomIn(after.zoom).zoom);
+      view_ZoomAbout(after, e.surface.width, e.surface.height, pt.x, pt.y, shell_WheelZoomIn(after.zoom).zoom);
     if (map_PickNearest(e.surface, after, *e.expect, pt.x, pt.y) == i) return i;
   }
   return -1;
@@ -251,9 +251,9 @@ int run(const std::string& kv1med) {
   const MousePoint at = e.pixelOf(item);
   const int64_t before = distance(e.view, e.expect->items[item]);
   e.wheel(e.main, at);
-  view_ZoomAbout(e.view, width, height, at.x, at.y, shell_ZoomIn(e.view.zoom).zoom);
+  view_ZoomAbout(e.view, width, height, at.x, at.y, shell_WheelZoomIn(e.view.zoom).zoom);
   e.wheel(e.map, at);
-  view_ZoomAbout(e.view, width, height, at.x, at.y, shell_ZoomIn(e.view.zoom).zoom);
+  view_ZoomAbout(e.view, width, height, at.x, at.y, shell_WheelZoomIn(e.view.zoom).zoom);
   check(distance(e.view, e.expect->items[item]) < before, "the wheel moves the centre towards the item");
   checkEq(sentText(FindWindowExA(e.main, nullptr, "CenterInfoWindow", nullptr)), shell_CenterInfoText(e.view),
           "the centre after two notches in");

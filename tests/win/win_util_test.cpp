@@ -65,12 +65,12 @@ int main() {
   HGDIOBJ first = nullptr, second = nullptr;
   {
     DibSurface d;
-    check(win_CreateDibSurface(d, 32, 8) && d.pixels && d.surface.height == 8, "a back buffer");
+    check(win_CreateDibSurface(d, 32, 8) && d.pixels && d.height == 8, "a back buffer");
     first = d.bitmap.get();
-    check(win_CreateDibSurface(d, 48, 16) && d.surface.width == 48, "the back buffer made again");
+    check(win_CreateDibSurface(d, 48, 16) && d.width == 48, "the back buffer made again");
     second = d.bitmap.get();
     check(GetObjectType(first) == 0 && GetObjectType(second) == OBJ_BITMAP, "the first bitmap deleted");
-    check(!win_CreateDibSurface(d, 8, kMaxSurfaceRows + 1) && !d.bitmap, "too many rows: no back buffer");
+    check(!win_CreateDibSurface(d, 0, 8) && !d.bitmap, "no width: no back buffer");
     check(GetObjectType(second) == 0, "a failed remake deletes the old bitmap");
     check(win_CreateDibSurface(d, 8, 8), "a back buffer again");
     second = d.bitmap.get();
