@@ -7,6 +7,7 @@
 #include <string>
 
 #include "editor/mission/mission.h"
+#include "editor/shell/history.h"
 #include "editor/shell/terrain.h"
 #include "editor/shell/view_state.h"
 
@@ -30,6 +31,7 @@ struct Page {
   std::string path;                      // the file it was read from or saved to; empty when new
   bool modified = false;
   StripState strip;  // kept while the viewer is closed; alpha view restarts at 0 on opening
+  PageHistory history;  // undo and redo, and the saved point that tells unsaved changes
 };
 
 // Options of the editor's command line ("/SHOWALL", "/16").

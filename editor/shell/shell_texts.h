@@ -90,3 +90,35 @@ bool shell_OfferPage2OnExit(const Mission& m);
 std::string shell_BackupFileName(int page);
 // Pages that hold items are backed up.
 bool shell_PageNeedsBackup(const Mission& m);
+
+// ---- history, unsaved changes, failed opens and autosave
+// Each text is built in; a key of "Dialog Message" (or "Menu Text" for the
+// menu entries) in the text table overrides it.
+
+enum class EditKind;
+enum class OpenProblem;
+struct OpenOutcome;
+struct MissionReadNotes;
+
+// The name of a step in the menu entries ("Delete", "Item Attributes").
+const char* shell_EditKindName(EditKind kind);
+// "Undo Delete\tCtrl+Z", "Redo Item Attributes\tCtrl+Y"; the plain entries
+// "&Undo\tCtrl+Z" and "&Redo\tCtrl+Y" when there is nothing to undo or redo.
+std::string shell_UndoMenuText(bool can, EditKind kind);
+std::string shell_RedoMenuText(bool can, EditKind kind);
+// The main window's caption with the unsaved-changes mark " *" after the file name.
+std::string shell_TitleTextMarked(const char* file_name, bool unsaved);
+// The message of a failed open, naming the file; empty for a bad line, which
+// the reader's own parse-error message reports.
+std::string shell_OpenFailedText(const OpenOutcome& o, const std::string& path);
+// The caption of that message.
+const char* shell_OpenFailedCaption();
+// The warning of a read that succeeded while the counts announce items or
+// events the file has no block for; empty when there are none.
+std::string shell_MissingBlocksText(const MissionReadNotes& notes, const std::string& path);
+// The Yes / No / Cancel question before Open or Clear replaces a page with unsaved changes.
+std::string shell_SaveChangesQuestion(const std::string& path, int page);
+// An autosave that could not be written, reported once.
+std::string shell_AutosaveFailedText(const std::string& path);
+// Whether to open the newer autosaved copy instead of the file.
+std::string shell_AutosaveNewerQuestion(const std::string& mission, const std::string& copy);
