@@ -73,6 +73,8 @@
 #define CMD_WRAP_OBJECTS 40005
 #define CMD_ABOUT 40006
 #define CMD_BRIEFING 40007
+#define CMD_UNDO 40010
+#define CMD_REDO 40011
 
 // ---- tool controls of the main window
 #define IDC_COLOR_MAP_BUTTON 1001

@@ -3,6 +3,7 @@
 // the file commands behind Open, Save and Export.
 #include <windows.h>
 
+#include "editor/data/file_layer.h"
 #include "editor/data/strings.h"
 #include "editor/data/sunsets.h"
 #include "editor/data/tokenizer.h"
@@ -14,8 +15,11 @@
 #include "editor/mission/mission_writer.h"
 #include "editor/resources/resource.h"
 #include "editor/shell/editor_app.h"
+#include "editor/shell/autosave.h"
 #include "editor/shell/file_dialogs.h"
+#include "editor/shell/history_win.h"
 #include "editor/shell/map_render.h"
+#include "editor/shell/page_files.h"
 #include "editor/shell/page_input.h"
 #include "editor/shell/shell_texts.h"
 #include "editor/shell/shell_win.h"
@@ -212,7 +216,8 @@ void onSelectType(EditorApp& a) {
 }
 
 void onClear(EditorApp& a) {
-  session_ClearPage(session_Current(a.session));
+  if (!app_MayReplacePage(a, currentPage(a))) return;
+  pagefiles_Clear(session_Current(a.session));
   strip_Invalidate(a, a.session.tool.current_page);
   app_UpdateTitle(a);
   app_InvalidateMap(a);
@@ -300,6 +305,7 @@ void onSaveCharacterMap(EditorApp& a) {
 // ---- files
 
 void onOpen(EditorApp& a) {
+  if (!app_MayReplacePage(a, currentPage(a))) return;
   std::string path;
   if (filedlg_Choose(a.main, FileDialogKind::kMissionOpen, path)) app_OpenMissionFile(a, currentPage(a), path);
 }
@@ -380,16 +386,23 @@ const CommandRow kCommands[] = {
     {CMD_AREA_TRIGGERS, onAreaTriggers},
     {CMD_ABOUT, onAbout},
     {CMD_BRIEFING, onBriefing},
+    {CMD_UNDO, app_Undo},
+    {CMD_REDO, app_Redo},
 };
 
 }  // namespace
 
 bool cmd_Dispatch(EditorApp& a, WPARAM id) {
   for (const CommandRow& row : kCommands) {
-    if (row.id == id) {
+    if (row.id != id) continue;
+    EditKind kind;
+    if (!edit_CommandKind(id, kind)) {
       row.run(a);
       return true;
     }
+    EditScope change(a, kind);  // what the command alters in the page becomes one undo step
+    row.run(a);
+    return true;
   }
   return toggleShowBit(a, id);
 }
@@ -399,26 +412,59 @@ void app_LoadModels(EditorApp& a, const Mission& m) {
   models_LoadForMission(m, status.get());
 }
 
+namespace {
+
+// Offers the newest autosaved copy of a mission file when it is younger than the file.
+std::string chooseAutosavedCopy(EditorApp& a, const std::string& path) {
+  const std::string copy = autosave_NewerCopy(path);
+  if (copy.empty()) return std::string();
+  const int answer = MessageBoxA(a.main, shell_AutosaveNewerQuestion(path, copy).c_str(),
+                                 shell_TextOr("Dialog Message", "AUTOSAVE_CAPTION", "Autosaved Copy"),
+                                 MB_YESNO | MB_ICONQUESTION);
+  return answer == IDYES ? copy : std::string();
+}
+
+void reportOpenFailure(EditorApp& a, const OpenOutcome& o, const std::string& path) {
+  if (o.problem == OpenProblem::kBadLine) {
+    tok_ReportParseError(o.status);
+    return;
+  }
+  MessageBoxA(a.main, shell_OpenFailedText(o, path).c_str(), shell_OpenFailedCaption(), MB_OK | MB_ICONERROR);
+}
+
+}  // namespace
+
 bool app_OpenMissionFile(EditorApp& a, int page, const std::string& path) {
   Page& p = a.session.pages[page == 1 ? 1 : 0];
-  session_ResetTerrain(p);  // opening clears the page first: a failed read leaves no terrain
-  ParseStatus status;
-  const bool read = mission_LoadTextEx(*p.mission, path.c_str(), &status) == kParseOk;
-  tok_ReportParseError(status);  // a bad line: what was read before it stays in the page
-  p.path = path;
-  str_Copy(p.mission->general.file_name, path.c_str());
-  p.modified = false;
-  if (read) {
-    ParseStatus terrain_status;
-    session_LoadTerrain(p, a.session.options.false_colour_r16, &terrain_status);
-    tok_ReportParseError(terrain_status);
-    app_LoadModels(a, *p.mission);
+  const std::string copy = chooseAutosavedCopy(a, path);
+  OpenOutcome o;
+  if (copy.empty()) {
+    o = pagefiles_Open(p, path);
+  } else {
+    std::vector<uint8_t> bytes;
+    if (file_ReadWholeLoose(copy.c_str(), bytes)) {
+      o = pagefiles_OpenText(p, path, std::string(bytes.begin(), bytes.end()));
+    } else {
+      o = pagefiles_Open(p, path);  // the copy went away: the file itself
+    }
   }
+  if (!o.ok()) {
+    reportOpenFailure(a, o, copy.empty() ? path : copy);  // the page stays as it was
+    return false;
+  }
+  if (!copy.empty()) history_MarkUnsaved(p.history);  // the copy's changes are not in the file yet
+  const std::string missing = shell_MissingBlocksText(o.notes, path);
+  if (!missing.empty())
+    MessageBoxA(a.main, missing.c_str(), shell_OpenFailedCaption(), MB_OK | MB_ICONWARNING);
+  ParseStatus terrain_status;
+  session_LoadTerrain(p, a.session.options.false_colour_r16, &terrain_status);
+  tok_ReportParseError(terrain_status);
+  app_LoadModels(a, *p.mission);
   strip_Invalidate(a, page);
   app_UpdateTitle(a);
   app_InvalidateMap(a);
   app_RefreshInfo(a);
-  return read;
+  return true;
 }
 
 bool app_SavePage(EditorApp& a, int page) {
@@ -427,9 +473,7 @@ bool app_SavePage(EditorApp& a, int page) {
   Page& p = a.session.pages[page == 1 ? 1 : 0];
   if (!filedlg_WriteOrReport(a.main, path, [&](const char* to) { return mission_WriteText(*p.mission, to); }))
     return false;
-  p.path = path;
-  str_Copy(p.mission->general.file_name, path.c_str());
-  p.modified = false;
+  pagefiles_Saved(p, path);
   app_UpdateTitle(a);
   return true;
 }

@@ -254,6 +254,7 @@ bool history_End(PageHistory& h, const Mission& m, EditKind kind) {
 }
 
 void history_BeginStroke(PageHistory& h, const TerrainMaps& t) {
+  if (h.stroke_open) return;  // a second press before the button came up continues the stroke
   h.stroke_before.assign(t.character_map, t.character_map + sizeof t.character_map);
   h.stroke_changed_before = t.character_map_changed;
   h.stroke_open = true;

@@ -124,7 +124,8 @@ bool history_End(PageHistory& h, const Mission& m, EditKind kind);
 // Drops an open change without a step.
 void history_Cancel(PageHistory& h);
 
-// A painting stroke: the character map before the first pixel and after the last.
+// A painting stroke: the character map before the first pixel and after the
+// last; a stroke already begun goes on.
 void history_BeginStroke(PageHistory& h, const TerrainMaps& t);
 bool history_EndStroke(PageHistory& h, const Mission& m, const TerrainMaps& t);
 
