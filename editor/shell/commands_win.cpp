@@ -7,6 +7,7 @@
 #include "editor/data/strings.h"
 #include "editor/data/sunsets.h"
 #include "editor/data/tokenizer.h"
+#include "editor/data/ui_message.h"
 #include "editor/dialogs/dialogs.h"
 #include "editor/mission/mission_export.h"
 #include "editor/mission/mission_models.h"
@@ -424,12 +425,8 @@ std::string chooseAutosavedCopy(EditorApp& a, const std::string& path) {
   return answer == IDYES ? copy : std::string();
 }
 
-void reportOpenFailure(EditorApp& a, const OpenOutcome& o, const std::string& path) {
-  if (o.problem == OpenProblem::kBadLine) {
-    tok_ReportParseError(o.status);
-    return;
-  }
-  MessageBoxA(a.main, shell_OpenFailedText(o, path).c_str(), shell_OpenFailedCaption(), MB_OK | MB_ICONERROR);
+void reportOpenFailure(const OpenOutcome& o, const std::string& path) {
+  ui_ShowMessage(MessageKind::kError, shell_OpenFailedCaption(o), shell_OpenFailedText(o, path).c_str());
 }
 
 }  // namespace
@@ -449,13 +446,13 @@ bool app_OpenMissionFile(EditorApp& a, int page, const std::string& path) {
     }
   }
   if (!o.ok()) {
-    reportOpenFailure(a, o, copy.empty() ? path : copy);  // the page stays as it was
+    reportOpenFailure(o, copy.empty() ? path : copy);  // the page stays as it was
     return false;
   }
   if (!copy.empty()) history_MarkUnsaved(p.history);  // the copy's changes are not in the file yet
   const std::string missing = shell_MissingBlocksText(o.notes, path);
   if (!missing.empty())
-    MessageBoxA(a.main, missing.c_str(), shell_OpenFailedCaption(), MB_OK | MB_ICONWARNING);
+    ui_ShowMessage(MessageKind::kWarning, shell_OpenFailedCaption(o), missing.c_str());
   ParseStatus terrain_status;
   session_LoadTerrain(p, a.session.options.false_colour_r16, &terrain_status);
   tok_ReportParseError(terrain_status);

@@ -6,6 +6,7 @@
 #include "editor/data/strings.h"
 #include "editor/data/text_format.h"
 #include "editor/data/text_table.h"
+#include "editor/data/tokenizer.h"
 #include "editor/shell/history.h"
 #include "editor/shell/page_files.h"
 #include "editor/shell/terrain.h"
@@ -268,8 +269,10 @@ std::string shell_TitleTextMarked(const char* file_name, bool unsaved) {
 
 std::string shell_OpenFailedText(const OpenOutcome& o, const std::string& path) {
   switch (o.problem) {
-    case OpenProblem::kNone:
-    case OpenProblem::kBadLine: return std::string();
+    case OpenProblem::kNone: return std::string();
+    case OpenProblem::kBadLine:
+      return tok_ParseErrorText(o.status) + "\n\n" +
+             text_Format(shell_TextOr(kMessages, "OPEN_NOT_OPENED", "The file %s was not opened."), {path});
     case OpenProblem::kMissing:
       return text_Format(shell_TextOr(kMessages, "OPEN_MISSING", "The file %s does not exist."), {path});
     case OpenProblem::kDirectory:
@@ -286,7 +289,10 @@ std::string shell_OpenFailedText(const OpenOutcome& o, const std::string& path) 
   return std::string();
 }
 
-const char* shell_OpenFailedCaption() { return shell_TextOr(kMessages, "OPEN_FAILED", "Open"); }
+const char* shell_OpenFailedCaption(const OpenOutcome& o) {
+  if (o.problem == OpenProblem::kBadLine) return text_Get(kMessages, "ASCII_PARSE");
+  return shell_TextOr(kMessages, "OPEN_FAILED", "Open");
+}
 
 std::string shell_MissingBlocksText(const MissionReadNotes& notes, const std::string& path) {
   std::string text;

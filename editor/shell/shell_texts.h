@@ -108,11 +108,11 @@ std::string shell_UndoMenuText(bool can, EditKind kind);
 std::string shell_RedoMenuText(bool can, EditKind kind);
 // The main window's caption with the unsaved-changes mark " *" after the file name.
 std::string shell_TitleTextMarked(const char* file_name, bool unsaved);
-// The message of a failed open, naming the file; empty for a bad line, which
-// the reader's own parse-error message reports.
+// The message of a failed open, naming the file (a bad line: the reader's
+// parse-error message, then the file's name).
 std::string shell_OpenFailedText(const OpenOutcome& o, const std::string& path);
-// The caption of that message.
-const char* shell_OpenFailedCaption();
+// The caption of that message: the parse error's for a bad line.
+const char* shell_OpenFailedCaption(const OpenOutcome& o);
 // The warning of a read that succeeded while the counts announce items or
 // events the file has no block for; empty when there are none.
 std::string shell_MissingBlocksText(const MissionReadNotes& notes, const std::string& path);

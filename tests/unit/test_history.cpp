@@ -344,7 +344,12 @@ TEST_F(PageFiles, FailureTextsNameTheFileAndTheBlocksLine) {
   EXPECT_NE(shell_OpenFailedText(missing, "x.mis").find("x.mis"), std::string::npos);
   OpenOutcome bad;
   bad.problem = OpenProblem::kBadLine;
-  EXPECT_EQ(shell_OpenFailedText(bad, "x.mis"), "");
+  bad.status.code = kParseBadLine;
+  bad.status.line = 7;
+  bad.status.text = "bogus 1";
+  const std::string bad_text = shell_OpenFailedText(bad, "x.mis");
+  EXPECT_EQ(bad_text.rfind(tok_ParseErrorText(bad.status), 0), 0u);
+  EXPECT_NE(bad_text.find("x.mis"), std::string::npos);
 }
 
 TEST_F(PageFiles, SuccessfulOpenReplacesEverythingAndWarnsOfEmptyCounts) {
