@@ -35,6 +35,20 @@ std::string withoutFirstLine(const std::string& text) {
   return at == std::string::npos ? std::string() : text.substr(at + 1);
 }
 
+// A temporary folder emptied of the files an earlier run left.
+std::string freshDir(const std::string& name) {
+  const std::string dir = tempDir(name);
+  WIN32_FIND_DATAA fd;
+  HANDLE h = FindFirstFileA((dir + "\\*").c_str(), &fd);
+  if (h != INVALID_HANDLE_VALUE) {
+    do {
+      if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) DeleteFileA((dir + "\\" + fd.cFileName).c_str());
+    } while (FindNextFileA(h, &fd));
+    FindClose(h);
+  }
+  return dir;
+}
+
 std::string fileText(const std::string& path) {
   std::string text;
   readText(path, text);
@@ -165,7 +179,7 @@ void writeFile(const std::string& path, const std::string& text) {
 int runHistory(const std::string& kv1med) {
   const std::string dir = enterDemoFolder("kv undo editor");
   if (dir.empty()) return 1;
-  const std::string out = tempDir("kv undo out");
+  const std::string out = freshDir("kv undo out");
   EditorRun e;
   check(startOnAshfall(e, kv1med, dir), "the editor opens ashfall.mis");
   if (!e.main) return 1;
@@ -290,7 +304,7 @@ std::vector<Damaged> damagedMissions(const std::string& source) {
 int runDamaged(const std::string& kv1med) {
   const std::string dir = enterDemoFolder("kv undo damaged");
   if (dir.empty()) return 1;
-  const std::string out = tempDir("kv undo damaged out");
+  const std::string out = freshDir("kv undo damaged out");
   const std::vector<Damaged> files = damagedMissions(fileText(dir + "\\ashfall.mis"));
   check(files.size() == 200, "200 damaged missions (" + std::to_string(files.size()) + ")");
   for (const Damaged& d : files) writeBytes(out + "\\" + d.name, d.bytes);
