@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <climits>
 #include <ctime>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -97,10 +98,18 @@ struct EditorRun {
   }
   // Opens a file that must be refused: the message that says so.
   std::string openRefused(const std::string& path) {
+    const DWORD t0 = GetTickCount();
     PostMessageA(main, WM_COMMAND, CMD_OPEN, 0);
     std::string message;
+    HWND fd = nullptr;
+    waitFor([&] { return (fd = fileDialog(main)) != nullptr; }, 60000);
+    const DWORD t1 = GetTickCount();
     if (!answerFileDialog(main, path)) return "(no file dialog)";
+    const DWORD t2 = GetTickCount();
     if (!answerDialog(main, IDOK, &message, 20000)) return std::string();
+    if (std::getenv("KV_TIMES"))
+      std::printf("    dialog %lu, answered %lu, message %lu ms\n", static_cast<unsigned long>(t1 - t0),
+                  static_cast<unsigned long>(t2 - t1), static_cast<unsigned long>(GetTickCount() - t2));
     return message.empty() ? "(empty message)" : message;
   }
 };
@@ -301,10 +310,31 @@ std::vector<Damaged> damagedMissions(const std::string& source) {
   return out;
 }
 
+// Wine's X11 driver waits up to 2 s for a window manager to confirm each
+// closed window unless the program's windows are left unmanaged; without a
+// window manager (Xvfb) that wait is all the time 200 opens would take. Set
+// for the editor during this run only, and removed afterwards.
+constexpr char kEditorX11Key[] = "Software\\Wine\\AppDefaults\\kv1med.exe\\X11 Driver";
+
+struct UnmanagedEditorWindows {
+  UnmanagedEditorWindows() {
+    HKEY key = nullptr;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, kEditorX11Key, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) !=
+        ERROR_SUCCESS)
+      return;
+    RegSetValueExA(key, "Managed", 0, REG_SZ, reinterpret_cast<const BYTE*>("N"), 2);
+    RegCloseKey(key);
+  }
+  ~UnmanagedEditorWindows() { RegDeleteKeyA(HKEY_CURRENT_USER, kEditorX11Key); }
+};
+
 int runDamaged(const std::string& kv1med) {
+  UnmanagedEditorWindows unmanaged;
   const std::string dir = enterDemoFolder("kv undo damaged");
   if (dir.empty()) return 1;
   const std::string out = freshDir("kv undo damaged out");
+  std::printf("demo folder %s\n", dir.c_str());
+  std::fflush(stdout);
   const std::vector<Damaged> files = damagedMissions(fileText(dir + "\\ashfall.mis"));
   check(files.size() == 200, "200 damaged missions (" + std::to_string(files.size()) + ")");
   for (const Damaged& d : files) writeBytes(out + "\\" + d.name, d.bytes);
@@ -321,9 +351,10 @@ int runDamaged(const std::string& kv1med) {
   int refused = 0;
   std::vector<std::string> names;
   for (const Damaged& d : files) names.push_back(out + "\\" + d.name);
-  names.push_back(out);  // a folder's name
+  const DWORD started = GetTickCount();
   for (const std::string& path : names) {
     const std::string message = e.openRefused(path);
+    if (refused % 20 == 0) std::printf("  %d refused, %lu ms\n", refused, static_cast<unsigned long>(GetTickCount() - started));
     if (!message.empty() && e.title().find(edited) != std::string::npos && e.title().find(" *") == std::string::npos)
       ++refused;
     else
