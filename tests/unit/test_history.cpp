@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -12,6 +14,7 @@
 #include "editor/mission/mission.h"
 #include "editor/mission/mission_ops.h"
 #include "editor/mission/mission_writer.h"
+#include "editor/shell/autosave.h"
 #include "editor/shell/history.h"
 #include "editor/shell/page_files.h"
 #include "editor/shell/session.h"
@@ -393,6 +396,46 @@ TEST(PageQuestions, AnswersDecideWhatFollows) {
   EXPECT_EQ(pagefiles_AfterAnswer(SaveAnswer::kNo), ReplaceStep::kGoOn);
   EXPECT_EQ(pagefiles_AfterAnswer(SaveAnswer::kCancel), ReplaceStep::kStop);
   EXPECT_EQ(shell_TitleTextMarked("a.mis", true).substr(shell_TitleTextMarked("a.mis", false).size()), " *");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Autosave, KeepsTheNewestFiveNumberedCopiesBesideTheMission) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::path(::testing::TempDir()) / "kv_autosave_test";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string mission = (dir / "coastal.mis").string();
+  ScopedMission m;
+  str_Copy(m->general.name, "autosaved");
+  const std::string folder = autosave_Folder(mission, "/tmp");
+  EXPECT_EQ(fs::path(folder), dir / "autosave");
+  EXPECT_EQ(autosave_BaseName(mission, 0), "coastal");
+  EXPECT_EQ(autosave_BaseName("", 1), "page2");
+  EXPECT_EQ(fs::path(autosave_Folder("", "/tmp/x")), fs::path("/tmp/x") / "autosave");
+  for (int i = 0; i < 7; ++i) {
+    std::string written;
+    ASSERT_TRUE(autosave_Write(*m, folder, "coastal", mission, &written));
+    EXPECT_EQ(fs::path(written).filename().string(), autosave_CopyName("coastal", i + 1));
+  }
+  const std::vector<AutosaveCopy> copies = autosave_Copies(folder, "coastal");
+  ASSERT_EQ(copies.size(), 5u);
+  EXPECT_EQ(copies.front().number, 3);
+  EXPECT_EQ(copies.back().number, 7);
+  EXPECT_FALSE(fs::exists(mission));  // never the mission file itself
+  // a copy younger than the file is offered; an older one is not
+  {
+    std::FILE* f = std::fopen(mission.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+  }
+  fs::last_write_time(mission, fs::last_write_time(copies.back().path) - std::chrono::hours(1));
+  EXPECT_EQ(autosave_NewerCopy(mission), copies.back().path);
+  fs::last_write_time(mission, fs::last_write_time(copies.back().path) + std::chrono::hours(1));
+  EXPECT_EQ(autosave_NewerCopy(mission), "");
+  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -170,6 +170,7 @@ void checkMissingTable(const std::string& name, const std::vector<std::string>& 
 std::string keyedTextSource() {
   const char* menu_keys[] = {"FILE",          "FILE_CLEAR",        "FILE_OPEN",        "FILE_SAVE",
                              "FILE_EXPORT",   "FILE_PRINT",        "FILE_EXIT",        "EDIT",
+                             "EDIT_UNDO",     "EDIT_REDO",
                              "EDIT_CUT",      "EDIT_COPY",         "EDIT_PASTE",       "EDIT_DELETE",
                              "EDIT_INSERTMODE", "EDIT_BRIEFING",   "EDIT_GENERALINFO", "EDIT_GROUPS",
                              "EDIT_AREATRIGGERS", "EDIT_WAYPOINTS", "EDIT_EVENTS",     "EDIT_LAYERNAMES",
@@ -195,6 +196,7 @@ const char kExpectedMenus[] =
     "  item 134 FILE_CLEAR\n  item 135 FILE_OPEN\n  item 136 FILE_SAVE\n  separator\n  item 207 FILE_EXPORT\n"
     "  separator\n  item 124 FILE_PRINT\n  item 126 &Metafile\n  separator\n  item 137 FILE_EXIT\n"
     "popup 0 EDIT\n"
+    "  item 40010 grayed EDIT_UNDO\n  item 40011 grayed EDIT_REDO\n  separator\n"
     "  item 160 EDIT_CUT\n  item 107 EDIT_COPY\n  item 161 EDIT_PASTE\n  separator\n  item 162 EDIT_DELETE\n"
     "  separator\n  item 163 EDIT_INSERTMODE\n  separator\n  item 40007 EDIT_BRIEFING\n"
     "  item 185 EDIT_GENERALINFO\n  item 225 EDIT_GROUPS\n  item 40004 EDIT_AREATRIGGERS\n"
