@@ -2,15 +2,16 @@
 // "history": an item selected by a click is deleted, the briefing replaced,
 // the page saved; two undos, a save; a redo, a save; a mission that breaks off
 // inside a block is refused with a message and the page saves the same again.
-// "damaged": damaged missions (cut inside a block, garbage lines, binary junk,
-// empty files, a folder) opened one after another over an edited mission:
-// each is refused with a message and the edited mission stays.
+// "damaged": 200 damaged missions (cut at fixed points, garbage lines, binary
+// junk, empty files) opened one after another through the Open dialog over an
+// edited mission: each is refused with a message and the edited mission
+// stays; a folder named on the command line is refused too (the Open dialog
+// does not return folders).
 #include <windows.h>
 
 #include <algorithm>
 #include <climits>
 #include <ctime>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -98,18 +99,10 @@ struct EditorRun {
   }
   // Opens a file that must be refused: the message that says so.
   std::string openRefused(const std::string& path) {
-    const DWORD t0 = GetTickCount();
     PostMessageA(main, WM_COMMAND, CMD_OPEN, 0);
     std::string message;
-    HWND fd = nullptr;
-    waitFor([&] { return (fd = fileDialog(main)) != nullptr; }, 60000);
-    const DWORD t1 = GetTickCount();
     if (!answerFileDialog(main, path)) return "(no file dialog)";
-    const DWORD t2 = GetTickCount();
     if (!answerDialog(main, IDOK, &message, 20000)) return std::string();
-    if (std::getenv("KV_TIMES"))
-      std::printf("    dialog %lu, answered %lu, message %lu ms\n", static_cast<unsigned long>(t1 - t0),
-                  static_cast<unsigned long>(t2 - t1), static_cast<unsigned long>(GetTickCount() - t2));
     return message.empty() ? "(empty message)" : message;
   }
 };
@@ -333,8 +326,6 @@ int runDamaged(const std::string& kv1med) {
   const std::string dir = enterDemoFolder("kv undo damaged");
   if (dir.empty()) return 1;
   const std::string out = freshDir("kv undo damaged out");
-  std::printf("demo folder %s\n", dir.c_str());
-  std::fflush(stdout);
   const std::vector<Damaged> files = damagedMissions(fileText(dir + "\\ashfall.mis"));
   check(files.size() == 200, "200 damaged missions (" + std::to_string(files.size()) + ")");
   for (const Damaged& d : files) writeBytes(out + "\\" + d.name, d.bytes);
@@ -351,10 +342,8 @@ int runDamaged(const std::string& kv1med) {
   int refused = 0;
   std::vector<std::string> names;
   for (const Damaged& d : files) names.push_back(out + "\\" + d.name);
-  const DWORD started = GetTickCount();
   for (const std::string& path : names) {
     const std::string message = e.openRefused(path);
-    if (refused % 20 == 0) std::printf("  %d refused, %lu ms\n", refused, static_cast<unsigned long>(GetTickCount() - started));
     if (!message.empty() && e.title().find(edited) != std::string::npos && e.title().find(" *") == std::string::npos)
       ++refused;
     else
@@ -372,6 +361,23 @@ int runDamaged(const std::string& kv1med) {
   PostMessageA(e.main, WM_CLOSE, 0, 0);
   check(finish(e.pi, 20000) == 0, "the editor closes without a question after the save");
   e.pi = {};
+
+  // a folder's name: refused with a message that names it, the page stays empty
+  PROCESS_INFORMATION pi = start(kv1med, "\"" + kv1med + "\" \"" + out + "\"", dir);
+  std::string message;
+  HWND box = nullptr;
+  waitFor([&] { return (box = processDialog(pi.dwProcessId)) != nullptr; }, 60000);
+  if (box) {
+    Sleep(200);
+    message = messageText(box);
+    postCommand(box, IDOK);
+  }
+  check(message.find(out) != std::string::npos && message.find("folder") != std::string::npos,
+        "a folder is refused naming it ('" + message + "')");
+  HWND main = waitWindow("ZODoridiv", nullptr);
+  check(main && windowText(main).find(out) == std::string::npos, "the page does not take the folder's name");
+  if (main) PostMessageA(main, WM_CLOSE, 0, 0);
+  check(finish(pi, 20000) == 0, "the editor closes unasked");
   return g_failures ? 1 : 0;
 }
 
