@@ -3,11 +3,13 @@
 // the file commands behind Open, Save and Export.
 #include <windows.h>
 
+#include "editor/data/file_layer.h"
 #include "editor/data/strings.h"
 #include "editor/data/sunsets.h"
 #include "editor/data/tokenizer.h"
 #include "editor/app/dialogs.h"
 #include "editor/mission/export_warnings.h"
+#include "editor/data/ui_message.h"
 #include "editor/mission/mission_export.h"
 #include "editor/mission/mission_models.h"
 #include "editor/mission/mission_ops.h"
@@ -21,6 +23,9 @@
 #include "editor/app/page_input.h"
 #include "editor/session/shell_texts.h"
 #include "editor/app/shell_windows.h"
+#include "editor/session/autosave.h"
+#include "editor/app/history_steps.h"
+#include "editor/session/page_files.h"
 
 namespace {
 
@@ -214,7 +219,8 @@ void onSelectType(EditorApp& a) {
 }
 
 void onClear(EditorApp& a) {
-  session_ClearPage(session_Current(a.session));
+  if (!app_MayReplacePage(a, currentPage(a))) return;
+  pagefiles_Clear(session_Current(a.session));
   strip_Invalidate(a, a.session.tool.current_page);
   app_UpdateTitle(a);
   app_InvalidateMap(a);
@@ -303,6 +309,7 @@ void onSaveCharacterMap(EditorApp& a) {
 // ---- files
 
 void onOpen(EditorApp& a) {
+  if (!app_MayReplacePage(a, currentPage(a))) return;
   std::string path;
   if (filedlg_Choose(a.main, FileDialogKind::kMissionOpen, path)) app_OpenMissionFile(a, currentPage(a), path);
 }
@@ -386,16 +393,23 @@ const CommandRow kCommands[] = {
     {CMD_BRIEFING, onBriefing},
     {CMD_KEYS_HELP, onKeysHelp},
     {CMD_CHECK_MISSION, check_OpenWindow},
+    {CMD_UNDO, app_Undo},
+    {CMD_REDO, app_Redo},
 };
 
 }  // namespace
 
 bool cmd_Dispatch(EditorApp& a, WPARAM id) {
   for (const CommandRow& row : kCommands) {
-    if (row.id == id) {
+    if (row.id != id) continue;
+    EditKind kind;
+    if (!edit_CommandKind(id, kind)) {
       row.run(a);
       return true;
     }
+    EditScope change(a, kind);  // what the command alters in the page becomes one undo step
+    row.run(a);
+    return true;
   }
   return toggleShowBit(a, id);
 }
@@ -405,26 +419,55 @@ void app_LoadModels(EditorApp& a, const Mission& m) {
   models_LoadForMission(m, status.get());
 }
 
+namespace {
+
+// Offers the newest autosaved copy of a mission file when it is younger than the file.
+std::string chooseAutosavedCopy(EditorApp& a, const std::string& path) {
+  const std::string copy = autosave_NewerCopy(path);
+  if (copy.empty()) return std::string();
+  const int answer = MessageBoxA(a.main, shell_AutosaveNewerQuestion(path, copy).c_str(),
+                                 shell_TextOr("Dialog Message", "AUTOSAVE_CAPTION", "Autosaved Copy"),
+                                 MB_YESNO | MB_ICONQUESTION);
+  return answer == IDYES ? copy : std::string();
+}
+
+void reportOpenFailure(const OpenOutcome& o, const std::string& path) {
+  ui_ShowMessage(MessageKind::kError, shell_OpenFailedCaption(o), shell_OpenFailedText(o, path).c_str());
+}
+
+}  // namespace
+
 bool app_OpenMissionFile(EditorApp& a, int page, const std::string& path) {
   Page& p = a.session.pages[page == 1 ? 1 : 0];
-  session_ResetTerrain(p);  // opening clears the page first: a failed read leaves no terrain
-  ParseStatus status;
-  const bool read = mission_LoadTextEx(*p.mission, path.c_str(), &status) == kParseOk;
-  tok_ReportParseError(status);  // a bad line: what was read before it stays in the page
-  p.path = path;
-  str_Copy(p.mission->general.file_name, path.c_str());
-  p.modified = false;
-  if (read) {
-    ParseStatus terrain_status;
-    session_LoadTerrain(p, a.session.options.false_colour_r16, &terrain_status);
-    tok_ReportParseError(terrain_status);
-    app_LoadModels(a, *p.mission);
+  const std::string copy = chooseAutosavedCopy(a, path);
+  OpenOutcome o;
+  if (copy.empty()) {
+    o = pagefiles_Open(p, path);
+  } else {
+    std::vector<uint8_t> bytes;
+    if (file_ReadWholeLoose(copy.c_str(), bytes)) {
+      o = pagefiles_OpenText(p, path, std::string(bytes.begin(), bytes.end()));
+    } else {
+      o = pagefiles_Open(p, path);  // the copy went away: the file itself
+    }
   }
+  if (!o.ok()) {
+    reportOpenFailure(o, copy.empty() ? path : copy);  // the page stays as it was
+    return false;
+  }
+  if (!copy.empty()) history_MarkUnsaved(p.history);  // the copy's changes are not in the file yet
+  const std::string missing = shell_MissingBlocksText(o.notes, path);
+  if (!missing.empty())
+    ui_ShowMessage(MessageKind::kWarning, shell_OpenFailedCaption(o), missing.c_str());
+  ParseStatus terrain_status;
+  session_LoadTerrain(p, a.session.options.false_colour_r16, &terrain_status);
+  tok_ReportParseError(terrain_status);
+  app_LoadModels(a, *p.mission);
   strip_Invalidate(a, page);
   app_UpdateTitle(a);
   app_InvalidateMap(a);
   app_RefreshInfo(a);
-  return read;
+  return true;
 }
 
 bool app_SavePage(EditorApp& a, int page) {
@@ -433,9 +476,7 @@ bool app_SavePage(EditorApp& a, int page) {
   if (!filedlg_Choose(a.main, FileDialogKind::kMissionSave, path, p.path)) return false;
   if (!filedlg_WriteOrReport(a.main, path, [&](const char* to) { return mission_WriteText(*p.mission, to); }))
     return false;
-  p.path = path;
-  str_Copy(p.mission->general.file_name, path.c_str());
-  p.modified = false;
+  pagefiles_Saved(p, path);
   app_UpdateTitle(a);
   return true;
 }

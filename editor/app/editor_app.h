@@ -44,7 +44,8 @@ void app_UpdateGridText(EditorApp& a);
 // Invalidates the centre information window (after the view centre changed).
 void app_InvalidateCenterInfo(EditorApp& a);
 // Reads a mission text file into a page (0 or 1): the mission, its terrain and
-// its models; the page's file name becomes path whatever the result. True when it read.
+// its models. Only a read that succeeds replaces the page; a failure is
+// reported naming the file and leaves the page as it was. True when it read.
 bool app_OpenMissionFile(EditorApp& a, int page, const std::string& path);
 // Saves a page through the save dialog; false when cancelled or not written
 // (reported), and the page's file name and the title then stay as they were.

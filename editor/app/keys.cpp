@@ -12,9 +12,12 @@ namespace {
 
 enum class KeyDo { kCommand, kZoomIn, kZoomOut, kRedraw, kRepaint, kLeft, kRight, kUp, kDown, kStripKey };
 
+constexpr int kCtrl = 1, kCtrlShift = 3;
+
 struct KeyRow {
   UINT key;
-  bool ctrl;  // only with Ctrl held; the other rows take the key with or without it
+  int mods;  // 0, or only with Ctrl (kCtrl) or Ctrl and Shift (kCtrlShift) held; rows
+             // without take the key with or without them
   KeyDo action;
   int command;       // kCommand
   const char* name;  // as the keyboard names it
@@ -24,40 +27,42 @@ struct KeyRow {
 
 // Rows of one action next to each other show as one line of the help.
 const KeyRow kKeys[] = {
-    {VK_PRIOR, false, KeyDo::kZoomIn, 0, "PgUp", "KEY_ZOOM_IN", "Zoom in"},
-    {VK_NUMPAD9, false, KeyDo::kZoomIn, 0, "Num 9", "KEY_ZOOM_IN", "Zoom in"},
-    {VK_ADD, false, KeyDo::kZoomIn, 0, "Num +", "KEY_ZOOM_IN", "Zoom in"},
-    {VK_NEXT, false, KeyDo::kZoomOut, 0, "PgDn", "KEY_ZOOM_OUT", "Zoom out"},
-    {VK_NUMPAD3, false, KeyDo::kZoomOut, 0, "Num 3", "KEY_ZOOM_OUT", "Zoom out"},
-    {VK_SUBTRACT, false, KeyDo::kZoomOut, 0, "Num -", "KEY_ZOOM_OUT", "Zoom out"},
-    {VK_LEFT, false, KeyDo::kLeft, 0, "Left", "KEY_LEFT", "Move the view west by a tenth of the grid"},
-    {VK_RIGHT, false, KeyDo::kRight, 0, "Right", "KEY_RIGHT", "Move the view east by a tenth of the grid"},
-    {VK_UP, false, KeyDo::kUp, 0, "Up", "KEY_UP", "Move the view north by a tenth of the grid"},
-    {VK_DOWN, false, KeyDo::kDown, 0, "Down", "KEY_DOWN", "Move the view south by a tenth of the grid"},
-    {VK_SPACE, false, KeyDo::kRedraw, 0, "Space", "KEY_REDRAW", "Redraw the map"},
-    {VK_NUMPAD2, false, KeyDo::kRepaint, 0, "Num 2", "KEY_REPAINT", "Repaint the map"},
-    {VK_NUMPAD4, false, KeyDo::kRepaint, 0, "Num 4", "KEY_REPAINT", "Repaint the map"},
-    {VK_NUMPAD6, false, KeyDo::kRepaint, 0, "Num 6", "KEY_REPAINT", "Repaint the map"},
-    {VK_NUMPAD8, false, KeyDo::kRepaint, 0, "Num 8", "KEY_REPAINT", "Repaint the map"},
-    {VK_INSERT, false, KeyDo::kCommand, CMD_INSERT_MODE, "Ins", "KEY_INSERT_MODE", "Insert mode on or off"},
-    {VK_DELETE, false, KeyDo::kCommand, CMD_DELETE, "Del", "KEY_DELETE", "Delete the selected items"},
-    {'U', false, KeyDo::kCommand, CMD_UNSELECT_ALL, "U", "KEY_UNSELECT_ALL", "Unselect all"},
-    {'Z', true, KeyDo::kCommand, CMD_UNDO, "Ctrl+Z", "KEY_UNDO", "Undo"},
-    {'Y', true, KeyDo::kCommand, CMD_REDO, "Ctrl+Y", "KEY_REDO", "Redo"},
-    {VK_F1, false, KeyDo::kCommand, CMD_COLOR_MAP, "F1", "KEY_COLOR_MAP", "Colour map"},
-    {VK_F2, false, KeyDo::kCommand, CMD_DEPTH_MAP, "F2", "KEY_DEPTH_MAP", "Depth map"},
-    {VK_F3, false, KeyDo::kCommand, CMD_FIRST_ORDER_MAP, "F3", "KEY_FIRST_ORDER_MAP", "Outline map"},
-    {VK_TAB, false, KeyDo::kStripKey, 0, "Tab", "KEY_STRIP_ALPHA", "Strip viewer: colour or alpha view"},
+    {VK_PRIOR, 0, KeyDo::kZoomIn, 0, "PgUp", "KEY_ZOOM_IN", "Zoom in"},
+    {VK_NUMPAD9, 0, KeyDo::kZoomIn, 0, "Num 9", "KEY_ZOOM_IN", "Zoom in"},
+    {VK_ADD, 0, KeyDo::kZoomIn, 0, "Num +", "KEY_ZOOM_IN", "Zoom in"},
+    {VK_NEXT, 0, KeyDo::kZoomOut, 0, "PgDn", "KEY_ZOOM_OUT", "Zoom out"},
+    {VK_NUMPAD3, 0, KeyDo::kZoomOut, 0, "Num 3", "KEY_ZOOM_OUT", "Zoom out"},
+    {VK_SUBTRACT, 0, KeyDo::kZoomOut, 0, "Num -", "KEY_ZOOM_OUT", "Zoom out"},
+    {VK_LEFT, 0, KeyDo::kLeft, 0, "Left", "KEY_LEFT", "Move the view west by a tenth of the grid"},
+    {VK_RIGHT, 0, KeyDo::kRight, 0, "Right", "KEY_RIGHT", "Move the view east by a tenth of the grid"},
+    {VK_UP, 0, KeyDo::kUp, 0, "Up", "KEY_UP", "Move the view north by a tenth of the grid"},
+    {VK_DOWN, 0, KeyDo::kDown, 0, "Down", "KEY_DOWN", "Move the view south by a tenth of the grid"},
+    {VK_SPACE, 0, KeyDo::kRedraw, 0, "Space", "KEY_REDRAW", "Redraw the map"},
+    {VK_NUMPAD2, 0, KeyDo::kRepaint, 0, "Num 2", "KEY_REPAINT", "Repaint the map"},
+    {VK_NUMPAD4, 0, KeyDo::kRepaint, 0, "Num 4", "KEY_REPAINT", "Repaint the map"},
+    {VK_NUMPAD6, 0, KeyDo::kRepaint, 0, "Num 6", "KEY_REPAINT", "Repaint the map"},
+    {VK_NUMPAD8, 0, KeyDo::kRepaint, 0, "Num 8", "KEY_REPAINT", "Repaint the map"},
+    {VK_INSERT, 0, KeyDo::kCommand, CMD_INSERT_MODE, "Ins", "KEY_INSERT_MODE", "Insert mode on or off"},
+    {VK_DELETE, 0, KeyDo::kCommand, CMD_DELETE, "Del", "KEY_DELETE", "Delete the selected items"},
+    {'U', 0, KeyDo::kCommand, CMD_UNSELECT_ALL, "U", "KEY_UNSELECT_ALL", "Unselect all"},
+    {'Z', kCtrl, KeyDo::kCommand, CMD_UNDO, "Ctrl+Z", "KEY_UNDO", "Undo"},
+    {'Y', kCtrl, KeyDo::kCommand, CMD_REDO, "Ctrl+Y", "KEY_REDO", "Redo"},
+    {'Z', kCtrlShift, KeyDo::kCommand, CMD_REDO, "Ctrl+Shift+Z", "KEY_REDO", "Redo"},
+    {VK_F1, 0, KeyDo::kCommand, CMD_COLOR_MAP, "F1", "KEY_COLOR_MAP", "Colour map"},
+    {VK_F2, 0, KeyDo::kCommand, CMD_DEPTH_MAP, "F2", "KEY_DEPTH_MAP", "Depth map"},
+    {VK_F3, 0, KeyDo::kCommand, CMD_FIRST_ORDER_MAP, "F3", "KEY_FIRST_ORDER_MAP", "Outline map"},
+    {VK_TAB, 0, KeyDo::kStripKey, 0, "Tab", "KEY_STRIP_ALPHA", "Strip viewer: colour or alpha view"},
 };
 
 bool sameAction(const KeyRow& x, const KeyRow& y) { return x.action == y.action && x.command == y.command; }
 
-const KeyRow* findRow(UINT key, bool ctrl) {
-  if (ctrl)
+// The row for exactly the modifiers held comes first, then a row without any.
+const KeyRow* findRow(UINT key, int mods) {
+  if (mods)
     for (const KeyRow& r : kKeys)
-      if (r.ctrl && r.key == key) return &r;
+      if (r.mods == mods && r.key == key) return &r;
   for (const KeyRow& r : kKeys)
-    if (!r.ctrl && r.key == key) return &r;
+    if (r.mods == 0 && r.key == key) return &r;
   return nullptr;
 }
 
@@ -134,7 +139,8 @@ void addTool(HWND tip, HWND owner, HWND control, const std::string& text) {
 }  // namespace
 
 bool keys_Dispatch(EditorApp& a, WPARAM key, LPARAM flags) {
-  const KeyRow* r = findRow(static_cast<UINT>(key), GetKeyState(VK_CONTROL) < 0);
+  const bool ctrl = GetKeyState(VK_CONTROL) < 0, shift = GetKeyState(VK_SHIFT) < 0;
+  const KeyRow* r = findRow(static_cast<UINT>(key), ctrl ? (shift ? kCtrlShift : kCtrl) : 0);
   if (!r) return false;
   const ViewState& v = a.session.view;
   switch (r->action) {

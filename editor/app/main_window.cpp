@@ -15,6 +15,9 @@
 #include "editor/session/shell_texts.h"
 #include "editor/app/shell_windows.h"
 #include "editor/map/terrain.h"
+#include "editor/session/autosave.h"
+#include "editor/app/history_steps.h"
+#include "editor/session/page_files.h"
 
 namespace {
 
@@ -310,6 +313,10 @@ LRESULT onPaint(EditorApp& a, HWND w) {
 }
 
 LRESULT onTimer(EditorApp& a, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  if (wp == kAutosaveTimer) {
+    autosave_Run(a);
+    return 0;
+  }
   if (wp != kBackupTimer) return DefWindowProcA(w, msg, wp, lp);
   shell_WriteBackups(a);
   return 0;
@@ -319,16 +326,16 @@ int ask(EditorApp& a, const char* question) {
   return MessageBoxA(a.main, question, text_Get("Dialog Message", "EXIT"), MB_YESNOCANCEL | MB_ICONQUESTION);
 }
 
-// The closing questions; true when the editor may close.
+// The closing questions, for the pages with unsaved changes; true when the editor may close.
 bool mayClose(EditorApp& a) {
   const Page* pages = a.session.pages;
-  if (shell_OfferPage1OnExit(*pages[0].mission)) {
+  if (pagefiles_Unsaved(pages[0])) {
     const int answer = ask(a, text_Get("Dialog Message", "SAVE_PAGE_1?"));
     if (answer == IDCANCEL) return false;
     if (answer == IDYES && !app_SavePage(a, 0)) return false;
   }
   // page 2's work is offered too, so closing never drops it unasked
-  if (shell_OfferPage2OnExit(*pages[1].mission)) {
+  if (pagefiles_Unsaved(pages[1])) {
     const int answer = ask(a, shell_SavePage2Question());
     if (answer == IDCANCEL) return false;
     if (answer == IDYES && !app_SavePage(a, 1)) return false;
@@ -349,6 +356,7 @@ LRESULT onClose(EditorApp& a, HWND w) {
 
 LRESULT onDestroy(HWND w) {
   KillTimer(w, kBackupTimer);
+  KillTimer(w, kAutosaveTimer);
   PostQuitMessage(0);
   return 0;
 }
@@ -370,6 +378,9 @@ LRESULT CALLBACK mainWindowProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_MOUSEWHEEL: view_OnMouseWheel(a, wp, lp); return 0;
     case WM_PAINT: return onPaint(a, w);
     case WM_TIMER: return onTimer(a, w, msg, wp, lp);
+    case WM_INITMENUPOPUP:
+      app_UpdateEditMenu(a);
+      return DefWindowProcA(w, msg, wp, lp);
     case WM_CLOSE: return onClose(a, w);
     case WM_QUERYENDSESSION: return mayClose(a) ? TRUE : FALSE;
     case WM_DESTROY: return onDestroy(w);
@@ -437,7 +448,9 @@ void app_Command(EditorApp& a, int command) {
 }
 
 void app_UpdateTitle(EditorApp& a) {
-  if (a.main) SetWindowTextA(a.main, shell_TitleText(session_Current(a.session).path.c_str()).c_str());
+  const Page& p = session_Current(a.session);
+  if (a.main) SetWindowTextA(a.main, shell_TitleTextMarked(p.path.c_str(), pagefiles_Unsaved(p)).c_str());
+  app_UpdateEditMenu(a);
 }
 
 void app_UpdateGridText(EditorApp& a) {
@@ -496,6 +509,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR command_line, int) {
   UpdateWindow(main);
   createChildWindows(a);
   SetTimer(main, kBackupTimer, kBackupPeriodMs, nullptr);
+  SetTimer(main, kAutosaveTimer, kAutosavePeriodMs, nullptr);
   a.mouse_menu = loadPopup(instance, "MouseMenu", kMouseMenuKeys);
   a.mouse_menu_item = loadPopup(instance, "MouseMenuItem", kMouseMenuItemKeys);
   if (a.mouse_menu_item) DeleteMenu(a.mouse_menu_item, CMD_NUMERIC_MOVE, MF_BYCOMMAND);

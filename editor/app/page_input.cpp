@@ -11,6 +11,7 @@
 #include "editor/session/interaction.h"
 #include "editor/app/keys.h"
 #include "editor/map/terrain.h"
+#include "editor/app/history_steps.h"
 
 namespace {
 
@@ -69,6 +70,7 @@ void centreOn(EditorApp& a, MousePoint pt) {
 // The insertion of an insert-mode click: the snapped point, the dialog's
 // choice, the new item with its models and facing.
 void insertAt(EditorApp& a, MousePoint pt) {
+  EditScope change(a, EditKind::kInsert);
   int32_t x = 0, y = 0;
   ia_SnappedWorld(surface(a), a.session.view, pt, x, y);
   const InsertItemState& st = dlg_InsertItem(a);
@@ -98,6 +100,7 @@ void onLeftDown(EditorApp& a, HWND w, WPARAM wp, LPARAM lp) {
       insertAt(a, pt);
       break;
     case LeftDownAction::kPaint:
+      edit_BeginStroke(a);  // the stroke becomes one step when the button comes up
       paintAt(a, w, pt);
       break;
     case LeftDownAction::kToggle: {
@@ -109,16 +112,20 @@ void onLeftDown(EditorApp& a, HWND w, WPARAM wp, LPARAM lp) {
       app_RefreshInfo(a);
       break;
     }
-    case LeftDownAction::kApplyMove:
+    case LeftDownAction::kApplyMove: {
+      EditScope change(a, EditKind::kMove);
       ia_ApplyMove(ia, page(a));
       app_RedrawMap(a);
       app_RefreshInfo(a);
       break;
-    case LeftDownAction::kApplyPaste:
+    }
+    case LeftDownAction::kApplyPaste: {
+      EditScope change(a, EditKind::kPaste);
       ia_ApplyPaste(ia, surface(a), a.session.view, page(a), *a.session.clipboard, pt);
       app_RedrawMap(a);
       app_RefreshInfo(a);
       break;
+    }
     case LeftDownAction::kNothing:
       break;
   }
@@ -164,6 +171,7 @@ void onMouseMove(EditorApp& a, HWND w, LPARAM lp) {
 }
 
 void onLeftUp(EditorApp& a, HWND w) {
+  edit_EndStroke(a);
   const LeftUpOutcome out = ia_LeftUp(state(), surface(a), a.session.view, page(a));
   if (out.action != LeftUpAction::kEndRectangle) return;
   drawBand(w, out.band);

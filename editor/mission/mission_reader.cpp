@@ -1,6 +1,7 @@
 #include "editor/mission/mission_reader.h"
 
 #include <cstring>
+#include <vector>
 
 #include "editor/data/tokenizer.h"
 #include "editor/mission/mission_fields.h"
@@ -48,11 +49,13 @@ class MissionHandler {
  public:
   explicit MissionHandler(Mission& m) : m_(m) {}
 
-  int line(const TokenLine* tl, int) {
+  int line(const TokenLine* tl, int number) {
     if (!tl) return block_ == Block::kNone ? kParseOk : kParseOpenBlock;
     const char* kw = tok_Word(*tl, 0);
     switch (block_) {
-      case Block::kNone: return beginBlock(*tl);
+      case Block::kNone:
+        begin_line_ = number;
+        return beginBlock(*tl);
       case Block::kBriefing:
         if (is(kw, "endbriefing")) return endBriefing();
         appendBriefing(tok_Word(*tl, 1));
@@ -83,6 +86,8 @@ class MissionHandler {
       if (b.limit && (n < 0 || n >= b.limit)) return kParseBadLine;
       number_ = n;
       block_ = b.block;
+      if (b.block == Block::kItem) item_blocks_[static_cast<size_t>(n)] = true;
+      if (b.block == Block::kEvent) event_blocks_[static_cast<size_t>(n)] = true;
       if (b.block == Block::kWind) startWindZone(n);
       return kParseOk;
     }
@@ -184,8 +189,24 @@ class MissionHandler {
     return kParseOk;
   }
 
+ public:
+  // The line of the last block begun, and the counted records with no block of their own.
+  int beginLine() const { return begin_line_; }
+  int missingBlocks(int32_t count, const std::vector<bool>& seen) const {
+    int n = 0;
+    for (int32_t i = 0; i < count && i < static_cast<int32_t>(seen.size()); ++i)
+      if (!seen[static_cast<size_t>(i)]) ++n;
+    return n;
+  }
+  const std::vector<bool>& itemBlocks() const { return item_blocks_; }
+  const std::vector<bool>& eventBlocks() const { return event_blocks_; }
+
+ private:
   Mission& m_;
   Block block_ = Block::kNone;
+  int begin_line_ = 0;
+  std::vector<bool> item_blocks_ = std::vector<bool>(kMaxItems, false);
+  std::vector<bool> event_blocks_ = std::vector<bool>(kMaxEvents, false);
   int32_t number_ = 0;
   int row_ = 0;
 };
@@ -194,21 +215,29 @@ class MissionHandler {
 
 namespace {
 template <typename Parse>
-int load(Mission& m, ParseStatus* status, Parse parse) {
+int load(Mission& m, ParseStatus* status, MissionReadNotes* notes, Parse parse) {
   mission_Clear(m);
   MissionHandler handler(m);
   const ParseStatus read = parse([&](const TokenLine* tl, int n) { return handler.line(tl, n); });
   if (status) *status = read;
+  if (notes) {
+    *notes = MissionReadNotes();
+    if (read.code == kParseOpenBlock) notes->open_block_line = handler.beginLine();
+  }
   if (!read.ok()) return read.code;
+  if (notes) {
+    notes->items_without_block = handler.missingBlocks(m.item_count, handler.itemBlocks());
+    notes->events_without_block = handler.missingBlocks(m.event_count, handler.eventBlocks());
+  }
   mission_FixUpAfterLoad(m);
   return kParseOk;
 }
 }  // namespace
 
-int mission_LoadTextEx(Mission& m, const char* path, ParseStatus* status) {
-  return load(m, status, [&](const LineHandler& h) { return ParseTextFile(path, h); });
+int mission_LoadTextEx(Mission& m, const char* path, ParseStatus* status, MissionReadNotes* notes) {
+  return load(m, status, notes, [&](const LineHandler& h) { return ParseTextFile(path, h); });
 }
 
-int mission_ReadText(Mission& m, const char* data, size_t size, ParseStatus* status) {
-  return load(m, status, [&](const LineHandler& h) { return ParseTextBuffer(data, size, h); });
+int mission_ReadText(Mission& m, const char* data, size_t size, ParseStatus* status, MissionReadNotes* notes) {
+  return load(m, status, notes, [&](const LineHandler& h) { return ParseTextBuffer(data, size, h); });
 }

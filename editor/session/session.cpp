@@ -44,6 +44,7 @@ void session_ClearPage(Page& p) {
   session_ResetTerrain(p);
   p.path.clear();
   p.modified = false;
+  history_Reset(p.history);
 }
 
 bool session_LoadTerrain(Page& p, bool false_colour_r16, ParseStatus* status) {

@@ -10,6 +10,7 @@
 #include "editor/map/terrain.h"
 #include "editor/map/view_state.h"
 #include "editor/session/interaction.h"
+#include "editor/session/history.h"
 
 struct MissionDeleter {
   void operator()(Mission* m) const { mission_Delete(m); }
@@ -31,6 +32,7 @@ struct Page {
   std::string path;                      // the file it was read from or saved to; empty when new
   bool modified = false;
   StripState strip;  // kept while the viewer is closed; alpha view restarts at 0 on opening
+  PageHistory history;  // undo and redo, and the saved point that tells unsaved changes
 };
 
 // Options of the editor's command line ("/SHOWALL", "/16").

@@ -8,6 +8,9 @@
 #include "editor/data/text_table.h"
 #include "editor/map/terrain.h"
 #include "editor/session/view_zoom.h"
+#include "editor/data/tokenizer.h"
+#include "editor/session/history.h"
+#include "editor/session/page_files.h"
 
 namespace {
 
@@ -237,4 +240,126 @@ std::string shell_CheckSummary(int errors, int warnings) {
   return text_Format(shell_TextOr("Dialog Message", "CHECK_SUMMARY",
                                   "Errors: %i, warnings: %i. Double-click a problem to show it."),
                      {errors, warnings});
+}
+
+// ---- history, unsaved changes, failed opens and autosave
+
+namespace {
+
+constexpr char kMessages[] = "Dialog Message";
+
+struct KindName {
+  EditKind kind;
+  const char* key;
+  const char* name;
+};
+
+const KindName kKindNames[] = {
+    {EditKind::kEdit, "EDIT_STEP_CHANGE", "Change"},
+    {EditKind::kDelete, "EDIT_STEP_DELETE", "Delete"},
+    {EditKind::kCut, "EDIT_STEP_CUT", "Cut"},
+    {EditKind::kPaste, "EDIT_STEP_PASTE", "Paste"},
+    {EditKind::kMove, "EDIT_STEP_MOVE", "Move"},
+    {EditKind::kNumericMove, "EDIT_STEP_NUMERIC_MOVE", "Numeric Move"},
+    {EditKind::kInsert, "EDIT_STEP_INSERT", "Insert"},
+    {EditKind::kItemAttributes, "EDIT_STEP_ITEM_ATTRIBUTES", "Item Attributes"},
+    {EditKind::kGeneralInfo, "EDIT_STEP_GENERAL_INFO", "General Information"},
+    {EditKind::kBriefing, "EDIT_STEP_BRIEFING", "Briefing"},
+    {EditKind::kWaypointNames, "EDIT_STEP_WAYPOINT_NAMES", "Waypoint Names"},
+    {EditKind::kWaypoints, "EDIT_STEP_WAYPOINTS", "Waypoints"},
+    {EditKind::kAreaTriggers, "EDIT_STEP_AREA_TRIGGERS", "Area Triggers"},
+    {EditKind::kGroups, "EDIT_STEP_GROUPS", "Groups"},
+    {EditKind::kWavLists, "EDIT_STEP_WAV_LISTS", "Wav Lists"},
+    {EditKind::kLayerNames, "EDIT_STEP_LAYER_NAMES", "Layer Names"},
+    {EditKind::kVisibleLayers, "EDIT_STEP_VISIBLE_LAYERS", "Visible Layers"},
+    {EditKind::kEvents, "EDIT_STEP_EVENTS", "Events"},
+    {EditKind::kWind, "EDIT_STEP_WIND", "Wind"},
+    {EditKind::kPaint, "EDIT_STEP_PAINT", "Character Painting"},
+    {EditKind::kExport, "EDIT_STEP_EXPORT", "Export Sorting"},
+    {EditKind::kIntegrityCheck, "EDIT_STEP_INTEGRITY_CHECK", "Integrity Check"},
+};
+
+}  // namespace
+
+const char* shell_EditKindName(EditKind kind) {
+  for (const KindName& k : kKindNames)
+    if (k.kind == kind) return shell_TextOr("Menu Text", k.key, k.name);
+  return shell_TextOr("Menu Text", "EDIT_STEP_CHANGE", "Change");
+}
+
+std::string shell_UndoMenuText(bool can, EditKind kind) {
+  if (!can) return shell_TextOr("Menu Text", "EDIT_UNDO", "&Undo\tCtrl+Z");
+  return text_Format(shell_TextOr("Menu Text", "EDIT_UNDO_STEP", "Undo %s\tCtrl+Z"), {shell_EditKindName(kind)});
+}
+
+std::string shell_RedoMenuText(bool can, EditKind kind) {
+  if (!can) return shell_TextOr("Menu Text", "EDIT_REDO", "&Redo\tCtrl+Y");
+  return text_Format(shell_TextOr("Menu Text", "EDIT_REDO_STEP", "Redo %s\tCtrl+Y"), {shell_EditKindName(kind)});
+}
+
+std::string shell_TitleTextMarked(const char* file_name, bool unsaved) {
+  std::string title = shell_TitleText(file_name);
+  if (unsaved) title += shell_TextOr(kMessages, "UNSAVED_MARK", " *");
+  return title;
+}
+
+std::string shell_OpenFailedText(const OpenOutcome& o, const std::string& path) {
+  switch (o.problem) {
+    case OpenProblem::kNone: return std::string();
+    case OpenProblem::kBadLine:
+      return tok_ParseErrorText(o.status) + "\n\n" +
+             text_Format(shell_TextOr(kMessages, "OPEN_NOT_OPENED", "The file %s was not opened."), {path});
+    case OpenProblem::kMissing:
+      return text_Format(shell_TextOr(kMessages, "OPEN_MISSING", "The file %s does not exist."), {path});
+    case OpenProblem::kDirectory:
+      return text_Format(shell_TextOr(kMessages, "OPEN_DIRECTORY", "%s is a folder, not a mission file."), {path});
+    case OpenProblem::kNoAccess:
+      return text_Format(shell_TextOr(kMessages, "OPEN_NO_ACCESS", "The file %s cannot be read."), {path});
+    case OpenProblem::kOpenBlock:
+      return text_Format(shell_TextOr(kMessages, "OPEN_UNTERMINATED_BLOCK",
+                                      "The file %s ends inside the block begun on line %i. It was not opened."),
+                         {path, o.notes.open_block_line});
+    case OpenProblem::kNoMemory:
+      return text_Format(shell_TextOr(kMessages, "OPEN_NO_MEMORY", "There is not enough memory to open %s."), {path});
+  }
+  return std::string();
+}
+
+const char* shell_OpenFailedCaption(const OpenOutcome& o) {
+  if (o.problem == OpenProblem::kBadLine) return text_Get(kMessages, "ASCII_PARSE");
+  return shell_TextOr(kMessages, "OPEN_FAILED", "Open");
+}
+
+std::string shell_MissingBlocksText(const MissionReadNotes& notes, const std::string& path) {
+  std::string text;
+  if (notes.items_without_block > 0)
+    text += text_Format(shell_TextOr(kMessages, "ITEMS_WITHOUT_BLOCK",
+                                     "%s: %i items counted by num_items have no block in the file and are empty."),
+                        {path, notes.items_without_block});
+  if (notes.events_without_block > 0) {
+    if (!text.empty()) text += "\n";
+    text += text_Format(shell_TextOr(kMessages, "EVENTS_WITHOUT_BLOCK",
+                                     "%s: %i events counted by num_events have no block in the file and are empty."),
+                        {path, notes.events_without_block});
+  }
+  return text;
+}
+
+std::string shell_SaveChangesQuestion(const std::string& path, int page) {
+  if (path.empty())
+    return text_Format(shell_TextOr(kMessages, "SAVE_PAGE_CHANGES?", "Save the changes to page %i?"), {page + 1});
+  return text_Format(shell_TextOr(kMessages, "SAVE_FILE_CHANGES?", "Save the changes to %s?"), {path});
+}
+
+std::string shell_AutosaveFailedText(const std::string& path) {
+  return text_Format(shell_TextOr(kMessages, "AUTOSAVE_FAILED",
+                                  "The automatic copy could not be written to %s. Save your work."),
+                     {path});
+}
+
+std::string shell_AutosaveNewerQuestion(const std::string& mission, const std::string& copy) {
+  return text_Format(shell_TextOr(kMessages, "AUTOSAVE_NEWER?",
+                                  "An automatically saved copy of %s is newer than the file:\n%s\n\n"
+                                  "Open the automatically saved copy instead?"),
+                     {mission, copy});
 }

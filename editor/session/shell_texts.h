@@ -109,3 +109,32 @@ const char* shell_CheckClose();                  // CHECK_CLOSE
 const char* shell_CheckSeverity(bool error);     // CHECK_ERROR, CHECK_WARNING
 // CHECK_SUMMARY with the counts of errors and warnings, or CHECK_NONE.
 std::string shell_CheckSummary(int errors, int warnings);
+// ---- history, unsaved changes, failed opens and autosave
+// Each text is built in; a key of "Dialog Message" (or "Menu Text" for the
+// menu entries) in the text table overrides it.
+enum class EditKind;
+enum class OpenProblem;
+struct OpenOutcome;
+struct MissionReadNotes;
+// The name of a step in the menu entries ("Delete", "Item Attributes").
+const char* shell_EditKindName(EditKind kind);
+// "Undo Delete\tCtrl+Z", "Redo Item Attributes\tCtrl+Y"; the plain entries
+// "&Undo\tCtrl+Z" and "&Redo\tCtrl+Y" when there is nothing to undo or redo.
+std::string shell_UndoMenuText(bool can, EditKind kind);
+std::string shell_RedoMenuText(bool can, EditKind kind);
+// The main window's caption with the unsaved-changes mark " *" after the file name.
+std::string shell_TitleTextMarked(const char* file_name, bool unsaved);
+// The message of a failed open, naming the file (a bad line: the reader's
+// parse-error message, then the file's name).
+std::string shell_OpenFailedText(const OpenOutcome& o, const std::string& path);
+// The caption of that message: the parse error's for a bad line.
+const char* shell_OpenFailedCaption(const OpenOutcome& o);
+// The warning of a read that succeeded while the counts announce items or
+// events the file has no block for; empty when there are none.
+std::string shell_MissingBlocksText(const MissionReadNotes& notes, const std::string& path);
+// The Yes / No / Cancel question before Open or Clear replaces a page with unsaved changes.
+std::string shell_SaveChangesQuestion(const std::string& path, int page);
+// An autosave that could not be written, reported once.
+std::string shell_AutosaveFailedText(const std::string& path);
+// Whether to open the newer autosaved copy instead of the file.
+std::string shell_AutosaveNewerQuestion(const std::string& mission, const std::string& copy);

@@ -170,6 +170,7 @@ void checkMissingTable(const std::string& name, const std::vector<std::string>& 
 std::string keyedTextSource() {
   const char* menu_keys[] = {"FILE",          "FILE_CLEAR",        "FILE_OPEN",        "FILE_SAVE",
                              "FILE_EXPORT",   "FILE_PRINT",        "FILE_EXIT",        "EDIT",
+                             "EDIT_UNDO",     "EDIT_REDO",
                              "EDIT_CUT",      "EDIT_COPY",         "EDIT_PASTE",       "EDIT_DELETE",
                              "EDIT_INSERTMODE", "EDIT_BRIEFING",   "EDIT_GENERALINFO", "EDIT_GROUPS",
                              "EDIT_AREATRIGGERS", "EDIT_WAYPOINTS", "EDIT_EVENTS",     "EDIT_LAYERNAMES",
@@ -195,7 +196,7 @@ const char kExpectedMenus[] =
     "  item 134 FILE_CLEAR\n  item 135 FILE_OPEN\n  item 136 FILE_SAVE\n  separator\n  item 207 FILE_EXPORT\n"
     "  separator\n  item 124 FILE_PRINT\n  item 126 &Metafile\n  separator\n  item 137 FILE_EXIT\n"
     "popup 0 EDIT\n"
-    "  item 40010 &Undo\tCtrl+Z\n  item 40011 &Redo\tCtrl+Y\n  separator\n"
+    "  item 40010 grayed EDIT_UNDO\n  item 40011 grayed EDIT_REDO\n  separator\n"
     "  item 160 EDIT_CUT\n  item 107 EDIT_COPY\n  item 161 EDIT_PASTE\n  separator\n  item 162 EDIT_DELETE\tDel\n"
     "  separator\n  item 163 EDIT_INSERTMODE\tIns\n  separator\n  item 40007 EDIT_BRIEFING\n"
     "  item 185 EDIT_GENERALINFO\n  item 225 EDIT_GROUPS\n  item 40004 EDIT_AREATRIGGERS\n"
@@ -605,13 +606,25 @@ void testView() {
   testViewCommands(e);
   testZoom(e);
   testStripViewer(e);
+  // looking changes nothing a save writes: Exit asks nothing
   e.post(CMD_EXIT);
-  std::string question;
-  check(answerDialog(e.main, IDNO, &question), "Exit asks about page 1");
-  check(e.ended() == 0, "No closes the editor");
+  check(e.ended() == 0, "Exit without unsaved changes closes the editor unasked");
 }
 
 // ---- files
+
+// Hides layer 15 of the current page through Visible Layers: a change that is
+// not in the saved file but still counts as unsaved.
+void hideLastLayer(Editor& e) {
+  e.post(CMD_VISIBLE_LAYERS);
+  HWND dlg = waitOwnedDialog(e.main, nullptr, 20000);
+  check(dlg != nullptr, "Visible Layers opens");
+  if (!dlg) return;
+  sendClick(dlg, IDC_LAYER_BOX_0 + 15);
+  postCommand(dlg, IDOK);
+  waitClosed(dlg, 20000);
+  check(e.title().find(" *") != std::string::npos, "the changed page is marked ('" + e.title() + "')");
+}
 
 bool openThroughDialog(Editor& e, const std::string& path) {
   e.post(CMD_OPEN);
@@ -681,7 +694,8 @@ void testFiles() {
   check(answerDialog(e.main, IDOK, &parse_error), "the bad line is reported");
   check(parse_error.find("3") != std::string::npos && parse_error.find("bogus") != std::string::npos,
         "the report names line 3 ('" + parse_error + "')");
-  check(waitFor([&] { return e.title().find(bad) != std::string::npos; }, 60000), "the page takes the file name");
+  check(parse_error.find(bad) != std::string::npos, "the report names the file");
+  checkEq(e.title(), title_before, "the refused file leaves the page and its file name");
   e.post(CMD_OPEN);
   check(answerFileDialog(e.main, out + "\\plain.mis"), "open the saved mission again");
   check(waitFor([&] { return e.title() == title_before; }, 60000), "the saved mission is back");
@@ -741,6 +755,11 @@ void testFiles() {
             readBytes(crowded_bms) == crowded_want,
         "the cut export is kvtool's");
 
+  // closing asks only about pages with unsaved changes: one layer hidden on each page
+  hideLastLayer(e);
+  e.command(CMD_PAGE_2);
+  hideLastLayer(e);
+  e.command(CMD_PAGE_1);
   // closing: Cancel stays, Yes then a cancelled dialog stays, page 2 is asked too, No closes
   PostMessageA(e.main, WM_CLOSE, 0, 0);
   std::string question;

@@ -18,6 +18,7 @@
 #include "editor/data/sunsets.h"
 #include "editor/mission/mission_writer.h"
 #include "editor/data/tokenizer.h"
+#include "editor/session/shell_texts.h"
 #include "tools/kvtool/commands.h"
 #include "tools/kvtool/json_writer.h"
 
@@ -41,8 +42,14 @@ struct MissionHolder {
 // Reads the mission quietly; on failure prints the reason and returns the exit code.
 int args_LoadMission(const std::string& path, Mission& m) {
   ParseStatus status;
-  mission_LoadTextEx(m, path.c_str(), &status);
-  if (status.ok()) return kExitOk;
+  MissionReadNotes notes;
+  mission_LoadTextEx(m, path.c_str(), &status, &notes);
+  if (status.ok()) {
+    // counted records without a block are read as empty ones: a warning, not a failure
+    const std::string warning = shell_MissingBlocksText(notes, path);
+    if (!warning.empty()) std::fprintf(stderr, "warning: %s\n", warning.c_str());
+    return kExitOk;
+  }
   if (status.code == kParseCannotOpen) return args_CannotRead(path);
   if (status.code == kParseOpenBlock) {
     std::fprintf(stderr, "%s: a block is still open at the end of the file\n", path.c_str());
