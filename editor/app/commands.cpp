@@ -39,16 +39,16 @@ void checkRadio(EditorApp& a, int first, int last, int id) {
 
 // ---- view
 
-void setViewMode(EditorApp& a, int32_t mode, int radio) {
+Repaint setViewMode(EditorApp& a, int32_t mode, int radio) {
   a.session.view.view_mode = mode;
   checkRadio(a, IDC_COLOR_MAP_BUTTON, IDC_NO_TERRAIN_RADIO, radio);
   app_UpdateMenuChecks(a);
-  app_InvalidateMap(a);
+  return kRepaintMap;
 }
-void onColourMap(EditorApp& a) { setViewMode(a, kViewColour, IDC_COLOR_MAP_BUTTON); }
-void onDepthMap(EditorApp& a) { setViewMode(a, kViewDepth, IDC_DEPTH_MAP_BUTTON); }
-void onFirstOrderMap(EditorApp& a) { setViewMode(a, kViewOutline, IDC_FIRST_ORDER_MAP_BUTTON); }
-void onNoTerrain(EditorApp& a) { setViewMode(a, kViewNone, IDC_NO_TERRAIN_RADIO); }
+Repaint onColourMap(EditorApp& a) { return setViewMode(a, kViewColour, IDC_COLOR_MAP_BUTTON); }
+Repaint onDepthMap(EditorApp& a) { return setViewMode(a, kViewDepth, IDC_DEPTH_MAP_BUTTON); }
+Repaint onFirstOrderMap(EditorApp& a) { return setViewMode(a, kViewOutline, IDC_FIRST_ORDER_MAP_BUTTON); }
+Repaint onNoTerrain(EditorApp& a) { return setViewMode(a, kViewNone, IDC_NO_TERRAIN_RADIO); }
 
 // A show bit and the check box that shows it.
 struct ShowToggle {
@@ -86,67 +86,69 @@ bool toggleShowBit(EditorApp& a, WPARAM id) {
   return false;
 }
 
-void onSnapToGrid(EditorApp& a) {
+Repaint onSnapToGrid(EditorApp& a) {
   a.session.view.snap_to_grid ^= 1;
   win_SetCheck(a.main, IDC_SNAP_TO_GRID, a.session.view.snap_to_grid != 0);
   app_UpdateMenuChecks(a);
+  return kRepaintNone;
 }
 
-void onGridView(EditorApp& a) {
+Repaint onGridView(EditorApp& a) {
   a.session.view.grid_visible ^= 1;
   win_SetCheck(a.main, IDC_GRID_VIEW, a.session.view.grid_visible != 0);
   app_UpdateMenuChecks(a);
-  app_RedrawMap(a);
+  return kRepaintMapNow;
 }
 
-void setGrid(EditorApp& a, int32_t size) {
+Repaint setGrid(EditorApp& a, int32_t size) {
+  Repaint r = kRepaintNone;
   a.session.view.grid_size = size;
   app_UpdateGridText(a);
-  if (a.session.view.grid_visible) app_RedrawMap(a);
+  if (a.session.view.grid_visible) r |= kRepaintMapNow;
+  return r;
 }
-void onGridPlus(EditorApp& a) { setGrid(a, shell_GridPlus(a.session.view.grid_size)); }
-void onGridMinus(EditorApp& a) { setGrid(a, shell_GridMinus(a.session.view.grid_size)); }
+Repaint onGridPlus(EditorApp& a) { return setGrid(a, shell_GridPlus(a.session.view.grid_size)); }
+Repaint onGridMinus(EditorApp& a) { return setGrid(a, shell_GridMinus(a.session.view.grid_size)); }
 
-void setViewBy(EditorApp& a, int32_t by) {
+Repaint setViewBy(EditorApp& a, int32_t by) {
   a.session.view.view_by = by;
   app_UpdateMenuChecks(a);
-  app_RedrawMap(a);
+  return kRepaintMapNow;
 }
-void onViewByType(EditorApp& a) { setViewBy(a, 0); }
-void onViewBySide(EditorApp& a) { setViewBy(a, 1); }
+Repaint onViewByType(EditorApp& a) { return setViewBy(a, 0); }
+Repaint onViewBySide(EditorApp& a) { return setViewBy(a, 1); }
 
-void onHoldOn(EditorApp& a) {
-  if (a.session.tool.hold) return;
+Repaint onHoldOn(EditorApp& a) {
+  if (a.session.tool.hold) return kRepaintNone;
   a.session.tool.hold = 1;
   checkRadio(a, IDC_HOLD_ON_RADIO, IDC_HOLD_OFF_RADIO, IDC_HOLD_ON_RADIO);
+  return kRepaintNone;
 }
-void onHoldOff(EditorApp& a) {
-  if (!a.session.tool.hold) return;
+Repaint onHoldOff(EditorApp& a) {
+  if (!a.session.tool.hold) return kRepaintNone;
   a.session.tool.hold = 0;
   checkRadio(a, IDC_HOLD_ON_RADIO, IDC_HOLD_OFF_RADIO, IDC_HOLD_OFF_RADIO);
-  app_InvalidateMap(a);
+  return kRepaintMap;
 }
 
-void setPage(EditorApp& a, int page) {
-  if (currentPage(a) == page) return;
+Repaint setPage(EditorApp& a, int page) {
+  if (currentPage(a) == page) return kRepaintNone;
   a.session.tool.current_page = page;
   checkRadio(a, IDC_PAGE_1_BUTTON, IDC_PAGE_2_BUTTON, page == 0 ? IDC_PAGE_1_BUTTON : IDC_PAGE_2_BUTTON);
   app_UpdateMenuChecks(a);
-  app_InvalidateMap(a);
-  app_UpdateTitle(a);
-  app_RefreshInfo(a);  // the selection shown is the new page's
+  return kRepaintMap | kRepaintTitle | kRepaintInfo;  // the selection shown is the new page's
 }
-void onPage1(EditorApp& a) { setPage(a, 0); }
-void onPage2(EditorApp& a) { setPage(a, 1); }
+Repaint onPage1(EditorApp& a) { return setPage(a, 0); }
+Repaint onPage2(EditorApp& a) { return setPage(a, 1); }
 
-void onInsertMode(EditorApp& a) {
-  if (a.session.tool.paint_mode) return;  // no inserting while the strip viewer paints
+Repaint onInsertMode(EditorApp& a) {
+  if (a.session.tool.paint_mode) return kRepaintNone;  // no inserting while the strip viewer paints
   a.session.tool.insert_mode ^= 1;
   app_UpdateMenuChecks(a);
-  app_InvalidateMap(a);
+  return kRepaintMap;
 }
 
-void onStripViewer(EditorApp& a) {
+Repaint onStripViewer(EditorApp& a) {
   ViewState& v = a.session.view;
   v.show_flags ^= kShowStripViewer;
   a.session.tool.insert_mode = 0;
@@ -161,181 +163,180 @@ void onStripViewer(EditorApp& a) {
     a.session.tool.paint_mode = 0;
   }
   app_UpdateMenuChecks(a);
-  app_RedrawMap(a);
+  return kRepaintMapNow;
 }
 
 // ---- selection and editing
 
-void onCopy(EditorApp& a) { mission_CopyCommand(current(a), *a.session.clipboard); }
+Repaint onCopy(EditorApp& a) { mission_CopyCommand(current(a), *a.session.clipboard); return kRepaintNone; }
 
-void onCut(EditorApp& a) {
+Repaint onCut(EditorApp& a) {
   mission_CutCommand(current(a), *a.session.clipboard);
-  app_RefreshInfo(a);
-  app_InvalidateMap(a);
+  return kRepaintInfo | kRepaintMap;
 }
 
-void onPaste(EditorApp& a) {
+Repaint onPaste(EditorApp& a) {
   if (a.session.clipboard->item_count > 0 && !page_ToolActive(a)) page_StartPaste(a);
+  return kRepaintNone;
 }
 
-void onDelete(EditorApp& a) {
+Repaint onDelete(EditorApp& a) {
   mission_DeleteSelected(current(a));
-  app_RefreshInfo(a);
-  app_RedrawMap(a);
+  return kRepaintInfo | kRepaintMapNow;
 }
 
-void onMove(EditorApp& a) {
+Repaint onMove(EditorApp& a) {
   if (hasSelection(a) && !page_ToolActive(a)) page_StartMove(a);
+  return kRepaintNone;
 }
 
-void onUnselectAll(EditorApp& a) {
+Repaint onUnselectAll(EditorApp& a) {
   mission_UnselectAll(current(a));
-  app_RedrawMap(a);
-  app_RefreshInfo(a);
+  return kRepaintMapNow | kRepaintInfo;
 }
 
-void onUnhideAll(EditorApp& a) {
+Repaint onUnhideAll(EditorApp& a) {
   mission_UnhideAll(current(a));
-  app_RedrawMap(a);
+  return kRepaintMapNow;
 }
 
-void onHideSelected(EditorApp& a) {
+Repaint onHideSelected(EditorApp& a) {
   mission_HideSelected(current(a));
   mission_UnselectAll(current(a));
-  app_RefreshInfo(a);
-  app_RedrawMap(a);
+  return kRepaintInfo | kRepaintMapNow;
 }
 
-void onHideUnselected(EditorApp& a) {
+Repaint onHideUnselected(EditorApp& a) {
   mission_HideUnselected(current(a));
-  app_RedrawMap(a);
+  return kRepaintMapNow;
 }
 
-void onSelectType(EditorApp& a) {
+Repaint onSelectType(EditorApp& a) {
   const uint32_t flags = a.session.view.show_flags;
   mission_SelectThisType(current(a), [flags](const Mission& m, int i) { return map_ItemShown(m, i, flags); });
-  app_RedrawMap(a);
-  app_RefreshInfo(a);
+  return kRepaintMapNow | kRepaintInfo;
 }
 
-void onClear(EditorApp& a) {
-  if (!app_MayReplacePage(a, currentPage(a))) return;
+Repaint onClear(EditorApp& a) {
+  if (!app_MayReplacePage(a, currentPage(a))) return kRepaintNone;
   pagefiles_Clear(session_Current(a.session));
   strip_Invalidate(a, a.session.tool.current_page);
-  app_UpdateTitle(a);
-  app_InvalidateMap(a);
-  app_RefreshInfo(a);
+  return kRepaintTitle | kRepaintMap | kRepaintInfo;
 }
 
 // ---- dialogs
 
-void onItemAttributes(EditorApp& a) {
+Repaint onItemAttributes(EditorApp& a) {
+  Repaint r = kRepaintNone;
   if (hasSelection(a)) {
     dlg_ItemAttributes(a);
-    app_RedrawMap(a);
+    r |= kRepaintMapNow;
   }
   mission_RebuildWaypointPaths(current(a));
   app_LoadModels(a, current(a));
-  app_RefreshInfo(a);
+  r |= kRepaintInfo;
+  return r;
 }
 
-void onNumericMove(EditorApp& a) {
-  if (!hasSelection(a) || page_ToolActive(a)) return;
-  if (dlg_NumericMove(a)) {
-    app_RedrawMap(a);
-    app_RefreshInfo(a);
-  }
+Repaint onNumericMove(EditorApp& a) {
+  if (!hasSelection(a) || page_ToolActive(a)) return kRepaintNone;
+  return dlg_NumericMove(a) ? kRepaintMapNow | kRepaintInfo : kRepaintNone;
 }
 
-void onGetCenter(EditorApp& a) {
+Repaint onGetCenter(EditorApp& a) {
   dlg_GetCenter(a);
-  app_InvalidateCenterInfo(a);
-  app_InvalidateMap(a);
+  return kRepaintCentre | kRepaintMap;
 }
 
-void onIntegrityCheck(EditorApp& a) {
+Repaint onIntegrityCheck(EditorApp& a) {
   dlg_IntegrityCheck(a);
-  app_RedrawMap(a);
+  return kRepaintMapNow;
 }
-void onGeneralInfo(EditorApp& a) {
+Repaint onGeneralInfo(EditorApp& a) {
   dlg_GeneralInfo(a);
-  app_InvalidateMap(a);
+  return kRepaintMap;
 }
-void onBriefing(EditorApp& a) {
+Repaint onBriefing(EditorApp& a) {
   dlg_Briefing(a);
-  app_InvalidateMap(a);
+  return kRepaintMap;
 }
-void onWaypoints(EditorApp& a) {
+Repaint onWaypoints(EditorApp& a) {
   mission_RebuildWaypointPaths(current(a));
   dlg_Waypoints(a);
-  app_RedrawMap(a);
+  return kRepaintMapNow;
 }
-void onEvents(EditorApp& a) { dlg_EditEvents(a); }
-void onGroups(EditorApp& a) {
+Repaint onEvents(EditorApp& a) { dlg_EditEvents(a); return kRepaintNone; }
+Repaint onGroups(EditorApp& a) {
   mission_CountGroupMembers(current(a));
   dlg_Groups(a);
-  app_RedrawMap(a);
+  return kRepaintMapNow;
 }
-void onAreaTriggers(EditorApp& a) {
+Repaint onAreaTriggers(EditorApp& a) {
   mission_ComputeAreaTriggerExtents(current(a));
   dlg_AreaTriggers(a);
-  app_RedrawMap(a);
+  return kRepaintMapNow;
 }
-void onWavLists(EditorApp& a) {
+Repaint onWavLists(EditorApp& a) {
   dlg_WavLists(a);
-  app_RedrawMap(a);
+  return kRepaintMapNow;
 }
-void onVisibleLayers(EditorApp& a) {
+Repaint onVisibleLayers(EditorApp& a) {
   dlg_VisibleLayers(a);
-  app_RedrawMap(a);
+  return kRepaintMapNow;
 }
-void onLayerNames(EditorApp& a) {
+Repaint onLayerNames(EditorApp& a) {
   dlg_LayerNames(a);
-  app_RedrawMap(a);
+  return kRepaintMapNow;
 }
-void onWaypointNames(EditorApp& a) {
+Repaint onWaypointNames(EditorApp& a) {
   dlg_WaypointNames(a);
-  app_RedrawMap(a);
+  return kRepaintMapNow;
 }
-void onWind(EditorApp& a) { dlg_Wind(a); }
-void onAbout(EditorApp& a) { dlg_About(a); }
-void onKeysHelp(EditorApp& a) { keys_ShowHelp(a); }
+Repaint onWind(EditorApp& a) { dlg_Wind(a); return kRepaintNone; }
+Repaint onAbout(EditorApp& a) { dlg_About(a); return kRepaintNone; }
+// Undo and Redo repaint what the step they move over changed themselves.
+Repaint onUndo(EditorApp& a) { app_Undo(a); return kRepaintNone; }
+Repaint onRedo(EditorApp& a) { app_Redo(a); return kRepaintNone; }
+Repaint onCheckMission(EditorApp& a) { check_OpenWindow(a); return kRepaintNone; }
+Repaint onKeysHelp(EditorApp& a) { keys_ShowHelp(a); return kRepaintNone; }
 
-void onSaveCharacterMap(EditorApp& a) {
+Repaint onSaveCharacterMap(EditorApp& a) {
   Page& p = session_Current(a.session);
   if (p.terrain) terrain_WriteCharacterMap(*p.terrain);
+  return kRepaintNone;
 }
 
 // ---- files
 
-void onOpen(EditorApp& a) {
-  if (!app_MayReplacePage(a, currentPage(a))) return;
+Repaint onOpen(EditorApp& a) {
+  if (!app_MayReplacePage(a, currentPage(a))) return kRepaintNone;
   std::string path;
   if (filedlg_Choose(a.main, FileDialogKind::kMissionOpen, path)) app_OpenMissionFile(a, currentPage(a), path);
+  return kRepaintNone;
 }
 
-void onSave(EditorApp& a) { app_SavePage(a, currentPage(a)); }
+Repaint onSave(EditorApp& a) { app_SavePage(a, currentPage(a)); return kRepaintNone; }
 
-void onExport(EditorApp& a) {
+Repaint onExport(EditorApp& a) {
   std::string path;
-  if (!filedlg_Choose(a.main, FileDialogKind::kBinaryExport, path, session_Current(a.session).path)) return;
+  if (!filedlg_Choose(a.main, FileDialogKind::kBinaryExport, path, session_Current(a.session).path))
+    return kRepaintNone;
   ExportStatus status;
   const bool written = filedlg_WriteOrReport(
       a.main, path, [&](const char* p) { return mission_ExportBinary(current(a), sunsets_Table(), p, &status); });
   mission_ReportExport(status);  // a warning box for each class group cut to its limit
   if (written) exportwarn_Report(current(a), sunsets_Table());  // one box for the texts the file cuts
   // the export sorts the page's items
-  app_RefreshInfo(a);
-  app_InvalidateMap(a);
+  return kRepaintInfo | kRepaintMap;
 }
 
-void onExit(EditorApp& a) { SendMessageA(a.main, WM_CLOSE, 0, 0); }
+Repaint onExit(EditorApp& a) { SendMessageA(a.main, WM_CLOSE, 0, 0); return kRepaintNone; }
 
-void noAction(EditorApp&) {}
+Repaint noAction(EditorApp&) { return kRepaintNone; }
 
 struct CommandRow {
   WPARAM id;
-  void (*run)(EditorApp&);
+  Repaint (*run)(EditorApp&);  // what it changed, repainted once after it
 };
 
 const CommandRow kCommands[] = {
@@ -392,9 +393,9 @@ const CommandRow kCommands[] = {
     {CMD_ABOUT, onAbout},
     {CMD_BRIEFING, onBriefing},
     {CMD_KEYS_HELP, onKeysHelp},
-    {CMD_CHECK_MISSION, check_OpenWindow},
-    {CMD_UNDO, app_Undo},
-    {CMD_REDO, app_Redo},
+    {CMD_CHECK_MISSION, onCheckMission},
+    {CMD_UNDO, onUndo},
+    {CMD_REDO, onRedo},
 };
 
 }  // namespace
@@ -402,13 +403,15 @@ const CommandRow kCommands[] = {
 bool cmd_Dispatch(EditorApp& a, WPARAM id) {
   for (const CommandRow& row : kCommands) {
     if (row.id != id) continue;
+    Repaint changed = kRepaintNone;
     EditKind kind;
     if (!edit_CommandKind(id, kind)) {
-      row.run(a);
-      return true;
+      changed = row.run(a);
+    } else {
+      EditScope change(a, kind);  // what the command alters in the page becomes one undo step
+      changed = row.run(a);
     }
-    EditScope change(a, kind);  // what the command alters in the page becomes one undo step
-    row.run(a);
+    app_Repaint(a, changed);
     return true;
   }
   return toggleShowBit(a, id);

@@ -30,6 +30,20 @@ struct EditorApp {
 // The one editor of the process.
 EditorApp& app_Get();
 
+// What a command changed, so that the dispatcher repaints it once after the
+// command: the map now or when the window next paints, the selection and
+// centre information windows, the title.
+enum RepaintFlag : unsigned {
+  kRepaintNone = 0,
+  kRepaintMapNow = 1,
+  kRepaintMap = 2,
+  kRepaintInfo = 4,
+  kRepaintCentre = 8,
+  kRepaintTitle = 16,
+};
+using Repaint = unsigned;
+void app_Repaint(EditorApp& a, Repaint what);
+
 // Renders the current page into the back buffer and copies it to the map window.
 void app_RedrawMap(EditorApp& a);
 void app_InvalidateMap(EditorApp& a);

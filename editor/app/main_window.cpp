@@ -447,6 +447,17 @@ void app_Command(EditorApp& a, int command) {
   if (a.main) SendMessageA(a.main, WM_COMMAND, static_cast<WPARAM>(command), 0);
 }
 
+void app_Repaint(EditorApp& a, Repaint what) {
+  if (what & kRepaintTitle) app_UpdateTitle(a);
+  if (what & kRepaintInfo) app_RefreshInfo(a);
+  if (what & kRepaintCentre) app_InvalidateCenterInfo(a);
+  if (what & kRepaintMapNow) {
+    app_RedrawMap(a);
+  } else if (what & kRepaintMap) {
+    app_InvalidateMap(a);
+  }
+}
+
 void app_UpdateTitle(EditorApp& a) {
   const Page& p = session_Current(a.session);
   if (a.main) SetWindowTextA(a.main, shell_TitleTextMarked(p.path.c_str(), pagefiles_Unsaved(p)).c_str());
