@@ -265,7 +265,6 @@ Repaint onWaypoints(EditorApp& a) {
   dlg_Waypoints(a);
   return kRepaintMapNow;
 }
-Repaint onEvents(EditorApp& a) { dlg_EditEvents(a); return kRepaintNone; }
 Repaint onGroups(EditorApp& a) {
   mission_CountGroupMembers(current(a));
   dlg_Groups(a);
@@ -276,29 +275,13 @@ Repaint onAreaTriggers(EditorApp& a) {
   dlg_AreaTriggers(a);
   return kRepaintMapNow;
 }
-Repaint onWavLists(EditorApp& a) {
-  dlg_WavLists(a);
-  return kRepaintMapNow;
+// A command that only runs its window or dialog, and what to repaint after it
+// (Undo and Redo repaint what the step they move over changed themselves).
+template <auto Run, Repaint kAfter>
+Repaint runThen(EditorApp& a) {
+  Run(a);
+  return kAfter;
 }
-Repaint onVisibleLayers(EditorApp& a) {
-  dlg_VisibleLayers(a);
-  return kRepaintMapNow;
-}
-Repaint onLayerNames(EditorApp& a) {
-  dlg_LayerNames(a);
-  return kRepaintMapNow;
-}
-Repaint onWaypointNames(EditorApp& a) {
-  dlg_WaypointNames(a);
-  return kRepaintMapNow;
-}
-Repaint onWind(EditorApp& a) { dlg_Wind(a); return kRepaintNone; }
-Repaint onAbout(EditorApp& a) { dlg_About(a); return kRepaintNone; }
-// Undo and Redo repaint what the step they move over changed themselves.
-Repaint onUndo(EditorApp& a) { app_Undo(a); return kRepaintNone; }
-Repaint onRedo(EditorApp& a) { app_Redo(a); return kRepaintNone; }
-Repaint onCheckMission(EditorApp& a) { check_OpenWindow(a); return kRepaintNone; }
-Repaint onKeysHelp(EditorApp& a) { keys_ShowHelp(a); return kRepaintNone; }
 
 Repaint onSaveCharacterMap(EditorApp& a) {
   Page& p = session_Current(a.session);
@@ -379,23 +362,23 @@ const CommandRow kCommands[] = {
     {CMD_VIEW_BY_TYPE, onViewByType},
     {CMD_VIEW_BY_SIDE, onViewBySide},
     {CMD_WAYPOINTS, onWaypoints},
-    {CMD_EVENTS, onEvents},
+    {CMD_EVENTS, (runThen<dlg_EditEvents, kRepaintNone>)},
     {CMD_GROUPS, onGroups},
     {CMD_SELECT_TYPE, onSelectType},
-    {CMD_WAV_LISTS, onWavLists},
-    {CMD_VISIBLE_LAYERS, onVisibleLayers},
-    {CMD_LAYER_NAMES, onLayerNames},
-    {CMD_WAYPOINT_NAMES, onWaypointNames},
+    {CMD_WAV_LISTS, (runThen<dlg_WavLists, kRepaintMapNow>)},
+    {CMD_VISIBLE_LAYERS, (runThen<dlg_VisibleLayers, kRepaintMapNow>)},
+    {CMD_LAYER_NAMES, (runThen<dlg_LayerNames, kRepaintMapNow>)},
+    {CMD_WAYPOINT_NAMES, (runThen<dlg_WaypointNames, kRepaintMapNow>)},
     {CMD_STRIP_VIEWER, onStripViewer},
-    {CMD_WIND, onWind},
+    {CMD_WIND, (runThen<dlg_Wind, kRepaintNone>)},
     {CMD_SAVE_CHARACTER_MAP, onSaveCharacterMap},
     {CMD_AREA_TRIGGERS, onAreaTriggers},
-    {CMD_ABOUT, onAbout},
+    {CMD_ABOUT, (runThen<dlg_About, kRepaintNone>)},
     {CMD_BRIEFING, onBriefing},
-    {CMD_KEYS_HELP, onKeysHelp},
-    {CMD_CHECK_MISSION, onCheckMission},
-    {CMD_UNDO, onUndo},
-    {CMD_REDO, onRedo},
+    {CMD_KEYS_HELP, (runThen<keys_ShowHelp, kRepaintNone>)},
+    {CMD_CHECK_MISSION, (runThen<check_OpenWindow, kRepaintNone>)},
+    {CMD_UNDO, (runThen<app_Undo, kRepaintNone>)},
+    {CMD_REDO, (runThen<app_Redo, kRepaintNone>)},
 };
 
 }  // namespace

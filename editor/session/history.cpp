@@ -57,19 +57,7 @@ bool sameGeneral(const GeneralInfo& a, const GeneralInfo& b) {
   return std::memcmp(&x, &y, sizeof x) == 0;
 }
 
-std::vector<HistoryWindZone> windOf(const Mission& m) {
-  std::vector<HistoryWindZone> v;
-  for (const WindZone& z : m.wind_zones) {
-    HistoryWindZone w;
-    std::memcpy(w.name, z.name, sizeof w.name);
-    w.start = z.start;
-    w.stop = z.stop;
-    w.heading = z.heading;
-    w.speed = z.speed;
-    v.push_back(w);
-  }
-  return v;
-}
+std::vector<HistoryWindZone> windOf(const Mission& m) { return m.wind_zones; }
 
 bool sameWind(const std::vector<HistoryWindZone>& a, const std::vector<HistoryWindZone>& b) {
   if (a.size() != b.size()) return false;
@@ -81,18 +69,7 @@ bool sameWind(const std::vector<HistoryWindZone>& a, const std::vector<HistoryWi
   return true;
 }
 
-void setWind(Mission& m, const std::vector<HistoryWindZone>& zones) {
-  m.wind_zones.clear();
-  for (const HistoryWindZone& w : zones) {
-    WindZone z{};
-    std::memcpy(z.name, w.name, sizeof z.name);
-    z.start = w.start;
-    z.stop = w.stop;
-    z.heading = w.heading;
-    z.speed = w.speed;
-    m.wind_zones.push_back(z);
-  }
-}
+void setWind(Mission& m, const std::vector<HistoryWindZone>& zones) { m.wind_zones = zones; }
 
 std::vector<int32_t> selectionOf(const Mission& m) {
   const int32_t n = m.selected_count < 0 ? 0 : (m.selected_count > kMaxItems ? kMaxItems : m.selected_count);

@@ -50,13 +50,7 @@ struct HistoryChunk {
   std::vector<uint8_t> after;
 };
 
-struct HistoryWindZone {
-  char name[kWindNameSize];
-  int32_t start;
-  int32_t stop;
-  int16_t heading;
-  int16_t speed;
-};
+using HistoryWindZone = WindZone;
 
 struct HistoryStep {
   EditKind kind = EditKind::kEdit;
