@@ -284,18 +284,12 @@ INT_PTR CALLBACK eventsProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
 bool dlg_EditEvents(EditorApp& a) { return dlg_EditEventsAt(a, -1); }
 
 bool dlg_EditEventsAt(EditorApp& a, int event) {
-  Page& page = session_Current(a.session);
-  Mission& m = *page.mission;
-  // The events as they were, to tell whether the page changed.
-  std::vector<MissionEvent> before(m.events, m.events + kMaxEvents);
-  const int32_t count_before = m.event_count;
+  Mission& m = *session_Current(a.session).mission;
   EventsDialog d;
   d.m = &m;
   d.start = event;
   d.ctx.mission = &m;
   d.ctx.conditions = gamedata_Global().weapon_table.get();
   const INT_PTR result = win_RunDialog(a.main, "EDITEVENTS", eventsProc, reinterpret_cast<LPARAM>(&d));
-  if (m.event_count != count_before || std::memcmp(before.data(), m.events, sizeof m.events) != 0)
-    page.modified = true;
   return result == IDOK;
 }

@@ -191,7 +191,6 @@ void onOk(HWND dlg, GeneralInfoState& s) {
   Page& page = session_Current(a.session);
   if (form_GeneralInfoStore(readControls(dlg, s), *page.mission))
     session_LoadTerrain(page, a.session.options.false_colour_r16);
-  page.modified = true;
   if (status) status->close();
   EndDialog(dlg, 1);
 }

@@ -26,7 +26,6 @@ INT_PTR CALLBACK briefingProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
         case IDOK: {
           EditorApp& a = *dlgh_State<EditorApp>(dlg);
           form_BriefingStore(dlgh_Mission(a), win_GetText(dlg, IDC_BRIEFING_TEXT));
-          session_Current(a.session).modified = true;
           EndDialog(dlg, 1);
           return TRUE;
         }
@@ -107,7 +106,6 @@ INT_PTR CALLBACK waypointNamesProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
       if (LOWORD(wp) == IDOK || LOWORD(wp) == IDCANCEL) {
         EditorApp& a = *dlgh_State<EditorApp>(dlg);
         waypointNamesStore(dlg, dlgh_Mission(a));
-        session_Current(a.session).modified = true;
         EndDialog(dlg, 1);
         return TRUE;
       }
@@ -127,7 +125,6 @@ bool dlg_NumericMove(EditorApp& a) {
   if (page.selected_count == 0) return false;
   if (win_RunDialog(a.main, "NUMERICMC", numericProc, 0) != 1) return false;
   form_NumericMoveApply(form_NumericMoveState(), page, *a.session.scratch);
-  session_Current(a.session).modified = true;
   return true;
 }
 

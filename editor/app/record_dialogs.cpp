@@ -84,7 +84,6 @@ void store(HWND dlg, RecordDialogState& s) {
   if (spec.blue) f.blue = win_GetCheck(dlg, spec.blue);
   if (spec.red) f.red = win_GetCheck(dlg, spec.red);
   form_RecordStore(missionOf(s), spec.kind, s.current, f);
-  session_Current(s.app->session).modified = true;
 }
 
 // Makes the record selected in the list the current one and shows it.

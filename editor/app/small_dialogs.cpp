@@ -88,7 +88,6 @@ struct LayerNamesState {
 
 void namesStore(HWND dlg, LayerNamesState& s) {
   form_LayerNameStore(dlgh_Mission(*s.app), s.current, win_GetText(dlg, IDC_LAYERNAMES_NAME));
-  session_Current(s.app->session).modified = true;
 }
 
 void namesShow(HWND dlg, LayerNamesState& s) {

@@ -118,7 +118,6 @@ void onDelete(HWND dlg, WindState& s) {
 void onOk(HWND dlg, WindState& s) {
   if (!commit(dlg, s)) return;
   form_WindZonesStore(dlgh_Mission(*s.app), s.zones);
-  session_Current(s.app->session).modified = true;
   EndDialog(dlg, 1);
 }
 

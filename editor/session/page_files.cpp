@@ -37,7 +37,6 @@ OpenOutcome openWith(Page& p, const std::string& path, Read read) {
   p.mission = std::move(fresh);
   session_ResetTerrain(p);
   p.path = path;
-  p.modified = false;
   history_Reset(p.history);
   return o;
 }
@@ -59,7 +58,6 @@ OpenOutcome pagefiles_OpenText(Page& p, const std::string& path, const std::stri
 void pagefiles_Saved(Page& p, const std::string& path) {
   p.path = path;
   if (p.mission) str_Copy(p.mission->general.file_name, path.c_str());
-  p.modified = false;
   history_MarkSaved(p.history);
 }
 

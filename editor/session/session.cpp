@@ -9,7 +9,6 @@ bool session_Init(EditorSession& s) {
     p.terrain = terrain_NewMaps();
     if (!p.mission || !p.terrain) return false;
     p.path.clear();
-    p.modified = false;
   }
   s.clipboard.reset(mission_New());
   s.scratch.reset(mission_New());
@@ -43,7 +42,6 @@ void session_ClearPage(Page& p) {
   if (p.mission) mission_Clear(*p.mission);
   session_ResetTerrain(p);
   p.path.clear();
-  p.modified = false;
   history_Reset(p.history);
 }
 

@@ -30,7 +30,6 @@ struct Page {
   MissionPtr mission;
   std::unique_ptr<TerrainMaps> terrain;  // the images of the terrain the mission names
   std::string path;                      // the file it was read from or saved to; empty when new
-  bool modified = false;
   StripState strip;  // kept while the viewer is closed; alpha view restarts at 0 on opening
   PageHistory history;  // undo and redo, and the saved point that tells unsaved changes
 };

@@ -264,7 +264,6 @@ TEST(ShellSession, ClearingAPageZeroesItsTerrain) {
   p.strip.first_column = 6;
   p.strip.current_character = 5;
   p.path = "C:\\hill.mis";
-  p.modified = true;
   const uint32_t before = t.revision;
 
   session_ResetTerrain(p);  // what Open does first
@@ -286,7 +285,6 @@ TEST(ShellSession, ClearingAPageZeroesItsTerrain) {
   EXPECT_EQ(p.mission->item_count, 0);
   EXPECT_STREQ(p.mission->general.name, "");
   EXPECT_TRUE(p.path.empty());
-  EXPECT_FALSE(p.modified);
 }
 
 TEST_F(ShellTexts, ClosingQuestionsAndBackups) {
