@@ -80,7 +80,6 @@ bool toggleShowBit(EditorApp& a, WPARAM id) {
     a.session.view.show_flags ^= t.bit;
     win_SetCheck(a.main, t.control, (a.session.view.show_flags & t.bit) != 0);
     app_UpdateMenuChecks(a);
-    app_RedrawMap(a);
     return true;
   }
   return false;
@@ -397,7 +396,15 @@ bool cmd_Dispatch(EditorApp& a, WPARAM id) {
     app_Repaint(a, changed);
     return true;
   }
-  return toggleShowBit(a, id);
+  if (!toggleShowBit(a, id)) return false;
+  app_Repaint(a, kRepaintMapNow);
+  return true;
+}
+
+void app_LoadPageTerrain(EditorApp& a, Page& p) {
+  ParseStatus status;
+  session_LoadTerrain(p, a.session.options.false_colour_r16, &status);
+  tok_ReportParseError(status);  // a bad line of the terrain definition
 }
 
 void app_LoadModels(EditorApp& a, const Mission& m) {
@@ -445,9 +452,7 @@ bool app_OpenMissionFile(EditorApp& a, int page, const std::string& path) {
   const std::string missing = shell_MissingBlocksText(o.notes, path);
   if (!missing.empty())
     ui_ShowMessage(MessageKind::kWarning, shell_OpenFailedCaption(o), missing.c_str());
-  ParseStatus terrain_status;
-  session_LoadTerrain(p, a.session.options.false_colour_r16, &terrain_status);
-  tok_ReportParseError(terrain_status);
+  app_LoadPageTerrain(a, p);
   app_LoadModels(a, *p.mission);
   strip_Invalidate(a, page);
   app_UpdateTitle(a);

@@ -51,6 +51,8 @@ void app_InvalidateMap(EditorApp& a);
 void app_RefreshInfo(EditorApp& a);
 void app_UpdateTitle(EditorApp& a);
 void app_UpdateMenuChecks(EditorApp& a);
+// Loads the terrain the page's mission names, reporting a bad line of its definition.
+void app_LoadPageTerrain(EditorApp& a, Page& p);
 // Loads the models of the mission's item types, with the status window shown while it works.
 void app_LoadModels(EditorApp& a, const Mission& m);
 // Sets the grid size label from the view's grid size.

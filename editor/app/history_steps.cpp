@@ -50,9 +50,7 @@ void afterHistoryMove(EditorApp& a, Page& p, const char* terrain_before) {
   const int page = currentPage(a);
   if (!str_EqualNoCase(terrain_before, p.mission->general.terrain)) {
     session_ResetTerrain(p);
-    ParseStatus status;
-    session_LoadTerrain(p, a.session.options.false_colour_r16, &status);
-    tok_ReportParseError(status);
+    app_LoadPageTerrain(a, p);
   }
   app_LoadModels(a, *p.mission);
   strip_Invalidate(a, page);

@@ -45,7 +45,6 @@ void screenshot(const std::string& name) {
   writeBmp(g_shots + "\\" + name + ".bmp", captureScreen(screen));
 }
 
-bool exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 void checkEq(const std::string& got, const std::string& want, const std::string& what) {
   check(got == want, what + " (got '" + got + "', want '" + want + "')");
@@ -84,25 +83,7 @@ struct EditorRun {
     SendMessageA(to, WM_MOUSEWHEEL, MAKEWPARAM(0, kWheelDelta), MAKELPARAM(s.x, s.y));
   }
   // The menu of a window of the editor (its menu bar, or a popup menu's), as the probe writes it from inside.
-  std::string menuDump(HWND w) const {
-    char out[MAX_PATH] = {};
-    GetEnvironmentVariableA("KV_PROBE_OUT", out, sizeof out);
-    DeleteFileA(out);
-    HMODULE dll = LoadLibraryA(g_probe.c_str());
-    // through void* because FARPROC and HOOKPROC have different signatures
-    void* address = dll ? reinterpret_cast<void*>(GetProcAddress(dll, "probe_GetMessage")) : nullptr;
-    auto proc = reinterpret_cast<HOOKPROC>(address);
-    if (!proc) return "(no probe)";
-    HHOOK hook = SetWindowsHookExA(WH_GETMESSAGE, proc, dll, GetWindowThreadProcessId(w, nullptr));
-    std::string dump;
-    for (int attempt = 0; attempt < 3 && dump.empty(); ++attempt) {
-      PostMessageA(w, RegisterWindowMessageA("KvProbeDumpMenu"), 0, 0);
-      waitFor([&] { return exists(out); }, 10000);
-      readText(out, dump);
-    }
-    if (hook) UnhookWindowsHookEx(hook);
-    return dump;
-  }
+  std::string menuDump(HWND w) const { return probeMenuDump(g_probe, w, 10000); }
 };
 
 bool hasItem(const std::string& dump, int id) { return dump.find("item " + std::to_string(id) + " ") != std::string::npos; }

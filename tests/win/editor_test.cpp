@@ -74,7 +74,6 @@ std::string fileText(const std::string& path) {
   return s;
 }
 
-bool exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 // ---- the editor under test
 
@@ -118,25 +117,7 @@ struct Editor {
   DWORD ended(DWORD timeout_ms = 20000) { return finish(pi, timeout_ms); }
   bool alive() const { return pi.hProcess && WaitForSingleObject(pi.hProcess, 0) == WAIT_TIMEOUT; }
   // The main window's menu bar as the probe writes it from inside the editor.
-  std::string menuDump() const {
-    char out[MAX_PATH] = {};
-    GetEnvironmentVariableA("KV_PROBE_OUT", out, sizeof out);
-    DeleteFileA(out);
-    HMODULE dll = LoadLibraryA(g_probe.c_str());
-    // through void* because FARPROC and HOOKPROC have different signatures
-    void* address = dll ? reinterpret_cast<void*>(GetProcAddress(dll, "probe_GetMessage")) : nullptr;
-    auto proc = reinterpret_cast<HOOKPROC>(address);
-    if (!proc) return "(no probe)";
-    HHOOK hook = SetWindowsHookExA(WH_GETMESSAGE, proc, dll, GetWindowThreadProcessId(main, nullptr));
-    std::string dump;
-    for (int attempt = 0; attempt < 3 && dump.empty(); ++attempt) {
-      PostMessageA(main, RegisterWindowMessageA("KvProbeDumpMenu"), 0, 0);
-      waitFor([&] { return exists(out); }, 20000);
-      readText(out, dump);
-    }
-    if (hook) UnhookWindowsHookEx(hook);
-    return dump;
-  }
+  std::string menuDump() const { return probeMenuDump(g_probe, main, 20000); }
   // The map window's picture as it shows on the screen (the part that is surely visible).
   Capture map() const {
     UpdateWindow(child("PageWindow"));

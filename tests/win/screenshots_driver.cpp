@@ -23,7 +23,6 @@ namespace {
 std::string g_demo, g_shots, g_probe;
 int g_taken = 0, g_skipped = 0;
 
-bool exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 // A line of the report, on the standard output and in SHOTS\log.txt (a
 // program started inside a Wine desktop may have no standard output).
@@ -155,20 +154,7 @@ struct Editor {
   // the menus from inside the editor; 0 when there is none.
   int menuCommand(const char* needle) const {
     if (g_probe.empty()) return 0;
-    char out[MAX_PATH] = {};
-    GetEnvironmentVariableA("KV_PROBE_OUT", out, sizeof out);
-    DeleteFileA(out);
-    HMODULE dll = LoadLibraryA(g_probe.c_str());
-    // through void* because FARPROC and HOOKPROC have different signatures
-    void* address = dll ? reinterpret_cast<void*>(GetProcAddress(dll, "probe_GetMessage")) : nullptr;
-    auto proc = reinterpret_cast<HOOKPROC>(address);
-    if (!proc) return 0;
-    HHOOK hook = SetWindowsHookExA(WH_GETMESSAGE, proc, dll, GetWindowThreadProcessId(main, nullptr));
-    std::string dump;
-    PostMessageA(main, RegisterWindowMessageA("KvProbeDumpMenu"), 0, 0);
-    waitFor([&] { return exists(out); }, 10000);
-    readText(out, dump);
-    if (hook) UnhookWindowsHookEx(hook);
+    const std::string dump = probeMenuDump(g_probe, main, 10000, 1);
     // lines: "  item ID [checked ][grayed ]TEXT"
     size_t at = 0;
     while (at < dump.size()) {

@@ -34,6 +34,8 @@ inline std::string tempDir(const std::string& name) {
   return dir;
 }
 
+inline bool exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
 inline bool readText(const std::string& path, std::string& out) {
   HANDLE f = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                          OPEN_EXISTING, 0, nullptr);
@@ -91,6 +93,30 @@ bool waitFor(F condition, DWORD timeout_ms = 20000) {
     Sleep(50);
   }
   return condition();
+}
+
+// The menu of a window of the program under test (its menu bar, or the popup
+// menu it shows), as the window probe (window_probe.dll, path in probe)
+// writes it from inside that program into the file named by KV_PROBE_OUT;
+// "(no probe)" when the probe cannot be hooked in.
+inline std::string probeMenuDump(const std::string& probe, HWND w, DWORD timeout_ms, int attempts = 3) {
+  char out[MAX_PATH] = {};
+  GetEnvironmentVariableA("KV_PROBE_OUT", out, sizeof out);
+  DeleteFileA(out);
+  HMODULE dll = LoadLibraryA(probe.c_str());
+  // through void* because FARPROC and HOOKPROC have different signatures
+  void* address = dll ? reinterpret_cast<void*>(GetProcAddress(dll, "probe_GetMessage")) : nullptr;
+  auto proc = reinterpret_cast<HOOKPROC>(address);
+  if (!proc) return "(no probe)";
+  HHOOK hook = SetWindowsHookExA(WH_GETMESSAGE, proc, dll, GetWindowThreadProcessId(w, nullptr));
+  std::string dump;
+  for (int attempt = 0; attempt < attempts && dump.empty(); ++attempt) {
+    PostMessageA(w, RegisterWindowMessageA("KvProbeDumpMenu"), 0, 0);
+    waitFor([&] { return exists(out); }, timeout_ms);
+    readText(out, dump);
+  }
+  if (hook) UnhookWindowsHookEx(hook);
+  return dump;
 }
 
 inline HWND waitWindow(const char* cls, const char* title, DWORD timeout_ms = 30000) {
