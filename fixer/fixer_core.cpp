@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "editor/data/ui_message.h"
-#include "editor/formats/bms_file.h"
+#include "core/data/ui_message.h"
+#include "core/formats/bms_file.h"
 
 namespace {
 

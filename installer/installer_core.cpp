@@ -1,6 +1,6 @@
 #include "installer/installer_core.h"
 
-#include "editor/data/text_format.h"
+#include "core/data/text_format.h"
 
 std::string installer_FolderFromCommandLine(const std::string& command_line, const std::string& current_dir) {
   const size_t slash = command_line.find_last_of('\\');

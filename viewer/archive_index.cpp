@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <memory>
 
-#include "editor/data/byte_reader.h"
-#include "editor/data/file_layer.h"
+#include "core/data/byte_reader.h"
+#include "core/data/file_layer.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "viewer/item_list.h"
 
-#include "editor/data/strings.h"
+#include "core/data/strings.h"
 
 namespace {
 

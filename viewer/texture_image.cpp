@@ -1,6 +1,6 @@
 #include "viewer/texture_image.h"
 
-#include "editor/data/file_layer.h"
+#include "core/data/file_layer.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/formats/model3di_v5.h"
+#include "core/formats/model3di_v5.h"
 
 constexpr uint32_t kBmpDataOffset = 1078;  // file header, information header, 256-entry palette
 

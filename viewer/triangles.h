@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "editor/formats/model3di_v5.h"
+#include "core/formats/model3di_v5.h"
 
 // The vertex layout the device draws: position, normal, one texture
 // coordinate pair (flexible vertex format 274).

@@ -1,6 +1,6 @@
 #include "viewer/viewer_text.h"
 
-#include "editor/data/file_layer.h"
+#include "core/data/file_layer.h"
 
 namespace {
 constexpr int kErrPastEnd = 62;

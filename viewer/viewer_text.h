@@ -7,7 +7,7 @@
 
 #include "viewer/archive_index.h"
 #include "viewer/item_list.h"
-#include "editor/formats/model3di_v5.h"
+#include "core/formats/model3di_v5.h"
 
 constexpr char kViewerCaption[] = "modelview";  // every message box's caption
 constexpr char kItemListFile[] = "modelview.def";

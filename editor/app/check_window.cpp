@@ -32,7 +32,7 @@ void refresh(EditorApp& a, HWND dlg) {
   CheckWindow& w = state();
   w.page = currentPage(a);
   const Mission& m = session_CurrentMission(a.session);
-  w.problems = check_Mission(m);
+  w.problems = checkdata_Mission(m);
   HWND list = GetDlgItem(dlg, IDC_CHECK_LIST);
   SendMessageA(list, WM_SETREDRAW, FALSE, 0);
   SendMessageA(list, LB_RESETCONTENT, 0, 0);

@@ -3,24 +3,26 @@
 // the file commands behind Open, Save and Export.
 #include <windows.h>
 
-#include "editor/data/file_layer.h"
-#include "editor/data/strings.h"
-#include "editor/data/sunsets.h"
-#include "editor/data/tokenizer.h"
+#include "core/data/text_table.h"
+#include "core/data/file_layer.h"
+#include "core/data/strings.h"
+#include "core/data/sunsets.h"
+#include "core/data/tokenizer.h"
 #include "editor/app/dialogs.h"
-#include "editor/mission/export_warnings.h"
-#include "editor/data/ui_message.h"
-#include "editor/mission/mission_export.h"
-#include "editor/mission/mission_models.h"
-#include "editor/mission/mission_ops.h"
-#include "editor/mission/mission_reader.h"
-#include "editor/mission/mission_writer.h"
+#include "core/mission/export_warnings.h"
+#include "core/data/ui_message.h"
+#include "core/mission/mission_export.h"
+#include "core/mission/mission_models.h"
+#include "core/mission/mission_ops.h"
+#include "core/mission/mission_reader.h"
+#include "core/mission/mission_writer.h"
 #include "editor/resources/resource.h"
 #include "editor/app/editor_app.h"
 #include "editor/app/file_dialogs.h"
 #include "editor/app/keys.h"
-#include "editor/map/map_render.h"
+#include "core/map/map_render.h"
 #include "editor/app/page_input.h"
+#include "core/game/game_texts.h"
 #include "editor/session/shell_texts.h"
 #include "editor/app/shell_windows.h"
 #include "editor/session/autosave.h"
@@ -419,7 +421,7 @@ std::string chooseAutosavedCopy(EditorApp& a, const std::string& path) {
   const std::string copy = autosave_NewerCopy(path);
   if (copy.empty()) return std::string();
   const int answer = MessageBoxA(a.main, shell_AutosaveNewerQuestion(path, copy).c_str(),
-                                 shell_TextOr("Dialog Message", "AUTOSAVE_CAPTION", "Autosaved Copy"),
+                                 text_GetOr("Dialog Message", "AUTOSAVE_CAPTION", "Autosaved Copy"),
                                  MB_YESNO | MB_ICONQUESTION);
   return answer == IDYES ? copy : std::string();
 }
@@ -449,7 +451,7 @@ bool app_OpenMissionFile(EditorApp& a, int page, const std::string& path) {
     return false;
   }
   if (!copy.empty()) history_MarkUnsaved(p.history);  // the copy's changes are not in the file yet
-  const std::string missing = shell_MissingBlocksText(o.notes, path);
+  const std::string missing = gametext_MissingBlocks(o.notes, path);
   if (!missing.empty())
     ui_ShowMessage(MessageKind::kWarning, shell_OpenFailedCaption(o), missing.c_str());
   app_LoadPageTerrain(a, p);

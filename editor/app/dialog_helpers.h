@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "editor/data/text_table.h"
+#include "core/data/text_table.h"
 #include "editor/forms/general_info_form.h"
 #include "editor/app/editor_app.h"
-#include "editor/win/win_toolkit.h"
+#include "win/win_toolkit.h"
 
 // A dialog's state lives in its user data from WM_INITDIALOG on.
 template <typename T>

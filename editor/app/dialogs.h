@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "editor/mission/model_cache.h"
+#include "core/mission/model_cache.h"
 #include "editor/app/editor_app.h"
 
 // Item attributes of the selected items (command 170).

@@ -7,9 +7,9 @@
 
 #include <string>
 
-#include "editor/map/map_render.h"
+#include "core/map/map_render.h"
 #include "editor/session/session.h"
-#include "editor/win/win_toolkit.h"
+#include "win/win_toolkit.h"
 
 struct EditorApp {
   HINSTANCE instance = nullptr;

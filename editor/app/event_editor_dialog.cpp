@@ -7,16 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "editor/data/text_table.h"
+#include "core/data/text_table.h"
 #include "editor/app/dialogs.h"
 #include "editor/app/dialog_helpers.h"
-#include "editor/events/event_editor.h"
+#include "core/events/event_editor.h"
 #include "editor/app/event_rows_dialog.h"
-#include "editor/events/event_table.h"
+#include "core/events/event_table.h"
 #include "editor/resources/resource.h"
 #include "editor/app/file_dialogs.h"
-#include "editor/session/game_data.h"
-#include "editor/win/win_toolkit.h"
+#include "core/game/game_data.h"
+#include "win/win_toolkit.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 
 #include <iterator>
 
-#include "editor/data/text_table.h"
-#include "editor/events/event_editor.h"
+#include "core/data/text_table.h"
+#include "core/events/event_editor.h"
 #include "editor/resources/resource.h"
-#include "editor/win/win_toolkit.h"
+#include "win/win_toolkit.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <windows.h>
 
-#include "editor/events/event_catalogue.h"
-#include "editor/mission/mission.h"
+#include "core/events/event_catalogue.h"
+#include "core/mission/mission.h"
 
 // Runs the dialog on row. On OK the row holds what the user chose and the
 // result is true; Cancel leaves the row as it was and returns false.

@@ -6,8 +6,8 @@
 
 #include <cstring>
 
-#include "editor/data/text_table.h"
-#include "editor/mission/mission_lists.h"
+#include "core/data/text_table.h"
+#include "core/mission/mission_lists.h"
 #include "editor/session/file_start.h"
 #include "editor/session/shell_texts.h"
 
@@ -89,7 +89,7 @@ bool filedlg_Choose(HWND owner, FileDialogKind kind, std::string& path, const st
 }
 
 void filedlg_ReportWriteFailure(HWND owner, const std::string& path) {
-  MessageBoxA(owner, shell_WriteFailedText(path).c_str(), shell_TextOr("Dialog Message", "ERROR", "Error"), MB_OK | MB_ICONERROR);
+  MessageBoxA(owner, shell_WriteFailedText(path).c_str(), text_GetOr("Dialog Message", "ERROR", "Error"), MB_OK | MB_ICONERROR);
 }
 
 bool filedlg_WriteOrReport(HWND owner, const std::string& path, const std::function<bool(const char* path)>& write) {

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "editor/data/text_format.h"
+#include "core/data/text_format.h"
 #include "editor/app/dialog_helpers.h"
 #include "editor/app/dialogs.h"
 #include "editor/forms/general_info_form.h"
 #include "editor/resources/resource.h"
-#include "editor/session/game_data.h"
+#include "core/game/game_data.h"
 
 namespace {
 
@@ -176,7 +176,7 @@ GeneralInfoForm readControls(HWND dlg, const GeneralInfoState& s) {
   f.sun_selected = win_ComboPosition(sun) >= 0;
   f.sunset = static_cast<int32_t>(win_ComboSelectedValue(sun, 0));
   for (const EquipmentList& e : kEquipment) {
-    const std::vector<EquipmentRow>& rows = form_EquipmentRows(e.slot);
+    const std::vector<EquipmentRow>& rows = equip_Rows(e.slot);
     f.*e.field = static_cast<int32_t>(win_ComboSelectedValue(GetDlgItem(dlg, e.id), rows.front().id));
   }
   return f;

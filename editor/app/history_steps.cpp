@@ -1,10 +1,12 @@
 #include "editor/app/history_steps.h"
 
+#include "core/data/text_table.h"
+
 #include <cstring>
 #include <string>
 
-#include "editor/data/strings.h"
-#include "editor/data/tokenizer.h"
+#include "core/data/strings.h"
+#include "core/data/tokenizer.h"
 #include "editor/resources/resource.h"
 #include "editor/session/autosave.h"
 #include "editor/session/page_files.h"
@@ -127,7 +129,7 @@ bool app_MayReplacePage(EditorApp& a, int page) {
   if (!pagefiles_AskBeforeReplacing(p)) return true;
   const int answer =
       MessageBoxA(a.main, shell_SaveChangesQuestion(p.path, page).c_str(),
-                  shell_TextOr("Dialog Message", "SAVE_CHANGES_CAPTION", "Unsaved Changes"),
+                  text_GetOr("Dialog Message", "SAVE_CHANGES_CAPTION", "Unsaved Changes"),
                   MB_YESNOCANCEL | MB_ICONQUESTION);
   const SaveAnswer given = answer == IDYES ? SaveAnswer::kYes : answer == IDNO ? SaveAnswer::kNo : SaveAnswer::kCancel;
   switch (pagefiles_AfterAnswer(given)) {

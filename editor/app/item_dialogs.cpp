@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "editor/data/item_defs.h"
-#include "editor/data/text_table.h"
+#include "core/data/item_defs.h"
+#include "core/data/text_table.h"
 #include "editor/app/dialogs.h"
 #include "editor/app/item_dialogs.h"
 #include "editor/forms/item_forms.h"
 #include "editor/forms/layer_forms.h"
 #include "editor/app/dialog_helpers.h"
-#include "editor/mission/mission_ops.h"
+#include "core/mission/mission_ops.h"
 #include "editor/resources/resource.h"
-#include "editor/session/game_data.h"
+#include "core/game/game_data.h"
 
 namespace {
 

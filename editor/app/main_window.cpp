@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "editor/data/text_table.h"
-#include "editor/mission/mission_writer.h"
+#include "core/data/text_table.h"
+#include "core/mission/mission_writer.h"
 #include "editor/resources/resource.h"
 #include "editor/app/editor_app.h"
-#include "editor/session/game_data.h"
+#include "core/game/game_data.h"
 #include "editor/app/keys.h"
 #include "editor/app/page_input.h"
 #include "editor/session/shell_texts.h"
 #include "editor/app/shell_windows.h"
-#include "editor/map/terrain.h"
+#include "core/map/terrain.h"
 #include "editor/session/autosave.h"
 #include "editor/app/history_steps.h"
 #include "editor/session/page_files.h"
@@ -105,7 +105,7 @@ void setMenuTexts(HMENU menu, const MenuKey (&keys)[N]) {
 void setMenuTextOr(HMENU menu, UINT item, BOOL by_position, const char* key) {
   char own[256] = {};
   if (!GetMenuStringA(menu, item, own, sizeof own, by_position ? MF_BYPOSITION : MF_BYCOMMAND)) return;
-  setMenuText(menu, item, by_position, shell_TextOr(kMenuSection, key, own));
+  setMenuText(menu, item, by_position, text_GetOr(kMenuSection, key, own));
 }
 
 void setAddedMenuTexts(HMENU menu) {

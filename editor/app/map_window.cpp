@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "editor/data/text_table.h"
+#include "core/data/text_table.h"
 #include "editor/app/editor_app.h"
-#include "editor/map/map_render.h"
+#include "core/map/map_render.h"
 #include "editor/app/page_input.h"
 #include "editor/app/shell_windows.h"
 

@@ -6,11 +6,11 @@
 
 #include "editor/app/item_dialogs.h"
 #include "editor/forms/item_forms.h"
-#include "editor/mission/mission_ops.h"
+#include "core/mission/mission_ops.h"
 #include "editor/resources/resource.h"
 #include "editor/session/interaction.h"
 #include "editor/app/keys.h"
-#include "editor/map/terrain.h"
+#include "core/map/terrain.h"
 #include "editor/app/history_steps.h"
 
 namespace {

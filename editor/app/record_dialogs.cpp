@@ -9,7 +9,7 @@
 #include "editor/app/dialog_helpers.h"
 #include "editor/app/dialogs.h"
 #include "editor/forms/record_forms.h"
-#include "editor/mission/mission_lists.h"
+#include "core/mission/mission_lists.h"
 #include "editor/resources/resource.h"
 #include "editor/app/file_dialogs.h"
 

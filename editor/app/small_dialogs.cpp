@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/data/text_format.h"
+#include "core/data/text_format.h"
 #include "editor/app/dialog_helpers.h"
 #include "editor/app/dialogs.h"
 #include "editor/forms/layer_forms.h"

@@ -2,7 +2,7 @@
 // shows one line while the editor is busy (loading models, loading a terrain).
 #include <windows.h>
 
-#include "editor/data/text_table.h"
+#include "core/data/text_table.h"
 #include "editor/app/dialogs.h"
 #include "editor/app/dialog_helpers.h"
 #include "editor/resources/resource.h"

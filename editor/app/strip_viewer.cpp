@@ -4,12 +4,12 @@
 
 #include <cstring>
 
-#include "editor/data/text_table.h"
+#include "core/data/text_table.h"
 #include "editor/resources/resource.h"
 #include "editor/app/editor_app.h"
 #include "editor/session/shell_texts.h"
 #include "editor/app/shell_windows.h"
-#include "editor/map/terrain.h"
+#include "core/map/terrain.h"
 
 namespace {
 

@@ -2,27 +2,12 @@
 
 #include <cstdio>
 
-#include "editor/data/strings.h"
-#include "editor/data/text_table.h"
-#include "editor/data/tokenizer.h"
-#include "editor/data/utilities.h"
+#include "core/data/strings.h"
+#include "core/data/text_table.h"
+#include "core/data/tokenizer.h"
+#include "core/data/utilities.h"
 
 namespace {
-
-const std::vector<EquipmentRow> kPrimary = {
-    {"MASTER_KEY", 10}, {"M203", 9}, {"M249", 11}, {"BL50", 12},
-    {"H&K_MP5_SD", 15}, {"M40A1", 23}, {"UAR", 29},
-};
-const std::vector<EquipmentRow> kSecondary = {
-    {"DOUBLE_AMMO", 1}, {"SMAW", 20}, {"SATCHEL", 21}, {"CLAYMORE", 24}, {"VIDEO_CAMERA", 36},
-};
-const std::vector<EquipmentRow> kAuxiliary = {
-    {"DOUBLE_AMMO", 1},  {"SMAW", 20},         {"SATCHEL", 21}, {"CLAYMORE", 24},
-    {"KEVLAR_VEST", 31}, {"GHILLIE_SUIT", 32}, {"LARV", 33},    {"VIDEO_CAMERA", 36},
-};
-const std::vector<EquipmentRow> kSidearm = {
-    {"SOCOM", 6}, {"SOCOMS", 5}, {"H&K_P11", 28},
-};
 
 std::vector<std::string> texts(const char* section, std::initializer_list<const char*> keys) {
   std::vector<std::string> out;
@@ -37,24 +22,14 @@ int32_t position(int32_t value, int count) { return value >= 0 && value < count 
 
 }  // namespace
 
-const std::vector<EquipmentRow>& form_EquipmentRows(EquipmentSlot slot) {
-  switch (slot) {
-    case EquipmentSlot::kPrimary: return kPrimary;
-    case EquipmentSlot::kSecondary: return kSecondary;
-    case EquipmentSlot::kAuxiliary: return kAuxiliary;
-    case EquipmentSlot::kSidearm: break;
-  }
-  return kSidearm;
-}
-
 std::vector<FormChoice> form_EquipmentChoices(EquipmentSlot slot) {
   std::vector<FormChoice> out;
-  for (const EquipmentRow& r : form_EquipmentRows(slot)) out.push_back({text_Get("Weapons", r.key), r.id});
+  for (const EquipmentRow& r : equip_Rows(slot)) out.push_back({text_Get("Weapons", r.key), r.id});
   return out;
 }
 
 int32_t form_EquipmentShown(EquipmentSlot slot, int32_t stored) {
-  const std::vector<EquipmentRow>& rows = form_EquipmentRows(slot);
+  const std::vector<EquipmentRow>& rows = equip_Rows(slot);
   for (const EquipmentRow& r : rows)
     if (r.id == stored) return stored;
   return rows.front().id;

@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "editor/data/sunsets.h"
-#include "editor/data/text_table.h"
-#include "editor/mission/mission.h"
+#include "core/data/sunsets.h"
+#include "core/data/text_table.h"
+#include "core/game/equipment.h"
+#include "core/mission/mission.h"
 
 constexpr int kMissionNameChars = 77;  // name and designer
 constexpr int kMissionFileChars = 12;  // dialog and resource file names
@@ -29,14 +30,6 @@ struct FormChoice {
   int32_t value = 0;
 };
 
-enum class EquipmentSlot { kPrimary, kSecondary, kAuxiliary, kSidearm };
-
-// A slot's weapons in list order: the "Weapons" key and the identifier stored.
-struct EquipmentRow {
-  const char* key;
-  int32_t id;
-};
-const std::vector<EquipmentRow>& form_EquipmentRows(EquipmentSlot slot);
 // The list entries with their "Weapons" texts.
 std::vector<FormChoice> form_EquipmentChoices(EquipmentSlot slot);
 // The identifier the list shows for a stored value: the value itself when an

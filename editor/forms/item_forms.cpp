@@ -4,14 +4,14 @@
 #include <cstdio>
 #include <initializer_list>
 
-#include "editor/data/item_defs.h"
-#include "editor/data/strings.h"
-#include "editor/data/text_format.h"
-#include "editor/data/text_table.h"
-#include "editor/data/tokenizer.h"
+#include "core/data/item_defs.h"
+#include "core/data/strings.h"
+#include "core/data/text_format.h"
+#include "core/data/text_table.h"
+#include "core/data/tokenizer.h"
 #include "editor/forms/general_info_form.h"
 #include "editor/forms/record_forms.h"
-#include "editor/mission/mission_ops.h"
+#include "core/mission/mission_ops.h"
 
 const AttrBit kAttrBits[kAttrBitCount] = {
     {kAttrBlind, 0x1},        {kAttrGuarding, 0x2},   {kAttrBreakLeft, 0x4},      {kAttrBreakRight, 0x8},

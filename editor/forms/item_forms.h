@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "editor/forms/layer_forms.h"
-#include "editor/mission/mission.h"
+#include "core/mission/mission.h"
 
 struct TextTable;
 

@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "editor/data/item_defs.h"
-#include "editor/data/strings.h"
-#include "editor/data/text_format.h"
-#include "editor/data/text_table.h"
-#include "editor/data/tokenizer.h"
+#include "core/data/item_defs.h"
+#include "core/data/strings.h"
+#include "core/data/text_format.h"
+#include "core/data/text_table.h"
+#include "core/data/tokenizer.h"
 #include "editor/forms/form_common.h"
 #include "editor/forms/general_info_form.h"
-#include "editor/mission/mission_ops.h"
+#include "core/mission/mission_ops.h"
 
 namespace {
 

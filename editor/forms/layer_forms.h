@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/mission/mission.h"
+#include "core/mission/mission.h"
 
 constexpr int kLayerNameChars = 79;
 constexpr int kCentreEditChars = 17;

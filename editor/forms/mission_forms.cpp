@@ -1,7 +1,7 @@
 #include "editor/forms/mission_forms.h"
 
-#include "editor/data/strings.h"
-#include "editor/data/tokenizer.h"
+#include "core/data/strings.h"
+#include "core/data/tokenizer.h"
 
 std::string form_BriefingShow(const Mission& m) {
   std::string out;

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "editor/mission/mission.h"
-#include "editor/mission/mission_ops.h"
+#include "core/mission/mission.h"
+#include "core/mission/mission_ops.h"
 
 constexpr int kBriefingChars = kBriefingSize - 1;
 

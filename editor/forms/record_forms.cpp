@@ -1,12 +1,12 @@
 #include "editor/forms/record_forms.h"
 
-#include "editor/data/strings.h"
-#include "editor/data/text_format.h"
-#include "editor/data/text_table.h"
+#include "core/data/strings.h"
+#include "core/data/text_format.h"
+#include "core/data/text_table.h"
 #include "editor/forms/form_common.h"
 #include "editor/forms/general_info_form.h"
-#include "editor/mission/mission_ops.h"
-#include "editor/map/map_render.h"
+#include "core/mission/mission_ops.h"
+#include "core/map/map_render.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/mission/mission.h"
+#include "core/mission/mission.h"
 
 enum class RecordKind { kWaypoints, kAreaTriggers, kGroups, kWavLists };
 

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <utility>
 
-#include "editor/data/strings.h"
-#include "editor/data/tokenizer.h"
+#include "core/data/strings.h"
+#include "core/data/tokenizer.h"
 #include "editor/forms/form_common.h"
 #include "editor/forms/general_info_form.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/mission/mission.h"
+#include "core/mission/mission.h"
 
 constexpr int kWindZoneNameChars = kWindNameSize - 1;
 constexpr int32_t kWindZoneSpeedMax = 45;

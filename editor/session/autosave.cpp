@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "editor/mission/mission_writer.h"
+#include "core/mission/mission_writer.h"
 
 namespace fs = std::filesystem;
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/mission/mission.h"
+#include "core/mission/mission.h"
 
 constexpr int kAutosaveKept = 5;
 constexpr unsigned kAutosavePeriodMs = 120000;

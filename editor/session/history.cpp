@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "editor/map/terrain.h"
+#include "core/map/terrain.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-#include "editor/mission/mission.h"
+#include "core/mission/mission.h"
 
 struct TerrainMaps;
 

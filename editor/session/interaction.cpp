@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "editor/mission/mission_ops.h"
+#include "core/mission/mission_ops.h"
 #include "editor/session/key_help.h"
-#include "editor/map/terrain.h"
+#include "core/map/terrain.h"
 
 MousePoint ia_MousePoint(uint32_t lparam) {
   MousePoint pt;

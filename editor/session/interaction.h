@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "editor/mission/mission.h"
-#include "editor/map/map_render.h"
-#include "editor/map/view_state.h"
+#include "core/mission/mission.h"
+#include "core/map/map_render.h"
+#include "core/map/view_state.h"
 
 struct TerrainMaps;
 

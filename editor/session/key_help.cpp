@@ -1,5 +1,7 @@
 #include "editor/session/key_help.h"
 
+#include "core/data/text_table.h"
+
 #include "editor/session/shell_texts.h"
 
 namespace {
@@ -39,7 +41,7 @@ bool keyhelp_GestureOf(MouseButton button, bool shift, bool ctrl, Gesture& gestu
   return false;
 }
 
-std::string keyhelp_Text(const char* key, const char* fallback) { return shell_TextOr(kSection, key, fallback); }
+std::string keyhelp_Text(const char* key, const char* fallback) { return text_GetOr(kSection, key, fallback); }
 
 std::string keyhelp_MouseName(const MouseRow& row) {
   std::string name;

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "editor/data/strings.h"
+#include "core/data/strings.h"
 #include "editor/session/history.h"
 
 namespace {

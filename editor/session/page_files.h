@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "editor/data/tokenizer.h"
-#include "editor/mission/mission_reader.h"
+#include "core/data/tokenizer.h"
+#include "core/mission/mission_reader.h"
 #include "editor/session/session.h"
 
 // Why a mission file could not be opened.

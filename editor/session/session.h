@@ -6,16 +6,11 @@
 #include <memory>
 #include <string>
 
-#include "editor/mission/mission.h"
-#include "editor/map/terrain.h"
-#include "editor/map/view_state.h"
+#include "core/mission/mission.h"
+#include "core/map/terrain.h"
+#include "core/map/view_state.h"
 #include "editor/session/interaction.h"
 #include "editor/session/history.h"
-
-struct MissionDeleter {
-  void operator()(Mission* m) const { mission_Delete(m); }
-};
-using MissionPtr = std::unique_ptr<Mission, MissionDeleter>;
 
 constexpr int kPageCount = 2;
 

@@ -2,13 +2,13 @@
 
 #include <cctype>
 
-#include "editor/data/item_defs.h"
-#include "editor/data/strings.h"
-#include "editor/data/text_format.h"
-#include "editor/data/text_table.h"
-#include "editor/map/terrain.h"
+#include "core/data/item_defs.h"
+#include "core/data/strings.h"
+#include "core/data/text_format.h"
+#include "core/data/text_table.h"
+#include "core/map/terrain.h"
 #include "editor/session/view_zoom.h"
-#include "editor/data/tokenizer.h"
+#include "core/data/tokenizer.h"
 #include "editor/session/history.h"
 #include "editor/session/page_files.h"
 
@@ -29,17 +29,12 @@ bool equalsNoCase(const std::string& word, const char* option) {
 
 }  // namespace
 
-const char* shell_TextOr(const char* section, const char* key, const char* fallback) {
-  const char* t = text_Find(text_Default(), section, key);
-  return t && *t ? t : fallback;
-}
-
 std::string shell_WriteFailedText(const std::string& path) {
-  return text_Format(shell_TextOr("Dialog Message", "CANT_WRITE_FILE", "Unable to write the file %s."), {path});
+  return text_Format(text_GetOr("Dialog Message", "CANT_WRITE_FILE", "Unable to write the file %s."), {path});
 }
 
 const char* shell_SavePage2Question() {
-  return shell_TextOr("Dialog Message", "SAVE_PAGE_2?", "Save page 2 before you quit?");
+  return text_GetOr("Dialog Message", "SAVE_PAGE_2?", "Save page 2 before you quit?");
 }
 
 std::string shell_TitleText(const char* file_name) {
@@ -223,21 +218,21 @@ bool shell_PageNeedsBackup(const Mission& m) { return m.item_count > 0; }
 
 // ---- texts of the designer's comforts
 
-const char* shell_SaveDialogTitle() { return shell_TextOr("File I/O", "SAVE_TITLE", "Save Mission"); }
-const char* shell_ExportDialogTitle() { return shell_TextOr("File I/O", "EXPORT_TITLE", "Export Binary Mission"); }
-const char* shell_ZoomReadoutFormat() { return shell_TextOr("Med Window Text", "ZOOM_READOUT", "Zoom %s%%"); }
+const char* shell_SaveDialogTitle() { return text_GetOr("File I/O", "SAVE_TITLE", "Save Mission"); }
+const char* shell_ExportDialogTitle() { return text_GetOr("File I/O", "EXPORT_TITLE", "Export Binary Mission"); }
+const char* shell_ZoomReadoutFormat() { return text_GetOr("Med Window Text", "ZOOM_READOUT", "Zoom %s%%"); }
 // ---- the Check Mission window
 
-const char* shell_CheckTitle() { return shell_TextOr("Dialog Message", "CHECK_MISSION", "Check Mission"); }
-const char* shell_CheckRefresh() { return shell_TextOr("Dialog Message", "CHECK_REFRESH", "Refresh"); }
-const char* shell_CheckClose() { return shell_TextOr("Dialog Message", "CHECK_CLOSE", "Close"); }
+const char* shell_CheckTitle() { return text_GetOr("Dialog Message", "CHECK_MISSION", "Check Mission"); }
+const char* shell_CheckRefresh() { return text_GetOr("Dialog Message", "CHECK_REFRESH", "Refresh"); }
+const char* shell_CheckClose() { return text_GetOr("Dialog Message", "CHECK_CLOSE", "Close"); }
 const char* shell_CheckSeverity(bool error) {
-  return error ? shell_TextOr("Dialog Message", "CHECK_ERROR", "error")
-               : shell_TextOr("Dialog Message", "CHECK_WARNING", "warning");
+  return error ? text_GetOr("Dialog Message", "CHECK_ERROR", "error")
+               : text_GetOr("Dialog Message", "CHECK_WARNING", "warning");
 }
 std::string shell_CheckSummary(int errors, int warnings) {
-  if (errors == 0 && warnings == 0) return shell_TextOr("Dialog Message", "CHECK_NONE", "No problems found.");
-  return text_Format(shell_TextOr("Dialog Message", "CHECK_SUMMARY",
+  if (errors == 0 && warnings == 0) return text_GetOr("Dialog Message", "CHECK_NONE", "No problems found.");
+  return text_Format(text_GetOr("Dialog Message", "CHECK_SUMMARY",
                                   "Errors: %i, warnings: %i. Double-click a problem to show it."),
                      {errors, warnings});
 }
@@ -283,23 +278,23 @@ const KindName kKindNames[] = {
 
 const char* shell_EditKindName(EditKind kind) {
   for (const KindName& k : kKindNames)
-    if (k.kind == kind) return shell_TextOr("Menu Text", k.key, k.name);
-  return shell_TextOr("Menu Text", "EDIT_STEP_CHANGE", "Change");
+    if (k.kind == kind) return text_GetOr("Menu Text", k.key, k.name);
+  return text_GetOr("Menu Text", "EDIT_STEP_CHANGE", "Change");
 }
 
 std::string shell_UndoMenuText(bool can, EditKind kind) {
-  if (!can) return shell_TextOr("Menu Text", "EDIT_UNDO", "&Undo\tCtrl+Z");
-  return text_Format(shell_TextOr("Menu Text", "EDIT_UNDO_STEP", "Undo %s\tCtrl+Z"), {shell_EditKindName(kind)});
+  if (!can) return text_GetOr("Menu Text", "EDIT_UNDO", "&Undo\tCtrl+Z");
+  return text_Format(text_GetOr("Menu Text", "EDIT_UNDO_STEP", "Undo %s\tCtrl+Z"), {shell_EditKindName(kind)});
 }
 
 std::string shell_RedoMenuText(bool can, EditKind kind) {
-  if (!can) return shell_TextOr("Menu Text", "EDIT_REDO", "&Redo\tCtrl+Y");
-  return text_Format(shell_TextOr("Menu Text", "EDIT_REDO_STEP", "Redo %s\tCtrl+Y"), {shell_EditKindName(kind)});
+  if (!can) return text_GetOr("Menu Text", "EDIT_REDO", "&Redo\tCtrl+Y");
+  return text_Format(text_GetOr("Menu Text", "EDIT_REDO_STEP", "Redo %s\tCtrl+Y"), {shell_EditKindName(kind)});
 }
 
 std::string shell_TitleTextMarked(const char* file_name, bool unsaved) {
   std::string title = shell_TitleText(file_name);
-  if (unsaved) title += shell_TextOr(kMessages, "UNSAVED_MARK", " *");
+  if (unsaved) title += text_GetOr(kMessages, "UNSAVED_MARK", " *");
   return title;
 }
 
@@ -308,57 +303,42 @@ std::string shell_OpenFailedText(const OpenOutcome& o, const std::string& path) 
     case OpenProblem::kNone: return std::string();
     case OpenProblem::kBadLine:
       return tok_ParseErrorText(o.status) + "\n\n" +
-             text_Format(shell_TextOr(kMessages, "OPEN_NOT_OPENED", "The file %s was not opened."), {path});
+             text_Format(text_GetOr(kMessages, "OPEN_NOT_OPENED", "The file %s was not opened."), {path});
     case OpenProblem::kMissing:
-      return text_Format(shell_TextOr(kMessages, "OPEN_MISSING", "The file %s does not exist."), {path});
+      return text_Format(text_GetOr(kMessages, "OPEN_MISSING", "The file %s does not exist."), {path});
     case OpenProblem::kDirectory:
-      return text_Format(shell_TextOr(kMessages, "OPEN_DIRECTORY", "%s is a folder, not a mission file."), {path});
+      return text_Format(text_GetOr(kMessages, "OPEN_DIRECTORY", "%s is a folder, not a mission file."), {path});
     case OpenProblem::kNoAccess:
-      return text_Format(shell_TextOr(kMessages, "OPEN_NO_ACCESS", "The file %s cannot be read."), {path});
+      return text_Format(text_GetOr(kMessages, "OPEN_NO_ACCESS", "The file %s cannot be read."), {path});
     case OpenProblem::kOpenBlock:
-      return text_Format(shell_TextOr(kMessages, "OPEN_UNTERMINATED_BLOCK",
+      return text_Format(text_GetOr(kMessages, "OPEN_UNTERMINATED_BLOCK",
                                       "The file %s ends inside the block begun on line %i. It was not opened."),
                          {path, o.notes.open_block_line});
     case OpenProblem::kNoMemory:
-      return text_Format(shell_TextOr(kMessages, "OPEN_NO_MEMORY", "There is not enough memory to open %s."), {path});
+      return text_Format(text_GetOr(kMessages, "OPEN_NO_MEMORY", "There is not enough memory to open %s."), {path});
   }
   return std::string();
 }
 
 const char* shell_OpenFailedCaption(const OpenOutcome& o) {
   if (o.problem == OpenProblem::kBadLine) return text_Get(kMessages, "ASCII_PARSE");
-  return shell_TextOr(kMessages, "OPEN_FAILED", "Open");
-}
-
-std::string shell_MissingBlocksText(const MissionReadNotes& notes, const std::string& path) {
-  std::string text;
-  if (notes.items_without_block > 0)
-    text += text_Format(shell_TextOr(kMessages, "ITEMS_WITHOUT_BLOCK",
-                                     "%s: %i items counted by num_items have no block in the file and are empty."),
-                        {path, notes.items_without_block});
-  if (notes.events_without_block > 0) {
-    if (!text.empty()) text += "\n";
-    text += text_Format(shell_TextOr(kMessages, "EVENTS_WITHOUT_BLOCK",
-                                     "%s: %i events counted by num_events have no block in the file and are empty."),
-                        {path, notes.events_without_block});
-  }
-  return text;
+  return text_GetOr(kMessages, "OPEN_FAILED", "Open");
 }
 
 std::string shell_SaveChangesQuestion(const std::string& path, int page) {
   if (path.empty())
-    return text_Format(shell_TextOr(kMessages, "SAVE_PAGE_CHANGES?", "Save the changes to page %i?"), {page + 1});
-  return text_Format(shell_TextOr(kMessages, "SAVE_FILE_CHANGES?", "Save the changes to %s?"), {path});
+    return text_Format(text_GetOr(kMessages, "SAVE_PAGE_CHANGES?", "Save the changes to page %i?"), {page + 1});
+  return text_Format(text_GetOr(kMessages, "SAVE_FILE_CHANGES?", "Save the changes to %s?"), {path});
 }
 
 std::string shell_AutosaveFailedText(const std::string& path) {
-  return text_Format(shell_TextOr(kMessages, "AUTOSAVE_FAILED",
+  return text_Format(text_GetOr(kMessages, "AUTOSAVE_FAILED",
                                   "The automatic copy could not be written to %s. Save your work."),
                      {path});
 }
 
 std::string shell_AutosaveNewerQuestion(const std::string& mission, const std::string& copy) {
-  return text_Format(shell_TextOr(kMessages, "AUTOSAVE_NEWER?",
+  return text_Format(text_GetOr(kMessages, "AUTOSAVE_NEWER?",
                                   "An automatically saved copy of %s is newer than the file:\n%s\n\n"
                                   "Open the automatically saved copy instead?"),
                      {mission, copy});

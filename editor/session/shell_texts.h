@@ -8,11 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "editor/mission/mission.h"
-#include "editor/map/view_state.h"
+#include "core/mission/mission.h"
+#include "core/map/view_state.h"
 
 // The table's text, or the built-in text when the table lacks the key or its text is empty.
-const char* shell_TextOr(const char* section, const char* key, const char* fallback);
 
 // The error text of a file that could not be written, naming its path.
 std::string shell_WriteFailedText(const std::string& path);
@@ -129,9 +128,6 @@ std::string shell_TitleTextMarked(const char* file_name, bool unsaved);
 std::string shell_OpenFailedText(const OpenOutcome& o, const std::string& path);
 // The caption of that message: the parse error's for a bad line.
 const char* shell_OpenFailedCaption(const OpenOutcome& o);
-// The warning of a read that succeeded while the counts announce items or
-// events the file has no block for; empty when there are none.
-std::string shell_MissingBlocksText(const MissionReadNotes& notes, const std::string& path);
 // The Yes / No / Cancel question before Open or Clear replaces a page with unsaved changes.
 std::string shell_SaveChangesQuestion(const std::string& path, int page);
 // An autosave that could not be written, reported once.

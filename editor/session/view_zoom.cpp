@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "editor/data/text_format.h"
+#include "core/data/text_format.h"
 #include "editor/session/shell_texts.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "editor/map/view_state.h"
+#include "core/map/view_state.h"
 
 constexpr float kZoomStart = 0.001f;  // the view's first scale, on the ladder
 constexpr int kZoomStepsPerDoubling = 8;

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "editor/win/win_toolkit.h"
-#include "editor/formats/bms_file.h"
+#include "win/win_toolkit.h"
+#include "core/formats/bms_file.h"
 #include "fixer/fixer_core.h"
 #include "fixer/app/fixer_resource.h"
 

@@ -6,7 +6,7 @@
 #include <cctype>
 #include <vector>
 
-#include "editor/data/ui_message.h"
+#include "core/data/ui_message.h"
 #include "installer/app/resource.h"
 
 namespace {

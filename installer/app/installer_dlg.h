@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "editor/win/win_toolkit.h"
+#include "win/win_toolkit.h"
 #include "installer/installer_core.h"
 #include "installer/app/run_pack.h"
 

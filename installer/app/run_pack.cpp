@@ -1,6 +1,6 @@
 #include "installer/app/run_pack.h"
 
-#include "editor/win/win_toolkit.h"
+#include "win/win_toolkit.h"
 #include "installer/installer_core.h"
 
 CRunPack::~CRunPack() { Stop(); }

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "editor/win/win_toolkit.h"
+#include "win/win_toolkit.h"
 #include "launcher/launcher_core.h"
 
 extern "C" {

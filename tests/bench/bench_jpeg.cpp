@@ -13,7 +13,7 @@
 
 #include <jpeglib.h>
 
-#include "editor/formats/jpeg_decoder.h"
+#include "core/formats/jpeg_decoder.h"
 #include "tests/bench/bench_util.h"
 #include "tools/common/stb_write.h"
 

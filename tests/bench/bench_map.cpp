@@ -13,11 +13,11 @@
 #include <random>
 #include <vector>
 
-#include "editor/data/item_defs.h"
-#include "editor/mission/mission.h"
-#include "editor/mission/mission_ops.h"
-#include "editor/map/map_render.h"
-#include "editor/map/terrain.h"
+#include "core/data/item_defs.h"
+#include "core/mission/mission.h"
+#include "core/mission/mission_ops.h"
+#include "core/map/map_render.h"
+#include "core/map/terrain.h"
 #include "tests/bench/bench_util.h"
 
 namespace {

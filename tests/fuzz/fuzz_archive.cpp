@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "editor/data/file_layer.h"
-#include "editor/data/memory.h"
-#include "editor/data/text_table.h"
-#include "editor/data/tokenizer.h"
+#include "core/data/file_layer.h"
+#include "core/data/memory.h"
+#include "core/data/text_table.h"
+#include "core/data/tokenizer.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {

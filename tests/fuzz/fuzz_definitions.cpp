@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "editor/data/file_layer.h"
-#include "editor/data/item_defs.h"
-#include "editor/data/scramble.h"
-#include "editor/data/strings.h"
-#include "editor/data/sunsets.h"
-#include "editor/data/tokenizer.h"
-#include "editor/map/terrain.h"
+#include "core/data/file_layer.h"
+#include "core/data/item_defs.h"
+#include "core/data/scramble.h"
+#include "core/data/strings.h"
+#include "core/data/sunsets.h"
+#include "core/data/tokenizer.h"
+#include "core/map/terrain.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/data/text_format.h"
+#include "core/data/text_format.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;

@@ -9,18 +9,18 @@
 #include <string>
 #include <vector>
 
-#include "editor/data/item_defs.h"
-#include "editor/data/sunsets.h"
-#include "editor/forms/check_form.h"
-#include "editor/events/event_table.h"
-#include "editor/mission/mission.h"
-#include "editor/mission/mission_diff.h"
-#include "editor/mission/mission_export.h"
-#include "editor/mission/mission_lists.h"
-#include "editor/mission/mission_reader.h"
-#include "editor/mission/mission_writer.h"
-#include "editor/map/map_render.h"
-#include "editor/map/terrain.h"
+#include "core/data/item_defs.h"
+#include "core/data/sunsets.h"
+#include "core/game/check_data.h"
+#include "core/events/event_table.h"
+#include "core/mission/mission.h"
+#include "core/mission/mission_diff.h"
+#include "core/mission/mission_export.h"
+#include "core/mission/mission_lists.h"
+#include "core/mission/mission_reader.h"
+#include "core/mission/mission_writer.h"
+#include "core/map/map_render.h"
+#include "core/map/terrain.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {
@@ -106,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // the mission check and the diff (a mission against itself has no change)
   CheckGameData check;
-  check_Prepare(check, m, false);
+  checkdata_Prepare(check, m, false);
   check.lint.definitions = true;
   for (const LintProblem& p : lint_Check(m, check.lint)) lint_Line(m, p);
   for (const DiffChange& c : diff_Missions(m, *s.again)) diff_Line(c);

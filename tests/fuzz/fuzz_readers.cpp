@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "editor/formats/model3di_v8.h"
-#include "editor/data/text_table.h"
-#include "editor/formats/image_readers.h"
-#include "editor/formats/jpeg_decoder.h"
-#include "editor/formats/bms_file.h"
-#include "editor/formats/model3di_v5.h"
+#include "core/formats/model3di_v8.h"
+#include "core/data/text_table.h"
+#include "core/formats/image_readers.h"
+#include "core/formats/jpeg_decoder.h"
+#include "core/formats/bms_file.h"
+#include "core/formats/model3di_v5.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "editor/data/file_layer.h"
-#include "editor/data/memory.h"
-#include "editor/data/ui_message.h"
+#include "core/data/file_layer.h"
+#include "core/data/memory.h"
+#include "core/data/ui_message.h"
 
 namespace fuzz {
 

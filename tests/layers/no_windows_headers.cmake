@@ -1,7 +1,7 @@
 # Fails when a file of a portable folder includes a Windows header. Per-system
 # files (*_win32.*) are the one exception.
-set(portable editor/data editor/formats editor/mission editor/events editor/map editor/session
-    editor/forms viewer fixer installer launcher tools/kvtool tools/common tools/demo tests/unit)
+set(portable core/data core/formats core/mission core/events core/map core/game editor/session
+    editor/forms editor/tests/unit viewer fixer installer launcher tools/kvtool tools/common tools/demo tests/unit)
 set(found "")
 foreach(folder ${portable})
   file(GLOB files ${ROOT}/${folder}/*.h ${ROOT}/${folder}/*.cpp ${ROOT}/${folder}/*.c)

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <fstream>
 
-#include "editor/mission/mission.h"
-#include "editor/data/scramble.h"
+#include "core/mission/mission.h"
+#include "core/data/scramble.h"
 #include "tools/common/game_writers.h"
 
 

@@ -10,11 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "editor/data/item_defs.h"
-#include "editor/data/text_table.h"
-#include "editor/data/ui_message.h"
-#include "editor/mission/mission.h"
-#include "editor/session/session.h"
+#include "core/data/item_defs.h"
+#include "core/data/text_table.h"
+#include "core/data/ui_message.h"
+#include "core/mission/mission.h"
 #include "tools/common/model_writer.h"
 
 using Bytes = std::vector<uint8_t>;

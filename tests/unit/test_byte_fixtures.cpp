@@ -6,15 +6,15 @@
 #include <cstring>
 #include <string>
 
-#include "editor/data/file_layer.h"
-#include "editor/formats/model3di_v8.h"
-#include "editor/data/sunsets.h"
-#include "editor/data/text_table.h"
-#include "editor/mission/mission.h"
-#include "editor/mission/mission_export.h"
-#include "editor/formats/bms_file.h"
+#include "core/data/file_layer.h"
+#include "core/formats/model3di_v8.h"
+#include "core/data/sunsets.h"
+#include "core/data/text_table.h"
+#include "core/mission/mission.h"
+#include "core/mission/mission_export.h"
+#include "core/formats/bms_file.h"
 #include "tests/unit/builders.h"
-#include "editor/formats/model3di_v5.h"
+#include "core/formats/model3di_v5.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "editor/data/text_table.h"
-#include "editor/events/event_editor.h"
-#include "editor/events/event_table.h"
-#include "editor/mission/mission.h"
+#include "core/data/text_table.h"
+#include "core/events/event_editor.h"
+#include "core/events/event_table.h"
+#include "core/mission/mission.h"
 #include "tests/unit/builders.h"
 
 namespace {

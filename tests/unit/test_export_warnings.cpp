@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "editor/data/strings.h"
-#include "editor/data/sunsets.h"
-#include "editor/mission/export_warnings.h"
-#include "editor/mission/mission.h"
-#include "editor/mission/mission_export.h"
+#include "core/data/strings.h"
+#include "core/data/sunsets.h"
+#include "core/mission/export_warnings.h"
+#include "core/mission/mission.h"
+#include "core/mission/mission_export.h"
 #include "tests/unit/builders.h"
 
 namespace {

@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <string>
 
-#include "editor/data/file_layer.h"
-#include "editor/data/memory.h"
-#include "editor/data/tokenizer.h"
-#include "editor/data/text_table.h"
+#include "core/data/file_layer.h"
+#include "core/data/memory.h"
+#include "core/data/tokenizer.h"
+#include "core/data/text_table.h"
 #include "tests/unit/builders.h"
 
 namespace {

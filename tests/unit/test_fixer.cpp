@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "editor/data/ui_message.h"
-#include "editor/mission/mission.h"
-#include "editor/mission/mission_export.h"
-#include "editor/mission/mission_ops.h"
-#include "editor/data/sunsets.h"
-#include "editor/formats/bms_file.h"
+#include "core/data/ui_message.h"
+#include "core/mission/mission.h"
+#include "core/mission/mission_export.h"
+#include "core/mission/mission_ops.h"
+#include "core/data/sunsets.h"
+#include "core/formats/bms_file.h"
 #include "fixer/fixer_core.h"
 #include "tests/unit/builders.h"
 

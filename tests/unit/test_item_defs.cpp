@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "editor/data/file_layer.h"
-#include "editor/data/item_defs.h"
-#include "editor/data/tokenizer.h"
-#include "editor/data/text_table.h"
-#include "editor/data/ui_message.h"
-#include "editor/data/scramble.h"
+#include "core/data/file_layer.h"
+#include "core/data/item_defs.h"
+#include "core/data/tokenizer.h"
+#include "core/data/text_table.h"
+#include "core/data/ui_message.h"
+#include "core/data/scramble.h"
 #include "tests/unit/builders.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/formats/jpeg_decoder.h"
+#include "core/formats/jpeg_decoder.h"
 #include "tools/common/stb_write.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "editor/data/file_layer.h"
-#include "editor/data/memory.h"
-#include "editor/data/os_memory.h"
+#include "core/data/file_layer.h"
+#include "core/data/memory.h"
+#include "core/data/os_memory.h"
 #include "tests/unit/builders.h"
 
 namespace {

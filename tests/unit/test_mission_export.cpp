@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "editor/data/item_defs.h"
-#include "editor/data/text_table.h"
-#include "editor/data/ui_message.h"
-#include "editor/mission/mission.h"
-#include "editor/mission/mission_export.h"
-#include "editor/mission/mission_lists.h"
-#include "editor/mission/mission_ops.h"
-#include "editor/data/sunsets.h"
+#include "core/data/item_defs.h"
+#include "core/data/text_table.h"
+#include "core/data/ui_message.h"
+#include "core/mission/mission.h"
+#include "core/mission/mission_export.h"
+#include "core/mission/mission_lists.h"
+#include "core/mission/mission_ops.h"
+#include "core/data/sunsets.h"
 #include "tests/unit/builders.h"
 
 namespace {

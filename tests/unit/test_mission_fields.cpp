@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "editor/data/strings.h"
-#include "editor/data/tokenizer.h"
-#include "editor/mission/mission.h"
-#include "editor/mission/mission_fields.h"
+#include "core/data/strings.h"
+#include "core/data/tokenizer.h"
+#include "core/mission/mission.h"
+#include "core/mission/mission_fields.h"
 #include "tests/unit/builders.h"
 
 namespace {

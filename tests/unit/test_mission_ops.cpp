@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "editor/data/item_defs.h"
-#include "editor/mission/mission.h"
-#include "editor/mission/mission_ops.h"
+#include "core/data/item_defs.h"
+#include "core/mission/mission.h"
+#include "core/mission/mission_ops.h"
 #include "tests/unit/builders.h"
 
 namespace {

@@ -3,11 +3,11 @@
 #include <memory>
 #include <string>
 
-#include "editor/data/item_defs.h"
-#include "editor/data/ui_message.h"
-#include "editor/mission/mission.h"
-#include "editor/mission/mission_reader.h"
-#include "editor/data/tokenizer.h"
+#include "core/data/item_defs.h"
+#include "core/data/ui_message.h"
+#include "core/mission/mission.h"
+#include "core/mission/mission_reader.h"
+#include "core/data/tokenizer.h"
 #include "tests/unit/builders.h"
 
 namespace {

@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "editor/data/item_defs.h"
-#include "editor/data/ui_message.h"
-#include "editor/mission/mission.h"
-#include "editor/mission/mission_ops.h"
-#include "editor/mission/mission_reader.h"
-#include "editor/mission/mission_writer.h"
+#include "core/data/item_defs.h"
+#include "core/data/ui_message.h"
+#include "core/mission/mission.h"
+#include "core/mission/mission_ops.h"
+#include "core/mission/mission_reader.h"
+#include "core/mission/mission_writer.h"
 #include "tests/unit/builders.h"
 
 namespace {

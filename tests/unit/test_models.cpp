@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "editor/data/file_layer.h"
-#include "editor/data/item_defs.h"
-#include "editor/mission/model_cache.h"
-#include "editor/mission/mission_models.h"
-#include "editor/mission/mission.h"
+#include "core/data/file_layer.h"
+#include "core/data/item_defs.h"
+#include "core/mission/model_cache.h"
+#include "core/mission/mission_models.h"
+#include "core/mission/mission.h"
 #include "tests/unit/builders.h"
 #include "tools/common/model_writer.h"
-#include "editor/formats/model3di_v5.h"
+#include "core/formats/model3di_v5.h"
 
 namespace {
 

@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "editor/formats/pcx_writer.h"
-#include "editor/data/file_layer.h"
-#include "editor/data/ui_message.h"
-#include "editor/data/utilities.h"
-#include "editor/formats/image_readers.h"
-#include "editor/formats/jpeg_decoder.h"
-#include "editor/formats/jpeg_kernels.h"
-#include "editor/map/terrain.h"
+#include "core/formats/pcx_writer.h"
+#include "core/data/file_layer.h"
+#include "core/data/ui_message.h"
+#include "core/data/utilities.h"
+#include "core/formats/image_readers.h"
+#include "core/formats/jpeg_decoder.h"
+#include "core/formats/jpeg_kernels.h"
+#include "core/map/terrain.h"
 #include "tests/unit/builders.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "editor/data/text_format.h"
+#include "core/data/text_format.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "editor/data/text_table.h"
+#include "core/data/text_table.h"
 #include "tests/unit/builders.h"
 
 namespace {

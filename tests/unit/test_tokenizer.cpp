@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "editor/data/file_layer.h"
-#include "editor/data/ui_message.h"
-#include "editor/data/scramble.h"
-#include "editor/data/text_table.h"
-#include "editor/data/tokenizer.h"
+#include "core/data/file_layer.h"
+#include "core/data/ui_message.h"
+#include "core/data/scramble.h"
+#include "core/data/text_table.h"
+#include "core/data/tokenizer.h"
 #include "tests/unit/builders.h"
 
 namespace {

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "editor/formats/pcx_writer.h"
-#include "editor/data/file_layer.h"
-#include "editor/data/text_table.h"
-#include "editor/data/ui_message.h"
-#include "editor/data/utilities.h"
-#include "editor/data/sunsets.h"
+#include "core/formats/pcx_writer.h"
+#include "core/data/file_layer.h"
+#include "core/data/text_table.h"
+#include "core/data/ui_message.h"
+#include "core/data/utilities.h"
+#include "core/data/sunsets.h"
 #include "tests/unit/builders.h"
 
 namespace {

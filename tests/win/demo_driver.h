@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "editor/data/text_table.h"
+#include "core/data/text_table.h"
 #include "tests/win/win_driver.h"
 #include "tools/demo/demo_data.h"
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "editor/mission/mission.h"
-#include "editor/mission/mission_export.h"
-#include "editor/mission/mission_ops.h"
-#include "editor/data/sunsets.h"
+#include "core/mission/mission.h"
+#include "core/mission/mission_export.h"
+#include "core/mission/mission_ops.h"
+#include "core/data/sunsets.h"
 #include "fixer/app/fixer_resource.h"
 #include "tests/win/win_driver.h"
 

@@ -1,5 +1,5 @@
 // The editor's Windows helpers on real controls.
-#include "editor/win/win_toolkit.h"
+#include "win/win_toolkit.h"
 
 #include <string>
 

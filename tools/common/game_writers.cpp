@@ -4,8 +4,8 @@
 #include <cstring>
 #include <sstream>
 
-#include "editor/data/byte_writer.h"
-#include "editor/data/scramble.h"
+#include "core/data/byte_writer.h"
+#include "core/data/scramble.h"
 
 namespace {
 std::string trim(const std::string& s) {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "editor/data/byte_writer.h"
+#include "core/data/byte_writer.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "editor/data/byte_reader.h"
-#include "editor/data/file_layer.h"
-#include "editor/mission/mission_export.h"
-#include "editor/formats/bms_file.h"
+#include "core/data/byte_reader.h"
+#include "core/data/file_layer.h"
+#include "core/mission/mission_export.h"
+#include "core/formats/bms_file.h"
 #include "tools/kvtool/commands.h"
 #include "tools/kvtool/json_writer.h"
 

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "editor/data/byte_reader.h"
-#include "editor/data/file_layer.h"
-#include "editor/data/item_defs.h"
-#include "editor/data/text_table.h"
+#include "core/data/byte_reader.h"
+#include "core/data/file_layer.h"
+#include "core/data/item_defs.h"
+#include "core/data/text_table.h"
 #include "tools/common/game_writers.h"
 #include "tools/kvtool/commands.h"
 #include "tools/kvtool/json_writer.h"

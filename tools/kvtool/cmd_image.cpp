@@ -7,14 +7,14 @@
 #include <utility>
 #include <vector>
 
-#include "editor/formats/pcx_writer.h"
-#include "editor/data/file_layer.h"
-#include "editor/data/tokenizer.h"
-#include "editor/data/utilities.h"
-#include "editor/mission/mission.h"
-#include "editor/formats/image_readers.h"
-#include "editor/formats/jpeg_decoder.h"
-#include "editor/map/terrain.h"
+#include "core/formats/pcx_writer.h"
+#include "core/data/file_layer.h"
+#include "core/data/tokenizer.h"
+#include "core/data/utilities.h"
+#include "core/mission/mission.h"
+#include "core/formats/image_readers.h"
+#include "core/formats/jpeg_decoder.h"
+#include "core/map/terrain.h"
 #include "tools/kvtool/commands.h"
 #include "tools/kvtool/image_out.h"
 #include "tools/kvtool/json_writer.h"

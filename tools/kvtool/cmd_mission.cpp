@@ -4,21 +4,21 @@
 #include <cstring>
 #include <string>
 
-#include "editor/data/ui_message.h"
-#include "editor/data/item_defs.h"
-#include "editor/events/event_catalogue.h"
-#include "editor/events/event_table.h"
-#include "editor/mission/mission.h"
-#include "editor/mission/export_warnings.h"
-#include "editor/mission/mission_export.h"
-#include "editor/mission/mission_fields.h"
-#include "editor/mission/mission_lists.h"
-#include "editor/mission/mission_ops.h"
-#include "editor/mission/mission_reader.h"
-#include "editor/data/sunsets.h"
-#include "editor/mission/mission_writer.h"
-#include "editor/data/tokenizer.h"
-#include "editor/session/shell_texts.h"
+#include "core/data/ui_message.h"
+#include "core/data/item_defs.h"
+#include "core/events/event_catalogue.h"
+#include "core/events/event_table.h"
+#include "core/mission/mission.h"
+#include "core/mission/export_warnings.h"
+#include "core/mission/mission_export.h"
+#include "core/mission/mission_fields.h"
+#include "core/mission/mission_lists.h"
+#include "core/mission/mission_ops.h"
+#include "core/mission/mission_reader.h"
+#include "core/data/sunsets.h"
+#include "core/mission/mission_writer.h"
+#include "core/data/tokenizer.h"
+#include "core/game/game_texts.h"
 #include "tools/kvtool/commands.h"
 #include "tools/kvtool/json_writer.h"
 
@@ -46,7 +46,7 @@ int args_LoadMission(const std::string& path, Mission& m) {
   mission_LoadTextEx(m, path.c_str(), &status, &notes);
   if (status.ok()) {
     // counted records without a block are read as empty ones: a warning, not a failure
-    const std::string warning = shell_MissingBlocksText(notes, path);
+    const std::string warning = gametext_MissingBlocks(notes, path);
     if (!warning.empty()) std::fprintf(stderr, "warning: %s\n", warning.c_str());
     return kExitOk;
   }

@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <string>
 
-#include "editor/forms/check_form.h"
-#include "editor/mission/mission.h"
-#include "editor/mission/mission_diff.h"
-#include "editor/mission/mission_lint.h"
+#include "core/game/check_data.h"
+#include "core/mission/mission.h"
+#include "core/mission/mission_diff.h"
+#include "core/mission/mission_lint.h"
 #include "tools/kvtool/commands.h"
 #include "tools/kvtool/json_writer.h"
 
@@ -52,7 +52,7 @@ int cmdLint(const Args& in) {
   MissionHolder h;
   if (const int r = args_LoadMission(paths[0], *h.m)) return r;
   CheckGameData data;
-  check_Prepare(data, *h.m, with_data);
+  checkdata_Prepare(data, *h.m, with_data);
   const std::vector<LintProblem> problems = lint_Check(*h.m, data.lint);
   if (json) {
     JsonWriter j(stdout);

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "editor/data/file_layer.h"
-#include "editor/formats/model3di_v8.h"
+#include "core/data/file_layer.h"
+#include "core/formats/model3di_v8.h"
 #include "tools/demo/demo_data.h"
 #include "tools/kvtool/commands.h"
 #include "tools/kvtool/json_writer.h"
-#include "editor/formats/model3di_v5.h"
+#include "core/formats/model3di_v5.h"
 #include "viewer/texture_image.h"
 
 namespace {

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "editor/formats/model3di_v8.h"
-#include "editor/mission/mission_models.h"
-#include "editor/data/ui_message.h"
-#include "editor/mission/mission.h"
-#include "editor/mission/mission_reader.h"
-#include "editor/data/tokenizer.h"
-#include "editor/map/map_render.h"
-#include "editor/map/terrain.h"
+#include "core/formats/model3di_v8.h"
+#include "core/mission/mission_models.h"
+#include "core/data/ui_message.h"
+#include "core/mission/mission.h"
+#include "core/mission/mission_reader.h"
+#include "core/data/tokenizer.h"
+#include "core/map/map_render.h"
+#include "core/map/terrain.h"
 #include "tools/kvtool/commands.h"
 #include "tools/kvtool/image_out.h"
 #include "tools/kvtool/png_write.h"

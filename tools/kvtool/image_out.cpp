@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "editor/data/file_layer.h"
+#include "core/data/file_layer.h"
 
 bool image_WritePpm(const std::string& path, const uint32_t* pixels, int width, int height) {
   const std::string header = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";

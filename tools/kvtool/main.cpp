@@ -13,9 +13,9 @@
 #include <unistd.h>
 #endif
 
-#include "editor/data/file_layer.h"
-#include "editor/data/ui_message.h"
-#include "editor/session/game_data.h"
+#include "core/data/file_layer.h"
+#include "core/data/ui_message.h"
+#include "core/game/game_data.h"
 #include "tools/kvtool/commands.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "tools/common/stb_write.h"
-#include "editor/data/file_layer.h"
+#include "core/data/file_layer.h"
 
 namespace {
 void append(void* context, void* data, int size) {

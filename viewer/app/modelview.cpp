@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "editor/data/file_layer.h"
-#include "editor/win/win_toolkit.h"
+#include "core/data/file_layer.h"
+#include "win/win_toolkit.h"
 #include "viewer/archive_index.h"
 #include "viewer/camera.h"
 #include "viewer/item_list.h"
-#include "editor/formats/model3di_v5.h"
+#include "core/formats/model3di_v5.h"
 #include "viewer/app/modelview_resource.h"
 #include "viewer/app/render.h"
 #include "viewer/triangles.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "editor/win/win_toolkit.h"
+#include "win/win_toolkit.h"
 #include "viewer/texture_image.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "viewer/camera.h"
-#include "editor/formats/model3di_v5.h"
+#include "core/formats/model3di_v5.h"
 #include "viewer/triangles.h"
 
 // Owns one COM interface pointer.

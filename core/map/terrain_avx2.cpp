@@ -1,0 +1,69 @@
+// The map view's terrain kernels with AVX2, eight pixels at a time. This file
+// alone is built for AVX2; its functions are called only where the processor
+// has it (terrain_HasAvx2), and give the same pixels as the scalar versions.
+#include "core/map/terrain.h"
+
+#if defined(__AVX2__)
+#include <immintrin.h>
+
+namespace {
+// Bytes as 16-bit lanes of byte × 257 (the byte twice), halved. Within each
+// 128-bit half: the low form holds its pixels 0-1, the high form its pixels 2-3.
+inline __m256i widenLow(__m256i m) { return _mm256_srli_epi16(_mm256_unpacklo_epi8(m, m), 1); }
+inline __m256i widenHigh(__m256i m) { return _mm256_srli_epi16(_mm256_unpackhi_epi8(m, m), 1); }
+}  // namespace
+
+void terrain_BlendTileRowAvx2(const uint32_t* tiles, const uint32_t* tile_index, uint32_t sub_row,
+                              const uint32_t* wide, const uint32_t* water, uint32_t tint, uint32_t* out, int n) {
+  const __m256i half_mask = _mm256_set1_epi32(0x7F7F7F7F), tints = _mm256_set1_epi32(static_cast<int>(tint));
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const uint32_t* k = tile_index + i;
+    const __m256i d = _mm256_setr_epi32(
+        static_cast<int>(tiles[k[0] | sub_row]), static_cast<int>(tiles[k[1] | sub_row]),
+        static_cast<int>(tiles[k[2] | sub_row]), static_cast<int>(tiles[k[3] | sub_row]),
+        static_cast<int>(tiles[k[4] | sub_row]), static_cast<int>(tiles[k[5] | sub_row]),
+        static_cast<int>(tiles[k[6] | sub_row]), static_cast<int>(tiles[k[7] | sub_row]));
+    // the widened colours of pixels 0-3 and 4-7, as the halves take them: 0, 1, 4, 5 and 2, 3, 6, 7
+    const __m256i w0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(wide + 2 * i));
+    const __m256i w1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(wide + 2 * i + 8));
+    const __m256i wm_low = _mm256_permute2x128_si256(w0, w1, 0x20);
+    const __m256i wm_high = _mm256_permute2x128_si256(w0, w1, 0x31);
+    // each pixel's alpha × 257 in all four of its lanes
+    __m256i a = _mm256_srli_epi32(d, 24);
+    a = _mm256_or_si256(a, _mm256_slli_epi32(a, 8));
+    a = _mm256_or_si256(a, _mm256_slli_epi32(a, 16));
+    const __m256i low = _mm256_srli_epi16(
+        _mm256_adds_epu16(widenLow(d), _mm256_mulhi_epi16(_mm256_unpacklo_epi32(a, a), wm_low)), 6);
+    const __m256i high = _mm256_srli_epi16(
+        _mm256_adds_epu16(widenHigh(d), _mm256_mulhi_epi16(_mm256_unpackhi_epi32(a, a), wm_high)), 6);
+    __m256i px = _mm256_packus_epi16(low, high);
+    if (water) {
+      const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(water + i));
+      const __m256i tinted = _mm256_add_epi32(_mm256_and_si256(_mm256_srli_epi32(px, 1), half_mask), tints);
+      px = _mm256_blendv_epi8(px, tinted, w);
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), px);
+  }
+  if (i < n)
+    terrain_BlendTileRowScalar(tiles, tile_index + i, sub_row, wide + 2 * i, water ? water + i : nullptr, tint,
+                               out + i, n - i);
+}
+
+bool terrain_HasAvx2() {
+#if defined(__GNUC__)
+  return __builtin_cpu_supports("avx2");
+#else
+  return false;
+#endif
+}
+
+#else
+
+void terrain_BlendTileRowAvx2(const uint32_t* tiles, const uint32_t* tile_index, uint32_t sub_row,
+                              const uint32_t* wide, const uint32_t* water, uint32_t tint, uint32_t* out, int n) {
+  terrain_BlendTileRowScalar(tiles, tile_index, sub_row, wide, water, tint, out, n);
+}
+bool terrain_HasAvx2() { return false; }
+
+#endif

@@ -1,0 +1,360 @@
+#include "core/mission/mission_export.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "core/data/byte_writer.h"
+#include "core/data/file_layer.h"
+#include "core/data/text_format.h"
+#include "core/data/text_table.h"
+#include "core/data/ui_message.h"
+#include "core/mission/mission_ops.h"
+#include "core/data/sunsets.h"
+
+namespace {
+
+enum Section { kItems, kDecorations, kMarkers, kOrganics };
+
+Section sectionOf(int32_t item_class) {
+  switch (item_class) {
+    case kClassDecoration:
+    case kClassBuilding: return kDecorations;
+    case kClassMarker: return kMarkers;
+    case kClassPerson: return kOrganics;
+    default: return kItems;
+  }
+}
+
+// The exchange sort itself, over each item's key (its rank among the keys:
+// the same order and the same ties) and its index, 16 bits each: for every
+// place, each later item whose key is smaller swaps into it.
+void exchangeSort(std::vector<uint16_t>& key, std::vector<uint16_t>& index) {
+  const size_t n = key.size();
+  uint16_t* k = key.data();
+  uint16_t* at = index.data();
+  for (size_t i = 0; i + 1 < n; ++i) {
+    uint16_t current = k[i];
+    size_t j = i + 1;
+    for (;;) {
+#if defined(__SSE2__)
+      // eight keys at a time up to the next smaller one (keys are below 32768)
+      const __m128i bound = _mm_set1_epi16(static_cast<short>(current));
+      while (j + 8 <= n) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(k + j));
+        const int less = _mm_movemask_epi8(_mm_cmplt_epi16(v, bound));
+        if (less) {
+          j += static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(less))) / 2;
+          break;
+        }
+        j += 8;
+      }
+#endif
+      while (j < n && k[j] >= current) ++j;
+      if (j >= n) break;
+      std::swap(k[i], k[j]);
+      std::swap(at[i], at[j]);
+      current = k[i];
+      ++j;
+    }
+  }
+}
+
+// Sorts the item table in place: an exchange sort by type_id, then wpnumber,
+// as the game's own tools did (equal keys may swap). The sort runs over the
+// keys and indices alone and the records are moved once. The selection list
+// is carried along, so the same items stay selected in their new places.
+void sortItems(Mission& m) {
+  const int n = m.item_count < 0 ? 0 : m.item_count > kMaxItems ? kMaxItems : m.item_count;
+  const auto full = [&m](int i) {
+    return static_cast<int64_t>(m.items[i].type_id) * 4294967296 + (static_cast<int64_t>(m.items[i].wpnumber) + 2147483648);
+  };
+  std::vector<int64_t> distinct(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) distinct[static_cast<size_t>(i)] = full(i);
+  std::sort(distinct.begin(), distinct.end());
+  distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+  std::vector<uint16_t> key(static_cast<size_t>(n)), was_at(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    key[static_cast<size_t>(i)] =
+        static_cast<uint16_t>(std::lower_bound(distinct.begin(), distinct.end(), full(i)) - distinct.begin());
+    was_at[static_cast<size_t>(i)] = static_cast<uint16_t>(i);
+  }
+  exchangeSort(key, was_at);
+  // each record moves once, cycle by cycle, with one record held aside
+  std::vector<int32_t> now_at(static_cast<size_t>(n));
+  std::vector<uint8_t> placed(static_cast<size_t>(n), 0);
+  for (int start = 0; start < n; ++start) {
+    now_at[was_at[static_cast<size_t>(start)]] = start;
+    if (placed[static_cast<size_t>(start)] || was_at[static_cast<size_t>(start)] == start) continue;
+    const MissionItem held = m.items[start];
+    for (int i = start;;) {
+      const int from = was_at[static_cast<size_t>(i)];
+      placed[static_cast<size_t>(i)] = 1;
+      if (from == start) {
+        m.items[i] = held;
+        break;
+      }
+      m.items[i] = m.items[from];
+      i = from;
+    }
+  }
+  for (int s = 0; s < m.selected_count && s < kMaxItems; ++s) {
+    int32_t& index = m.selected[s];
+    if (index >= 0 && index < n) index = now_at[static_cast<size_t>(index)];
+  }
+}
+
+// Row counts as stored, kept inside the row tables.
+int rowCount(int32_t n) { return n < 0 ? 0 : n > kMaxEventRows ? kMaxEventRows : n; }
+
+void writeItem(ByteWriter& w, const MissionItem& it) {
+  w.i32(it.type_id);
+  w.i32(it.name_index);
+  w.i32(it.id);
+  w.i32(it.bmsi_attributes);
+  w.i32(static_cast<int32_t>(static_cast<uint32_t>(it.x) * 256u));
+  w.i32(static_cast<int32_t>(static_cast<uint32_t>(it.y) * 256u));
+  w.i32(static_cast<int32_t>(static_cast<uint32_t>(it.z) * 256u));
+  w.i32(it.wpdistance);
+  w.i32(it.waccuracy);
+  w.i32(it.perception);
+  w.i32(it.perfectionist);
+  w.i32(it.edistance_min);
+  w.i32(it.edistance_max);
+  w.i16(it.heading % 360);  // the remainder keeps the heading's sign
+  w.i16(it.pitch);
+  w.i16(it.fov);
+  w.i16(it.movetimer);
+  w.i16(it.crouchtimer);
+  w.i16(it.shoottimer);
+  w.i16(it.attention);
+  w.u8(it.alert_state);
+  w.u8(it.team);
+  w.u8(it.nomorethan);  // nomorethan before nolessthan
+  w.u8(it.nolessthan);
+  w.u8(it.weapon_type);
+  w.u8(it.sweapon_type);
+  w.u8(it.group_id);
+  w.u8(it.waypoint_id);
+  w.u8(it.wpnumber);
+  w.u8(it.obliqueness);
+  w.u8(it.map_symbol);
+  w.zero(3);
+  w.i32(it.group_rel);
+  w.i32(it.advancetimer);
+  w.i32(it.ttoolindex);
+  w.zero(4);
+}
+
+// The header is written field after field; where a field has a named offset
+// that the fixer and the tools read, the writer must stand exactly there.
+void expectAt(const ByteWriter& w, uint32_t offset) {
+  assert(w.size() == offset);
+  static_cast<void>(w);
+  static_cast<void>(offset);
+}
+
+void writeHeader(ByteWriter& w, const Mission& m, const SunsetTable& sunsets, const int counts[4]) {
+  const GeneralInfo& g = m.general;
+  w.text("BMS", 3);
+  w.u8(kBmsVersion);
+  expectAt(w, kBmsOffsetMapName);
+  w.text(g.name, kBmsMapNameSize);
+  w.text(g.designer, 32);
+  w.text(g.terrain, 16);
+  w.text(g.cnv_file, 16);
+  w.text(g.tt_file, 16);
+  expectAt(w, kBmsOffsetTerrainColor);
+  w.i32(g.terrain_color);
+  w.i32(g.attrib);
+  w.i32(g.visible_if);
+  w.i32(g.notvisible_if);
+  w.i32(g.arty);
+  w.i32(g.water_level);
+  w.i32(g.fog_level);
+  w.i32(g.fog_color);
+  w.u8(g.sidearm);
+  w.u8(g.primary);
+  w.u8(g.secondary);
+  w.u8(g.auxiliary);
+  expectAt(w, kBmsOffsetItemCount);
+  w.i32(counts[kItems]);
+  w.i32(counts[kDecorations]);
+  w.i32(counts[kMarkers]);
+  w.i32(counts[kOrganics]);
+  expectAt(w, kBmsOffsetEventCount);
+  w.i32(m.event_count);
+  w.i32(g.weather_type);
+  for (int8_t v : m.subgoals_win) w.u8(v);
+  for (int8_t v : m.subgoals_lose) w.u8(v);
+  const SunsetDef* s = sunsets_ForMission(sunsets, g.sunset);
+  const SunsetDef none = {};
+  if (!s) s = &none;
+  w.text(s->clouds, 16);
+  w.text(s->skygrad, 16);
+  w.i32(s->skyheight);
+  w.i32(s->horizon);
+  w.u8(s->gamma);
+  w.u8(s->sat);
+  w.u8(s->r);
+  w.u8(s->g);
+  w.u8(s->b);
+  w.zero(3);
+  w.i32(g.wind_speed);
+  w.i32(g.wind_direction);
+  expectAt(w, kBmsOffsetCount6003);
+  w.zero(12);  // the counts of 6003, 6004 and 6002 that the fixer sets, 0 when exported
+  w.zero(12);
+  w.text(m.briefing, 256);
+  expectAt(w, kBmsHeaderSize);
+}
+
+// Counts the items of each section and cuts each section over its limit, in
+// the order the export checks them; the cuts go to the status.
+void countSections(const Mission& m, int counts[4], ExportStatus& status) {
+  for (int i = 0; i < 4; ++i) counts[i] = 0;
+  for (int i = 0; i < m.item_count; ++i) ++counts[sectionOf(m.items[i].item_class)];
+  struct Limit {
+    Section section;
+    int limit;
+    const char* key;
+  };
+  static const Limit kLimits[] = {{kDecorations, kLimitDecorations, "TOO_MANY_DECOR"},
+                                  {kMarkers, kLimitMarkers, "TOO_MANY_MARKERS"},
+                                  {kOrganics, kLimitOrganics, "TOO_MANY_ORGANICS"},
+                                  {kItems, kLimitItems, "TOO_MANY_ITEMS"}};
+  for (const Limit& l : kLimits) {
+    if (counts[l.section] <= l.limit) continue;
+    status.cuts.push_back({l.key, counts[l.section], l.limit});
+    counts[l.section] = l.limit;
+  }
+}
+
+void writeItemSections(ByteWriter& w, const Mission& m, const int counts[4]) {
+  for (Section s : {kItems, kDecorations, kMarkers, kOrganics}) {
+    int written = 0;
+    for (int i = 0; i < m.item_count && written < counts[s]; ++i) {
+      if (sectionOf(m.items[i].item_class) != s) continue;
+      writeItem(w, m.items[i]);
+      ++written;
+    }
+  }
+}
+
+void writePaths(ByteWriter& w, Mission& m) {
+  mission_RebuildWaypointPaths(m);
+  // marker-section index of item i: the class-4 items before it in the table
+  std::vector<int32_t> marker_index(static_cast<size_t>(m.item_count > 0 ? m.item_count : 0));
+  int32_t markers = 0;
+  for (int i = 0; i < m.item_count; ++i) {
+    marker_index[static_cast<size_t>(i)] = markers;
+    if (m.items[i].item_class == kClassMarker) ++markers;
+  }
+  for (const WaypointPath& p : m.paths) {
+    w.i32(p.attrib);
+    w.i32(p.member_count);
+    for (int k = 0; k < kBmsPathSlots; ++k)
+      w.i32(k < p.member_count ? marker_index[static_cast<size_t>(p.members[k])] : 0);
+  }
+}
+
+void writeGroupsAndWavLists(ByteWriter& w, const Mission& m) {
+  for (const ItemGroup& g : m.groups) {
+    w.i32(g.attrib & kGroupExportedAttrib);
+    w.i32(0);
+    w.i32(g.commander);
+    w.i32(10);
+    w.zero(16);
+  }
+  for (const WavList& wl : m.wav_lists) {
+    w.i32(0);
+    w.text(wl.file_name, 16);
+  }
+}
+
+void writeEvents(ByteWriter& w, Mission& m) {
+  const int events = m.event_count < kMaxEvents ? m.event_count : kMaxEvents;
+  int32_t triggers = 0, actions = 0;
+  for (int e = 0; e < events; ++e) {
+    m.events[e].first_trigger = triggers;
+    m.events[e].first_action = actions;
+    triggers += rowCount(m.events[e].trigger_count);
+    actions += rowCount(m.events[e].action_count);
+  }
+  w.i32(events);
+  w.i32(triggers);
+  w.i32(actions);
+  for (int e = 0; e < events; ++e) {
+    const MissionEvent& ev = m.events[e];
+    w.i32(ev.attrib);
+    w.i32(ev.first_trigger);
+    w.i32(ev.first_action);
+    w.i16(0);
+    w.i16(static_cast<int32_t>(static_cast<uint32_t>(ev.reset_value) * 50u));
+    w.i16(0);
+    w.i16(static_cast<int32_t>(static_cast<uint32_t>(ev.delay_value) * 50u));
+    w.u8(0);
+    w.u8(ev.trigger_count);
+    w.u8(ev.action_count);
+    w.u8(0);
+  }
+  for (int e = 0; e < events; ++e)
+    for (int t = 0; t < rowCount(m.events[e].trigger_count); ++t)
+      for (int32_t f : m.events[e].triggers[t].f) w.i32(f);
+  for (int e = 0; e < events; ++e)
+    for (int a = 0; a < rowCount(m.events[e].action_count); ++a)
+      for (int32_t f : m.events[e].actions[a].f) w.i32(f);
+}
+
+}  // namespace
+
+namespace {
+// The file's bytes from a sorted item table.
+std::vector<uint8_t> buildSorted(Mission& m, const SunsetTable& sunsets, ExportStatus* status) {
+  ExportStatus local;
+  ExportStatus& st = status ? *status : local;
+  st = ExportStatus();
+  int counts[4];
+  countSections(m, counts, st);
+  ByteWriter w;
+  writeHeader(w, m, sunsets, counts);
+  writeItemSections(w, m, counts);
+  writePaths(w, m);
+  writeGroupsAndWavLists(w, m);
+  writeEvents(w, m);
+  return w.take();
+}
+}  // namespace
+
+std::vector<uint8_t> mission_BuildBinary(Mission& m, const SunsetTable& sunsets, ExportStatus* status) {
+  sortItems(m);
+  return buildSorted(m, sunsets, status);
+}
+
+bool mission_ExportBinary(Mission& m, const SunsetTable& sunsets, const char* path, ExportStatus* status) {
+  if (status) *status = ExportStatus();
+  sortItems(m);
+  // a file that cannot be created: no output and no warnings
+  ReplacingFile out;
+  if (!out.open(path)) {
+    if (status) status->code = kExportCannotWrite;
+    return false;
+  }
+  const std::vector<uint8_t> bytes = buildSorted(m, sunsets, status);  // sorted above
+  const bool written = out.write(bytes.data(), bytes.size()) && out.commit();
+  if (!written && status) status->code = kExportCannotWrite;
+  return written;
+}
+
+void mission_ReportExport(const ExportStatus& status) {
+  for (const ExportCut& cut : status.cuts) {
+    const std::string text = text_Format(text_Get("Dialog Message", cut.key), {cut.found, cut.limit});
+    ui_ShowMessage(MessageKind::kWarning, text_Get("Dialog Message", "WARNING"), text.c_str());
+  }
+}

@@ -1,0 +1,449 @@
+#include "core/mission/mission_fields.h"
+
+#include <charconv>
+#include <cstring>
+#include <vector>
+
+#include "core/data/item_defs.h"
+#include "core/data/strings.h"
+#include "core/mission/mission.h"
+
+namespace {
+
+// ---- building rows ----
+
+constexpr FieldDef row(const char* keyword, FieldKind kind, FieldWrite write, uint32_t at,
+                       const char* show = "") {
+  FieldDef f{};
+  f.keyword = keyword;
+  f.kind = kind;
+  f.write = write;
+  f.read = FieldRead::kAll;
+  f.count = 1;
+  f.at[0] = at;
+  f.show = show;
+  return f;
+}
+
+// Numbers side by side in the record, 4 bytes apart (1 for bytes).
+constexpr FieldDef numbers(const char* keyword, uint32_t at, int count, FieldWrite write,
+                           const char* show = "", FieldRead read = FieldRead::kAll,
+                           FieldKind kind = FieldKind::kInts) {
+  FieldDef f = row(keyword, kind, write, at, show);
+  f.read = read;
+  f.count = static_cast<uint8_t>(count);
+  const uint32_t step = kind == FieldKind::kBytes ? 1 : 4;
+  for (int i = 0; i < count; ++i) f.at[i] = at + static_cast<uint32_t>(i) * step;
+  return f;
+}
+
+constexpr FieldDef number(const char* keyword, uint32_t at, FieldWrite write, const char* show = "") {
+  return row(keyword, FieldKind::kInts, write, at, show);
+}
+
+// A count that must lie in 0..limit.
+constexpr FieldDef counted(const char* keyword, uint32_t at, int32_t limit) {
+  FieldDef f = number(keyword, at, FieldWrite::kAlways);
+  f.limit = limit;
+  return f;
+}
+
+constexpr FieldDef text(const char* keyword, uint32_t at, size_t size, FieldKind kind = FieldKind::kText,
+                        FieldWrite write = FieldWrite::kAlways) {
+  FieldDef f = row(keyword, kind, write, at);
+  f.size = static_cast<uint32_t>(size);
+  return f;
+}
+
+// A second keyword for a field (read only, not shown).
+constexpr FieldDef alias(const char* keyword, uint32_t at, FieldKind kind = FieldKind::kInts) {
+  return row(keyword, kind, FieldWrite::kNever, at, nullptr);
+}
+
+constexpr FieldDef ignored(const char* keyword) {
+  return row(keyword, FieldKind::kIgnored, FieldWrite::kNever, 0, nullptr);
+}
+
+// A value that no file holds but a dump shows.
+constexpr FieldDef shown(const char* name, uint32_t at) { return row(nullptr, FieldKind::kInts, FieldWrite::kNever, at, name); }
+
+#define KV_GENERAL(f) static_cast<uint32_t>(offsetof(Mission, general.f))
+#define KV_MISSION(f) static_cast<uint32_t>(offsetof(Mission, f))
+#define KV_ITEM(f) static_cast<uint32_t>(offsetof(MissionItem, f))
+
+constexpr FieldWrite kAlways = FieldWrite::kAlways;
+constexpr FieldWrite kWhenSet = FieldWrite::kWhenSet;
+constexpr FieldWrite kNever = FieldWrite::kNever;
+
+// The default equipment is written primary, secondary, auxiliary, sidearm.
+constexpr FieldDef defaultEquipment() {
+  FieldDef f = numbers("default_equipment", KV_GENERAL(primary), 4, kAlways, "primary secondary auxiliary sidearm");
+  f.at[1] = KV_GENERAL(secondary);
+  f.at[2] = KV_GENERAL(auxiliary);
+  f.at[3] = KV_GENERAL(sidearm);
+  return f;
+}
+
+// ---- the tables, each in the order the writer writes ----
+
+constexpr FieldDef kGeneral[] = {
+    text("name", KV_GENERAL(name), kNameSize),
+    text("designer", KV_GENERAL(designer), kNameSize),
+    text("terrain", KV_GENERAL(terrain), kShortNameSize, FieldKind::kName),
+    text("cnv_file", KV_GENERAL(cnv_file), kShortNameSize, FieldKind::kName),
+    text("tt_file", KV_GENERAL(tt_file), kShortNameSize, FieldKind::kName),
+    number("terrain_color", KV_GENERAL(terrain_color), kAlways),
+    number("attrib", KV_GENERAL(attrib), kAlways),
+    number("visible_if", KV_GENERAL(visible_if), kAlways),
+    number("notvisible_if", KV_GENERAL(notvisible_if), kAlways),
+    number("arty", KV_GENERAL(arty), kAlways),
+    number("water_level", KV_GENERAL(water_level), kAlways),
+    number("fog_level", KV_GENERAL(fog_level), kAlways),
+    number("fog_color", KV_GENERAL(fog_color), kAlways),
+    number("weather_type", KV_GENERAL(weather_type), kAlways),
+    number("lowest_elev", KV_GENERAL(lowest_elev), kAlways),
+    counted("num_items", KV_MISSION(item_count), kMaxItems),
+    counted("num_events", KV_MISSION(event_count), kMaxEvents),
+    numbers("subgoals_win", KV_MISSION(subgoals_win), 4, kAlways, "", FieldRead::kAll, FieldKind::kBytes),
+    numbers("subgoals_lose", KV_MISSION(subgoals_lose), 4, kAlways, "", FieldRead::kAll, FieldKind::kBytes),
+    number("sunset", KV_GENERAL(sunset), kAlways),
+    defaultEquipment(),
+    numbers("wind", KV_GENERAL(wind_speed), 2, kAlways, "wind_speed wind_direction"),
+    numbers("wp_names_blue", KV_GENERAL(wp_names_blue), 8, kAlways, "", FieldRead::kOnlyGiven),
+    numbers("wp_names_red", KV_GENERAL(wp_names_red), 8, kAlways, "", FieldRead::kOnlyGiven),
+    // legacy values: kept, never written
+    numbers("loadout", KV_MISSION(loadout), 6, kNever),
+    number("time_limit", KV_MISSION(time_limit), kNever),
+    number("tank_loadout", KV_MISSION(tank_loadout), kNever),
+    ignored("mapkey_circle"),
+    ignored("mapkey_fcircle"),
+    ignored("mapkey_diamond"),
+    ignored("mapkey_cross"),
+    ignored("attribA"),
+    ignored("attribB"),
+    ignored("attribN"),
+    shown("hidden_layers", KV_GENERAL(hidden_layers)),
+    shown("default_layer", KV_GENERAL(default_layer)),
+};
+
+constexpr FieldDef kItem[] = {
+    number("id", KV_ITEM(id), kAlways),
+    number("type_id", KV_ITEM(type_id), kAlways),
+    numbers("position", KV_ITEM(x), 3, kAlways, "x y z"),
+    numbers("facing", KV_ITEM(heading), 2, kWhenSet, "heading pitch", FieldRead::kAllOrNone),
+    number("team", KV_ITEM(team), kWhenSet),
+    number("map_symbol", KV_ITEM(map_symbol), kWhenSet),
+    number("name_index", KV_ITEM(name_index), kWhenSet),
+    number("bmsi_attributes", KV_ITEM(bmsi_attributes), kWhenSet),
+    number("nolessthan", KV_ITEM(nolessthan), kWhenSet),
+    number("nomorethan", KV_ITEM(nomorethan), kWhenSet),
+    number("weapon_type", KV_ITEM(weapon_type), kWhenSet),
+    number("sweapon_type", KV_ITEM(sweapon_type), kWhenSet),
+    number("group_id", KV_ITEM(group_id), kWhenSet),
+    number("group_rel", KV_ITEM(group_rel), kWhenSet),
+    number("waypoint_id", KV_ITEM(waypoint_id), kWhenSet),
+    number("wpnumber", KV_ITEM(wpnumber), kWhenSet),
+    number("wpdistance", KV_ITEM(wpdistance), kWhenSet),
+    number("ttoolindex", KV_ITEM(ttoolindex), kWhenSet),
+    number("fov", KV_ITEM(fov), kWhenSet),
+    number("alert_state", KV_ITEM(alert_state), kWhenSet),
+    number("obliqueness", KV_ITEM(obliqueness), kWhenSet),
+    number("waccuracy2", KV_ITEM(waccuracy), kWhenSet, "waccuracy"),
+    number("perception2", KV_ITEM(perception), kWhenSet, "perception"),
+    number("perfectionist2", KV_ITEM(perfectionist), kWhenSet, "perfectionist"),
+    number("movetimer", KV_ITEM(movetimer), kWhenSet),
+    number("crouchtimer", KV_ITEM(crouchtimer), kWhenSet),
+    number("shoottimer", KV_ITEM(shoottimer), kWhenSet),
+    number("attention", KV_ITEM(attention), kWhenSet),
+    number("advancetimer", KV_ITEM(advancetimer), kWhenSet),
+    numbers("edistances", KV_ITEM(edistance_min), 2, kWhenSet, "edistance_min edistance_max"),
+    number("attributes", KV_ITEM(attributes), kWhenSet),
+    number("layer", KV_ITEM(layer), kWhenSet),
+    // read and kept, never written
+    row("name", FieldKind::kTypeByName, kNever, KV_ITEM(type_id), nullptr),
+    alias("alignment", KV_ITEM(team)),
+    alias("waccuracy", KV_ITEM(waccuracy), FieldKind::kReal100),
+    alias("perception", KV_ITEM(perception), FieldKind::kReal100),
+    alias("perfectionist", KV_ITEM(perfectionist), FieldKind::kReal100),
+    row("bumper", FieldKind::kChars4, kNever, KV_ITEM(bumper)),
+    number("camo_type", KV_ITEM(camo_type), kNever),
+    number("speed", KV_ITEM(speed), kNever),
+    number("ai", KV_ITEM(ai), kNever),
+    number("advance", KV_ITEM(advance), kNever),
+    number("formation", KV_ITEM(formation), kNever),
+    number("icon_value", KV_ITEM(icon_value), kNever),
+    number("ammo_50_cal", KV_ITEM(ammo_50_cal), kNever),
+    number("ammo_tow", KV_ITEM(ammo_tow), kNever),
+    number("ammo_stinger", KV_ITEM(ammo_stinger), kNever),
+    number("ammo_grenade", KV_ITEM(ammo_grenade), kNever),
+    number("delay", KV_ITEM(delay), kNever),
+    number("smoke_time", KV_ITEM(smoke_time), kNever),
+    row("name_override", FieldKind::kChars4, kNever, KV_ITEM(name_override)),
+    numbers("loadout", KV_ITEM(loadout), 5, kNever),
+    ignored("ai_name"),
+    ignored("value"),
+    // run time only
+    shown("class", KV_ITEM(item_class)),
+    shown("def_index", KV_ITEM(def_index)),
+};
+
+#define KV_AT(record, f) static_cast<uint32_t>(offsetof(record, f))
+
+constexpr FieldDef kWaypoint[] = {
+    text("description", KV_AT(WaypointPath, description), kPathDescriptionSize),
+    number("color", KV_AT(WaypointPath, color), kWhenSet),
+    number("attrib", KV_AT(WaypointPath, attrib), kWhenSet),
+    alias("noloop", KV_AT(WaypointPath, attrib)),  // the whole attrib, not one bit
+    ignored("speed"),
+};
+
+constexpr FieldDef kGroup[] = {
+    text("description", KV_AT(ItemGroup, description), kDescriptionSize),
+    number("attrib", KV_AT(ItemGroup, attrib), kWhenSet),
+    number("color", KV_AT(ItemGroup, color), kWhenSet),
+    number("commander", KV_AT(ItemGroup, commander), kWhenSet),
+};
+
+constexpr FieldDef kWavList[] = {
+    text("description", KV_AT(WavList, description), kDescriptionSize),
+    text("file_name", KV_AT(WavList, file_name), kWavFileNameSize),
+};
+
+constexpr FieldDef kLayer[] = {
+    text("description", 0, kLayerNameSize),
+};
+
+constexpr FieldDef kAreaTrigger[] = {
+    text("description", KV_AT(AreaTrigger, description), kDescriptionSize),
+    number("color", KV_AT(AreaTrigger, color), kWhenSet),
+    number("attrib", KV_AT(AreaTrigger, attrib), kWhenSet),
+};
+
+constexpr FieldDef kEvent[] = {
+    text("name", KV_AT(MissionEvent, name), kEventNameSize),
+    number("attrib", KV_AT(MissionEvent, attrib), kWhenSet),
+    number("reset_value", KV_AT(MissionEvent, reset_value), kWhenSet),
+    number("delay_value", KV_AT(MissionEvent, delay_value), kWhenSet),
+};
+
+#undef KV_GENERAL
+#undef KV_MISSION
+#undef KV_ITEM
+#undef KV_AT
+
+template <size_t N>
+constexpr FieldTable tableOf(const FieldDef (&rows)[N]) {
+  return FieldTable{rows, N};
+}
+
+// ---- values in a record ----
+
+int32_t intAt(const void* record, uint32_t at) {
+  int32_t v;
+  std::memcpy(&v, static_cast<const char*>(record) + at, sizeof v);
+  return v;
+}
+
+void setInt(void* record, uint32_t at, int32_t v) { std::memcpy(static_cast<char*>(record) + at, &v, sizeof v); }
+
+int32_t valueAt(const FieldDef& f, const void* record, int i) {
+  if (f.kind == FieldKind::kBytes) return static_cast<const int8_t*>(record)[f.at[i]];
+  return intAt(record, f.at[i]);
+}
+
+const char* textAt(const FieldDef& f, const void* record) { return static_cast<const char*>(record) + f.at[0]; }
+
+int readNumbers(const FieldDef& f, void* record, const TokenLine& tl) {
+  const int given = tl.count - 1;  // the words after the keyword
+  if (f.read == FieldRead::kAllOrNone && given < f.count) return kParseOk;
+  for (int i = 0; i < f.count; ++i) {
+    if (f.read == FieldRead::kOnlyGiven && i >= given) break;
+    const int32_t v = tok_Int(tok_Word(tl, i + 1));
+    if (f.limit && (v < 0 || v > f.limit)) return kParseBadLine;
+    if (f.kind == FieldKind::kBytes)
+      static_cast<int8_t*>(record)[f.at[i]] = static_cast<int8_t>(v);
+    else
+      setInt(record, f.at[i], v);
+  }
+  return kParseOk;
+}
+
+bool isSeparator(char c) { return c == ' ' || c == '\t' || c == ','; }
+
+// The text as written: up to a line break (which the reader would take for
+// the line's end) and no longer than the room the line leaves.
+std::string writtenText(const FieldDef& f, const void* record, size_t room) {
+  const char* s = textAt(f, record);
+  size_t n = strnlen(s, f.size);
+  const void* lf = std::memchr(s, '\n', n);
+  if (lf) n = static_cast<size_t>(static_cast<const char*>(lf) - s);
+  return std::string(s, n < room ? n : room);
+}
+
+std::string textLine(const FieldDef& f, const void* record) {
+  const std::string prefix = std::string("  ") + f.keyword + " ";
+  const size_t room = kMaxWrittenLine - prefix.size() - 2;  // two quotes
+  const std::string t = writtenText(f, record, room);
+  bool quote = f.kind == FieldKind::kText;
+  for (char c : t) quote = quote || isSeparator(c);
+  return quote ? prefix + "\"" + t + "\"" : prefix + t;
+}
+
+}  // namespace
+
+const FieldTable& fields_Table(FieldRecord record) {
+  static constexpr FieldTable kTables[] = {
+      tableOf(kGeneral), tableOf(kItem),         tableOf(kWaypoint), tableOf(kGroup),
+      tableOf(kWavList), tableOf(kLayer), tableOf(kAreaTrigger), tableOf(kEvent),
+  };
+  return kTables[static_cast<int>(record)];
+}
+
+namespace {
+
+// The rows of a table by their keyword's length and first letter (ASCII case
+// folded), in table order: a keyword is compared with one or two rows rather
+// than with every row above it.
+class KeywordIndex {
+ public:
+  explicit KeywordIndex(const FieldTable& table) : rows_(table.rows) {
+    for (size_t i = 0; i < table.count; ++i) {
+      const char* k = table.rows[i].keyword;
+      if (k) buckets_[bucket(k, std::strlen(k))].push_back(static_cast<uint16_t>(i));
+    }
+  }
+  const FieldDef* rows() const { return rows_; }
+  const FieldDef* find(const char* keyword) const {
+    for (uint16_t i : buckets_[bucket(keyword, std::strlen(keyword))])
+      if (str_EqualNoCase(keyword, rows_[i].keyword)) return &rows_[i];
+    return nullptr;
+  }
+
+ private:
+  static size_t bucket(const char* k, size_t length) {
+    const unsigned char first = static_cast<unsigned char>(k[0]);
+    const unsigned folded = first >= 'A' && first <= 'Z' ? first + 32u : first;
+    return (length * 31u + folded) % kBuckets;
+  }
+  static constexpr size_t kBuckets = 127;
+  const FieldDef* rows_;
+  std::vector<uint16_t> buckets_[kBuckets];
+};
+
+const KeywordIndex* indexOf(const FieldTable& table) {
+  static const std::vector<KeywordIndex> indexes = [] {
+    std::vector<KeywordIndex> all;
+    for (FieldRecord r : {FieldRecord::kGeneral, FieldRecord::kItem, FieldRecord::kWaypoint, FieldRecord::kGroup,
+                          FieldRecord::kWavList, FieldRecord::kLayer, FieldRecord::kAreaTrigger, FieldRecord::kEvent})
+      all.emplace_back(fields_Table(r));
+    return all;
+  }();
+  for (const KeywordIndex& index : indexes)
+    if (index.rows() == table.rows) return &index;
+  return nullptr;
+}
+
+}  // namespace
+
+const FieldDef* fields_Find(const FieldTable& table, const char* keyword) {
+  if (!keyword) return nullptr;
+  if (const KeywordIndex* index = indexOf(table)) return index->find(keyword);
+  for (const FieldDef& f : table)  // a table of its own
+    if (f.keyword && str_EqualNoCase(keyword, f.keyword)) return &f;
+  return nullptr;
+}
+
+int fields_Read(const FieldDef& f, void* record, const TokenLine& tl) {
+  const char* word = tok_Word(tl, 1);
+  char* base = static_cast<char*>(record);
+  switch (f.kind) {
+    case FieldKind::kInts:
+    case FieldKind::kBytes: return readNumbers(f, record, tl);
+    case FieldKind::kText:
+    case FieldKind::kName: str_Copy(base + f.at[0], f.size, word); break;
+    case FieldKind::kReal100: setInt(record, f.at[0], tok_RealScaled(word, 100.0)); break;
+    case FieldKind::kChars4:
+      std::memset(base + f.at[0], 0, 4);
+      for (int i = 0; i < 4 && word[i]; ++i) base[f.at[0] + static_cast<uint32_t>(i)] = word[i];
+      break;
+    case FieldKind::kTypeByName:
+      if (intAt(record, f.at[0]) == 0) {
+        // a name without a definition gives the first definition's number
+        const ItemDef* def = items_Get(items_FindByName(word));
+        if (def) setInt(record, f.at[0], def->item_number);
+      }
+      break;
+    case FieldKind::kIgnored: break;
+  }
+  return kParseOk;
+}
+
+int fields_ReadLine(const FieldTable& table, void* record, const TokenLine& tl) {
+  const FieldDef* f = fields_Find(table, tok_Word(tl, 0));
+  return f ? fields_Read(*f, record, tl) : kParseBadLine;
+}
+
+bool fields_Line(const FieldDef& f, const void* record, std::string& line) {
+  if (!f.keyword || f.write == FieldWrite::kNever) return false;
+  switch (f.kind) {
+    case FieldKind::kText:
+    case FieldKind::kName: line = textLine(f, record); return true;
+    case FieldKind::kInts:
+    case FieldKind::kBytes: {
+      bool set = false;
+      line.assign("  ");
+      line.append(f.keyword);
+      for (int i = 0; i < f.count; ++i) {
+        const int32_t v = valueAt(f, record, i);
+        set = set || v != 0;
+        char digits[16];
+        digits[0] = ' ';
+        const std::to_chars_result r = std::to_chars(digits + 1, digits + sizeof digits, v);
+        line.append(digits, static_cast<size_t>(r.ptr - digits));
+      }
+      return set || f.write == FieldWrite::kAlways;
+    }
+    default: return false;
+  }
+}
+
+void fields_Lines(const FieldTable& table, const void* record, std::string& out) {
+  std::string line;
+  line.reserve(64);
+  for (const FieldDef& f : table) {
+    if (!fields_Line(f, record, line)) continue;
+    out += line;
+    out += '\n';
+  }
+}
+
+void fields_Show(const FieldTable& table, const void* record, FieldSink& sink) {
+  for (const FieldDef& f : table) {
+    if (!f.show || f.kind == FieldKind::kIgnored || f.kind == FieldKind::kTypeByName) continue;
+    std::string names[kMaxFieldValues];
+    int named = 0;
+    for (const char* p = f.show; *p && named < kMaxFieldValues;) {
+      const char* end = std::strchr(p, ' ');
+      const size_t n = end ? static_cast<size_t>(end - p) : std::strlen(p);
+      names[named++].assign(p, n);
+      p += end ? n + 1 : n;
+    }
+    if (named == 0) names[named++] = f.keyword;
+    switch (f.kind) {
+      case FieldKind::kText:
+      case FieldKind::kName: sink.text(names[0].c_str(), textAt(f, record), f.size); break;
+      case FieldKind::kChars4: sink.text(names[0].c_str(), textAt(f, record), 4); break;
+      default: {
+        int32_t values[kMaxFieldValues];
+        for (int i = 0; i < f.count; ++i) values[i] = valueAt(f, record, i);
+        if (f.count == 1) {
+          sink.number(names[0].c_str(), values[0]);
+        } else if (named == 1) {
+          sink.array(names[0].c_str(), values, f.count);
+        } else {
+          for (int i = 0; i < f.count && i < named; ++i) sink.number(names[i].c_str(), values[i]);
+        }
+      }
+    }
+  }
+}

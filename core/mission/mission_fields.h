@@ -1,0 +1,103 @@
+// One field table per record of the mission text file: each row is one
+// keyword of a block (or one value that only a dump shows), where its values
+// live in the record, how the reader takes them and when the writer writes
+// them. The reader, the writer and kvtool's dump all walk these tables, so a
+// field is listed once.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "core/data/tokenizer.h"
+
+enum class FieldKind : uint8_t {
+  kInts,        // count 32-bit numbers
+  kBytes,       // count 8-bit numbers (the sub-goals)
+  kText,        // one word into a text buffer of size bytes, written in quotes
+  kName,        // a terrain or file name: written bare unless it holds a blank, tab or comma
+  kReal100,     // a real number stored × 100, truncated toward zero (read only)
+  kChars4,      // four characters, zero-filled, not terminated (read only)
+  kTypeByName,  // an item's type_id from the name of its definition, while type_id is 0
+  kIgnored,     // accepted and ignored
+};
+
+enum class FieldWrite : uint8_t {
+  kNever,    // read (or shown) but never written
+  kAlways,
+  kWhenSet,  // written when any of its values is not 0
+};
+
+enum class FieldRead : uint8_t {
+  kAll,         // missing words read as 0
+  kOnlyGiven,   // only the values the line has are set
+  kAllOrNone,   // a line with fewer values than the row has is ignored
+};
+
+constexpr int kMaxFieldValues = 8;
+
+struct FieldDef {
+  const char* keyword;  // in the text file; null for a value that only a dump shows
+  FieldKind kind;
+  FieldWrite write;
+  FieldRead read;
+  uint8_t count;                   // values of a number row; 1 otherwise
+  int32_t limit;                   // a number outside 0..limit makes the line bad; 0: any number
+  uint32_t size;                   // capacity of a text buffer
+  uint32_t at[kMaxFieldValues];    // offsets of the values from the start of the record
+  const char* show;                // the dump's names (below); null: not shown
+};
+
+// The dump's names of a row: none ("") means the keyword; one name for a row
+// of several values shows them as an array; otherwise one name per value,
+// separated by blanks.
+
+struct FieldTable {
+  const FieldDef* rows;
+  size_t count;
+  const FieldDef* begin() const { return rows; }
+  const FieldDef* end() const { return rows + count; }
+};
+
+// The records and what a row's offsets count from.
+enum class FieldRecord {
+  kGeneral,      // the Mission: the block also sets the item and event counts,
+                 // the sub-goals and the legacy values
+  kItem,         // MissionItem
+  kWaypoint,     // WaypointPath
+  kGroup,        // ItemGroup
+  kWavList,      // WavList
+  kLayer,        // the layer's name buffer
+  kAreaTrigger,  // AreaTrigger
+  kEvent,        // MissionEvent: its own lines, not the trigger and action rows
+};
+const FieldTable& fields_Table(FieldRecord record);
+
+// The row of a keyword (ASCII case-insensitive), or null.
+const FieldDef* fields_Find(const FieldTable& table, const char* keyword);
+// Sets the record from a line whose first word is the row's keyword:
+// kParseOk, or kParseBadLine for a number outside the row's limit.
+int fields_Read(const FieldDef& row, void* record, const TokenLine& line);
+// A line of a keyword not in the table is bad.
+int fields_ReadLine(const FieldTable& table, void* record, const TokenLine& line);
+
+// The longest line the writer writes: the reader delivers longer lines in
+// pieces (and a line of 699 characters ends in a piece of its own).
+constexpr size_t kMaxWrittenLine = 698;
+// The row's line as the writer writes it ("  keyword values", without line
+// end), or false when the row is not written for this record. Texts are cut
+// at a line break and to what fits into kMaxWrittenLine.
+bool fields_Line(const FieldDef& row, const void* record, std::string& line);
+// Every line of the table for this record, each ended with "\n".
+void fields_Lines(const FieldTable& table, const void* record, std::string& out);
+
+// What a dump shows of a record, row by row in table order.
+class FieldSink {
+ public:
+  virtual ~FieldSink() = default;
+  virtual void number(const char* name, int32_t value) = 0;
+  virtual void array(const char* name, const int32_t* values, int count) = 0;
+  // a text of at most size bytes, not necessarily terminated
+  virtual void text(const char* name, const char* text, size_t size) = 0;
+};
+void fields_Show(const FieldTable& table, const void* record, FieldSink& sink);

@@ -1,0 +1,71 @@
+// The mission check: every problem a designer would otherwise meet only in
+// the game, each with a code, a severity and the one record it concerns. What
+// the check needs from the game data (definitions, the terrain, the equipment
+// tables, what an event row's variables name) comes in through LintData, so
+// the check itself reads no file. It walks the mission once: linear in its size.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/mission/mission.h"
+
+// What a problem concerns: exactly one of these.
+enum class LintSubject : uint8_t {
+  kItem,   // index in the item table
+  kPath,   // waypoint path number
+  kEvent,  // event index
+  kField,  // a general-information keyword of the text file
+  kGroup,  // the export's class group: "items", "decorations", "markers", "people"
+};
+
+struct LintProblem {
+  const char* code;     // "unknown-type", "duplicate-id", ...
+  bool error;           // false: a warning
+  LintSubject subject;
+  int32_t number;       // the item index, path number or event index
+  std::string name;     // the field keyword or class group name
+  std::string message;
+};
+
+// What an event row's variable slot names.
+enum class LintRef : uint8_t { kNone, kGroup, kPath, kAreaTrigger, kEvent, kWavList };
+struct LintRowRefs {
+  LintRef slot[4] = {};  // the row's fields 4 to 7
+};
+
+enum class LintPresence : uint8_t { kUnknown, kPresent, kMissing };
+
+// Equipment slots in the order of the default_equipment line.
+enum LintEquipment { kLintPrimary, kLintSecondary, kLintAuxiliary, kLintSidearm, kLintEquipmentSlots };
+
+struct LintData {
+  // Item types are checked against the loaded definitions (items_Get).
+  bool definitions = false;
+  LintPresence terrain = LintPresence::kUnknown;
+  bool colour_map_black = false;                        // the terrain's colour map loads as black
+  const std::vector<int32_t>* equipment[kLintEquipmentSlots] = {};  // null: not checked
+  LintRowRefs (*trigger_refs)(const EventTrigger&) = nullptr;
+  LintRowRefs (*action_refs)(const EventAction&) = nullptr;
+};
+
+// Positions outside this square around the origin (1/256 m) leave the mission's map.
+constexpr int32_t kLintSquare = 262144;
+
+// The problems in the order kvtool prints them: the general information, the
+// items in table order, the waypoint paths, the events, the class groups.
+std::vector<LintProblem> lint_Check(const Mission& m, const LintData& data);
+
+// "item 12 (id 3011)", "path 4", "event 2", "terrain", "class group people".
+std::string lint_SubjectText(const Mission& m, const LintProblem& p);
+// The line kvtool prints without its file name: "item 12 (id 3011): unknown-type: ...".
+std::string lint_Line(const Mission& m, const LintProblem& p);
+// The JSON key of the subject: "item", "path", "event", "field", "group".
+const char* lint_SubjectKey(LintSubject s);
+
+// The export's class group of an item class: "items", "decorations", "markers" or "people".
+const char* lint_ClassGroupName(int32_t item_class);
+
+// Whether a problem counts against the mission: any error, or any problem when strict.
+bool lint_Fails(const std::vector<LintProblem>& problems, bool strict);

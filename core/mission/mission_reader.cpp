@@ -1,0 +1,243 @@
+#include "core/mission/mission_reader.h"
+
+#include <cstring>
+#include <vector>
+
+#include "core/data/tokenizer.h"
+#include "core/mission/mission_fields.h"
+
+namespace {
+
+enum class Block {
+  kNone,
+  kGeneral,
+  kItem,
+  kWaypoint,
+  kEvent,
+  kTriggerRows,
+  kActionRows,
+  kGroup,
+  kWavList,
+  kLayer,
+  kWind,
+  kAreaTrig,
+  kBriefing,
+};
+
+struct BlockName {
+  const char* name;
+  Block block;
+  int limit;  // record numbers 0..limit-1; 0 = no number
+};
+
+const BlockName kBlocks[] = {
+    {"general_information", Block::kGeneral, 0},
+    {"item", Block::kItem, kMaxItems},
+    {"waypoint", Block::kWaypoint, kMaxPaths},
+    {"event", Block::kEvent, kMaxEvents},
+    {"group", Block::kGroup, kMaxGroups},
+    {"wav_list", Block::kWavList, kMaxWavLists},
+    {"layer", Block::kLayer, kMaxLayers},
+    {"areatrig", Block::kAreaTrig, kMaxAreaTriggers},
+    {"wind", Block::kWind, 0},
+    {"briefing", Block::kBriefing, 0},
+};
+
+bool is(const char* word, const char* keyword) { return str_EqualNoCase(word, keyword); }
+
+class MissionHandler {
+ public:
+  explicit MissionHandler(Mission& m) : m_(m) {}
+
+  int line(const TokenLine* tl, int number) {
+    if (!tl) return block_ == Block::kNone ? kParseOk : kParseOpenBlock;
+    const char* kw = tok_Word(*tl, 0);
+    switch (block_) {
+      case Block::kNone:
+        begin_line_ = number;
+        return beginBlock(*tl);
+      case Block::kBriefing:
+        if (is(kw, "endbriefing")) return endBriefing();
+        appendBriefing(tok_Word(*tl, 1));
+        return kParseOk;
+      case Block::kTriggerRows:
+      case Block::kActionRows:
+        if (is(kw, "end")) {
+          block_ = Block::kEvent;
+          return kParseOk;
+        }
+        return eventRow(*tl);
+      default:
+        if (is(kw, "end")) {
+          block_ = Block::kNone;
+          return kParseOk;
+        }
+        return blockLine(*tl);
+    }
+  }
+
+ private:
+  int beginBlock(const TokenLine& tl) {
+    if (!is(tok_Word(tl, 0), "begin")) return kParseBadLine;
+    const char* name = tok_Word(tl, 1);
+    for (const BlockName& b : kBlocks) {
+      if (!is(name, b.name)) continue;
+      const int32_t n = tok_Int(tok_Word(tl, 2));
+      if (b.limit && (n < 0 || n >= b.limit)) return kParseBadLine;
+      number_ = n;
+      block_ = b.block;
+      if (b.block == Block::kItem) item_blocks_[static_cast<size_t>(n)] = true;
+      if (b.block == Block::kEvent) event_blocks_[static_cast<size_t>(n)] = true;
+      if (b.block == Block::kWind) startWindZone(n);
+      return kParseOk;
+    }
+    return kParseBadLine;
+  }
+
+  void startWindZone(int32_t n) {
+    // zone 1 starts a new list; any other number follows the zone read last
+    if (n == 1) m_.wind_zones.clear();
+    m_.wind_zones.emplace_back();
+  }
+
+  int blockLine(const TokenLine& tl) {
+    auto read = [&](FieldRecord r, void* record) { return fields_ReadLine(fields_Table(r), record, tl); };
+    switch (block_) {
+      case Block::kGeneral: return read(FieldRecord::kGeneral, &m_);
+      case Block::kItem: return read(FieldRecord::kItem, &m_.items[number_]);
+      case Block::kWaypoint: return read(FieldRecord::kWaypoint, &m_.paths[number_]);
+      case Block::kEvent: return eventLine(tl);
+      case Block::kGroup: return read(FieldRecord::kGroup, &m_.groups[number_]);
+      case Block::kWavList: return read(FieldRecord::kWavList, &m_.wav_lists[number_]);
+      case Block::kLayer: return read(FieldRecord::kLayer, m_.layers[number_]);
+      case Block::kAreaTrig: return read(FieldRecord::kAreaTrigger, &m_.area_triggers[number_]);
+      case Block::kWind: return windLine(tl);
+      default: return kParseBadLine;
+    }
+  }
+
+  int windLine(const TokenLine& tl) {
+    if (m_.wind_zones.empty()) return kParseOk;
+    WindZone& z = m_.wind_zones.back();  // the zone this block started
+    const char* kw = tok_Word(tl, 0);
+    const int32_t v = tok_Int(tok_Word(tl, 1));
+    if (is(kw, "name")) str_Copy(z.name, tok_Word(tl, 1));
+    else if (is(kw, "start")) z.start = v;
+    else if (is(kw, "stop")) z.stop = v;
+    else if (is(kw, "heading")) z.heading = static_cast<int16_t>(v);
+    else if (is(kw, "speed")) z.speed = static_cast<int16_t>(v);
+    return kParseOk;  // other keywords of a wind block are ignored
+  }
+
+  int eventLine(const TokenLine& tl) {
+    MissionEvent& e = m_.events[number_];
+    const char* kw = tok_Word(tl, 0);
+    if (is(kw, "begin")) {
+      const char* which = tok_Word(tl, 1);
+      const int32_t count = tok_Int(tok_Word(tl, 2));
+      if (count < 0 || count > kMaxEventRows) return kParseBadLine;
+      if (is(which, "triggers")) {
+        e.trigger_count = count;
+        block_ = Block::kTriggerRows;
+      } else if (is(which, "actions")) {
+        e.action_count = count;
+        block_ = Block::kActionRows;
+      } else {
+        return kParseBadLine;
+      }
+      row_ = 0;
+      return kParseOk;
+    }
+    return fields_ReadLine(fields_Table(FieldRecord::kEvent), &e, tl);
+  }
+
+  int eventRow(const TokenLine& tl) {
+    if (row_ >= kMaxEventRows) return kParseBadLine;
+    MissionEvent& e = m_.events[number_];
+    auto w = [&](int i) { return tok_Int(tok_Word(tl, i)); };
+    if (block_ == Block::kTriggerRows) {
+      int32_t* f = e.triggers[row_].f;
+      for (int i = 0; i < 7; ++i) f[i] = w(i);
+      if (tl.count >= 8) f[7] = w(7);
+    } else {
+      // rows are written as fields 1, 2, 4, 5, 6, 7, 3, 8
+      int32_t* f = e.actions[row_].f;
+      f[0] = w(0);
+      f[1] = w(1);
+      f[3] = w(2);
+      f[4] = w(3);
+      f[5] = w(4);
+      f[6] = w(5);
+      if (tl.count >= 7) {
+        f[2] = w(6);
+        f[7] = w(7);
+      }
+    }
+    ++row_;
+    return kParseOk;
+  }
+
+  void appendBriefing(const char* text) {
+    const size_t have = std::strlen(m_.briefing);
+    str_Copy(m_.briefing + have, kBriefingSize - have, text);
+  }
+
+  int endBriefing() {
+    for (char* p = m_.briefing; *p; ++p)
+      if (*p == '|') *p = '\n';
+    block_ = Block::kNone;
+    return kParseOk;
+  }
+
+ public:
+  // The line of the last block begun, and the counted records with no block of their own.
+  int beginLine() const { return begin_line_; }
+  int missingBlocks(int32_t count, const std::vector<bool>& seen) const {
+    int n = 0;
+    for (int32_t i = 0; i < count && i < static_cast<int32_t>(seen.size()); ++i)
+      if (!seen[static_cast<size_t>(i)]) ++n;
+    return n;
+  }
+  const std::vector<bool>& itemBlocks() const { return item_blocks_; }
+  const std::vector<bool>& eventBlocks() const { return event_blocks_; }
+
+ private:
+  Mission& m_;
+  Block block_ = Block::kNone;
+  int begin_line_ = 0;
+  std::vector<bool> item_blocks_ = std::vector<bool>(kMaxItems, false);
+  std::vector<bool> event_blocks_ = std::vector<bool>(kMaxEvents, false);
+  int32_t number_ = 0;
+  int row_ = 0;
+};
+
+}  // namespace
+
+namespace {
+template <typename Parse>
+int load(Mission& m, ParseStatus* status, MissionReadNotes* notes, Parse parse) {
+  mission_Clear(m);
+  MissionHandler handler(m);
+  const ParseStatus read = parse([&](const TokenLine* tl, int n) { return handler.line(tl, n); });
+  if (status) *status = read;
+  if (notes) {
+    *notes = MissionReadNotes();
+    if (read.code == kParseOpenBlock) notes->open_block_line = handler.beginLine();
+  }
+  if (!read.ok()) return read.code;
+  if (notes) {
+    notes->items_without_block = handler.missingBlocks(m.item_count, handler.itemBlocks());
+    notes->events_without_block = handler.missingBlocks(m.event_count, handler.eventBlocks());
+  }
+  mission_FixUpAfterLoad(m);
+  return kParseOk;
+}
+}  // namespace
+
+int mission_LoadTextEx(Mission& m, const char* path, ParseStatus* status, MissionReadNotes* notes) {
+  return load(m, status, notes, [&](const LineHandler& h) { return ParseTextFile(path, h); });
+}
+
+int mission_ReadText(Mission& m, const char* data, size_t size, ParseStatus* status, MissionReadNotes* notes) {
+  return load(m, status, notes, [&](const LineHandler& h) { return ParseTextBuffer(data, size, h); });
+}

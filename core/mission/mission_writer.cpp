@@ -1,0 +1,238 @@
+#include "core/mission/mission_writer.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "core/data/file_layer.h"
+#include "core/mission/mission_fields.h"
+#include "core/mission/mission_lists.h"
+#include "core/mission/mission_ops.h"
+
+namespace {
+
+class TextOut {
+ public:
+  TextOut() = default;
+  // The text goes to the file a block at a time instead of being held whole.
+  explicit TextOut(ReplacingFile* sink) : sink_(sink) {}
+  // Appends one formatted line piece; "\n" becomes CR LF as in a text-mode file.
+#if defined(__GNUC__)
+  __attribute__((format(printf, 2, 3)))
+#endif
+  void
+  put(const char* format, ...) {
+    char buffer[512];
+    va_list ap;
+    va_start(ap, format);
+    va_list copy;
+    va_copy(copy, ap);
+    const int n = std::vsnprintf(buffer, sizeof buffer, format, copy);
+    va_end(copy);
+    if (n > 0 && static_cast<size_t>(n) < sizeof buffer) {
+      append(buffer, static_cast<size_t>(n));
+    } else if (n > 0) {  // longer than the buffer: formatted again at its size
+      std::string piece(static_cast<size_t>(n), '\0');
+      std::vsnprintf(&piece[0], piece.size() + 1, format, ap);
+      append(piece.data(), piece.size());
+    }
+    va_end(ap);
+  }
+  // Appends text as it stands, "\n" becoming CR LF.
+  void lines(const std::string& text) { append(text.data(), text.size()); }
+  void reserve(size_t n) { text_.reserve(n); }
+  void flush() {
+    if (!sink_) return;
+    sink_->write(text_.data(), text_.size());
+    text_.clear();
+  }
+  std::string& scratch() { return scratch_; }  // a record's lines, reused from block to block
+  std::string& text() { return text_; }
+
+ private:
+  void append(const char* p, size_t n) {
+    while (n > 0) {
+      const void* lf = std::memchr(p, '\n', n);
+      const size_t run = lf ? static_cast<size_t>(static_cast<const char*>(lf) - p) : n;
+      text_.append(p, run);
+      if (!lf) break;
+      text_.append("\r\n", 2);
+      p += run + 1;
+      n -= run + 1;
+    }
+    if (sink_ && text_.size() >= kBlock) flush();
+  }
+  static constexpr size_t kBlock = 65536;
+  ReplacingFile* sink_ = nullptr;
+  std::string text_;
+  std::string scratch_;
+};
+
+// "begin NAME [NUMBER]", the record's lines from its field table, "end NAME".
+void writeBlock(TextOut& o, const char* name, int number, FieldRecord kind, const void* record) {
+  if (number < 0) o.put("begin %s\n", name);
+  else o.put("begin %s %i\n", name, number);
+  std::string& text = o.scratch();
+  text.clear();
+  fields_Lines(fields_Table(kind), record, text);
+  o.lines(text);
+  o.put("end %s\n\n", name);
+}
+
+void writeGeneral(TextOut& o, const Mission& m) {
+  writeBlock(o, "general_information", -1, FieldRecord::kGeneral, &m);
+}
+
+void writeBriefing(TextOut& o, const Mission& m) {
+  const size_t len = strnlen(m.briefing, kBriefingSize);
+  if (len == 0) return;
+  o.put("begin briefing\n\n");
+  for (size_t at = 0; at < len; at += 100) {
+    std::string piece(m.briefing + at, std::min<size_t>(100, len - at));
+    for (char& c : piece)
+      if (c == '\n') c = '|';
+    o.put("  brief \"%.100s\"\n", piece.c_str());
+  }
+  o.put("endbriefing\n\n");
+}
+
+void writeAreaTriggers(TextOut& o, Mission& m) {
+  mission_ComputeAreaTriggerExtents(m);
+  for (int a = 1; a < kMaxAreaTriggers; ++a) {
+    const AreaTrigger& t = m.area_triggers[a];
+    if (t.number == 0 && !t.description[0]) continue;
+    writeBlock(o, "areatrig", a, FieldRecord::kAreaTrigger, &t);
+  }
+}
+
+void writeWaypoints(TextOut& o, Mission& m) {
+  mission_RebuildWaypointPaths(m);
+  for (int p = 1; p < kMaxPaths; ++p) {
+    const WaypointPath& w = m.paths[p];
+    if (w.member_count == 0 && !w.description[0]) continue;
+    writeBlock(o, "waypoint", p, FieldRecord::kWaypoint, &w);
+  }
+}
+
+void writeGroups(TextOut& o, Mission& m) {
+  mission_CountGroupMembers(m);
+  for (int g = 1; g < kMaxGroups; ++g) {
+    const ItemGroup& gr = m.groups[g];
+    // groups 1 and 2 always: left out, they would read back with the default
+    // player names instead of the text they have
+    if (g > 2 && gr.member_count == 0 && !gr.description[0]) continue;
+    writeBlock(o, "group", g, FieldRecord::kGroup, &gr);
+  }
+}
+
+void writeWavLists(TextOut& o, const Mission& m) {
+  for (int w = 1; w < kMaxWavLists; ++w) {  // list 0 is never written
+    const WavList& wl = m.wav_lists[w];
+    if (!wl.file_name[0] && !wl.description[0]) continue;
+    writeBlock(o, "wav_list", w, FieldRecord::kWavList, &wl);
+  }
+}
+
+void writeLayers(TextOut& o, const Mission& m) {
+  for (int l = 0; l < kMaxLayers; ++l) {
+    if (!m.layers[l][0]) continue;
+    writeBlock(o, "layer", l, FieldRecord::kLayer, m.layers[l]);
+  }
+}
+
+void writeEventRows(TextOut& o, const MissionEvent& ev) {
+  if (ev.trigger_count) {
+    o.put("  begin triggers %i\n", ev.trigger_count);
+    for (int t = 0; t < ev.trigger_count && t < kMaxEventRows; ++t) {
+      const int32_t* f = ev.triggers[t].f;
+      o.put("    %i %i %i %i %i %i %i %i\n", f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7]);
+    }
+    o.put("  end triggers\n");
+  }
+  if (ev.action_count) {
+    o.put("  begin actions %i\n", ev.action_count);
+    for (int a = 0; a < ev.action_count && a < kMaxEventRows; ++a) {
+      const int32_t* f = ev.actions[a].f;
+      // the reader's order: fields 1, 2, 4, 5, 6, 7, 3, 8
+      o.put("    %i %i %i %i %i %i %i %i\n", f[0], f[1], f[3], f[4], f[5], f[6], f[2], f[7]);
+    }
+    o.put("  end actions\n");
+  }
+}
+
+// The wind zones follow the layers as blocks numbered from 1; the reader
+// starts a new list at zone 1 and appends every other number in file order.
+void writeWindZones(TextOut& o, const Mission& m) {
+  int number = 1;
+  for (const WindZone& z : m.wind_zones) {
+    o.put("begin wind %i\n", number++);
+    o.put("  name \"%.*s\"\n", static_cast<int>(strnlen(z.name, sizeof z.name)), z.name);
+    o.put("  start %i\n", z.start);
+    o.put("  stop %i\n", z.stop);
+    o.put("  heading %i\n", z.heading);
+    o.put("  speed %i\n", z.speed);
+    o.put("end wind\n\n");
+  }
+}
+
+void writeEvents(TextOut& o, const Mission& m) {
+  std::string text;
+  for (int e = 0; e < m.event_count && e < kMaxEvents; ++e) {
+    const MissionEvent& ev = m.events[e];
+    o.put("begin event %i\n", e);
+    text.clear();
+    fields_Lines(fields_Table(FieldRecord::kEvent), &ev, text);
+    o.lines(text);
+    writeEventRows(o, ev);
+    o.put("end event\n\n");
+  }
+}
+
+void writeItems(TextOut& o, const Mission& m) {
+  for (int i = 0; i < m.item_count && i < kMaxItems; ++i)
+    writeBlock(o, "item", i, FieldRecord::kItem, &m.items[i]);
+}
+
+}  // namespace
+
+namespace {
+void format(TextOut& o, Mission& m, const std::tm& t) {
+  // the minute is padded with a blank, not a zero
+  o.put("// mission metafile, saved on %i/%i/%i, %i:%2i\n", t.tm_mon + 1, t.tm_mday,
+        t.tm_year + 1900, t.tm_hour, t.tm_min);
+  o.put("\n\n");
+  writeGeneral(o, m);
+  writeBriefing(o, m);
+  writeAreaTriggers(o, m);
+  writeWaypoints(o, m);
+  writeGroups(o, m);
+  writeWavLists(o, m);
+  writeLayers(o, m);
+  writeWindZones(o, m);
+  writeEvents(o, m);
+  writeItems(o, m);
+}
+}  // namespace
+
+std::string mission_FormatText(Mission& m, const std::tm& t) {
+  TextOut o;
+  o.reserve(65536 + static_cast<size_t>(m.item_count > 0 ? m.item_count : 0) * 512);
+  format(o, m, t);
+  return std::move(o.text());
+}
+
+bool mission_WriteTextAt(Mission& m, const char* path, const std::tm& local_time) {
+  // written as it is formatted; the derived data are rebuilt even when the
+  // file cannot be created
+  ReplacingFile file;
+  const bool opened = file.open(path);
+  TextOut o(opened ? &file : nullptr);
+  format(o, m, local_time);
+  if (!opened) return false;
+  o.flush();
+  return file.commit();
+}
+
+bool mission_WriteText(Mission& m, const char* path) {
+  return mission_WriteTextAt(m, path, mission_LocalTimeNow());
+}
