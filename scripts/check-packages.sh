@@ -33,8 +33,8 @@ cleanup() {
 trap cleanup EXIT
 
 # ---- checksums: both packages, by their bare names, and nothing else
-check "SHA256SUMS lists both packages" bash -c \
-  "test \"\$(awk '{print \$2}' '$dist/SHA256SUMS' | sort | tr '\n' ' ')\" = '$win_name.zip $linux_name.tar.gz '"
+check "SHA256SUMS lists both packages and nothing else" test \
+  "$(awk '{print $2}' "$dist/SHA256SUMS" | sort | tr '\n' ' ')" = "$linux_name.tar.gz $win_name.zip "
 check "SHA256SUMS matches both packages" bash -c "cd '$dist' && sha256sum --quiet --strict -c SHA256SUMS"
 
 check "the Windows zip unpacks" unzip -q "$dist/$win_name.zip" -d "$work/win"
