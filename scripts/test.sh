@@ -3,7 +3,7 @@
 # the native unit and command-line tests, the same tests built with
 # AddressSanitizer and UndefinedBehaviorSanitizer, a minute of every libFuzzer
 # target (clang, with both sanitizers), the Windows build's tests under
-# Wine with a virtual display, and the release packages made from those
+# Wine with a virtual display, and the release packages made from Release
 # builds, unpacked and started.
 set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -39,8 +39,10 @@ step "windows build" configure_build build/win64 -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
 step "windows tests (wine)" scripts/with-wine.sh ctest --test-dir build/win64 --output-on-failure
 
-# the release packages from the trees built above, unpacked and started as a user would
-step "release packages" env KV_WIN_BUILD=build/win64 KV_LINUX_BUILD=build/native KV_DIST=build/dist \
+# the release packages, unpacked and started as a user would: from Release
+# builds only, the Windows tree above and a Release tree of kvtool for Linux
+# (package.sh configures build/release-linux once and builds kvtool there)
+step "release packages" env KV_WIN_BUILD=build/win64 KV_LINUX_BUILD=build/release-linux KV_DIST=build/dist \
   bash scripts/package.sh
 step "release packages start" scripts/with-wine.sh bash scripts/check-packages.sh build/dist
 

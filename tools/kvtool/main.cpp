@@ -229,7 +229,8 @@ int main(int argc, char** argv) {
     return args.empty() ? kExitUsage : kExitOk;
   }
   if (args[0] == "--version") {  // the toolkit's version, from the build
-    std::printf("kvtool %s\n", KV_VERSION);
+    // the second line names the build type: the package check wants "Release"
+    std::printf("kvtool %s\nbuild: %s\n", KV_VERSION, KV_BUILD_TYPE[0] ? KV_BUILD_TYPE : "unspecified");
     return kExitOk;
   }
   const std::string group = args[0];
