@@ -191,7 +191,7 @@ int cmdItemsDump(const Args& in) {
     j.value("index", i);
     j.value("name", d.name);
     j.value("type_id", d.item_number);
-    j.value("type", d.type);
+    j.value("class", d.type);  // the class its mission items carry
     j.value("attributes", d.attributes);
     j.value("graphic", d.graphic);
     j.value("husk", d.husk);
