@@ -259,9 +259,7 @@ const char* lint_FieldKeyword(const LintProblem& p, int& slot) {
 
 std::string lint_SubjectText(const Mission& m, const LintProblem& p) {
   switch (p.subject) {
-    case LintSubject::kItem: {
-      return fmt("item %i (id %i)", {p.number, lint_ItemId(m, p)});
-    }
+    case LintSubject::kItem: return fmt("item %i (id %i)", {p.number, lint_ItemId(m, p)});
     case LintSubject::kPath: return fmt("path %i", {p.number});
     case LintSubject::kEvent: return fmt("event %i", {p.number});
     case LintSubject::kField: return p.name;
