@@ -131,7 +131,10 @@ class Differ {
         Fields fa, fb;
         if (k < pair.first.size()) fa = fieldsOf(FieldRecord::kItem, &a.items[pair.first[k]]);
         if (k < pair.second.size()) fb = fieldsOf(FieldRecord::kItem, &b.items[pair.second[k]]);
+        const size_t before = out.size();
         compare("item", "id", id, k < pair.first.size() ? &fa : nullptr, k < pair.second.size() ? &fb : nullptr);
+        const int index = k < pair.second.size() ? pair.second[k] : pair.first[k];
+        for (size_t c = before; c < out.size(); ++c) out[c].index = index;
       }
     }
   }

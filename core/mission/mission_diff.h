@@ -35,6 +35,7 @@ struct DiffChange {
   DiffKind kind = DiffKind::kChanged;
   std::string field;   // the keyword, for a change
   DiffValue before, after;
+  int64_t index = -1;  // an item's place in the item table: of B, of A for a removed item; -1 otherwise
 };
 
 // The changes from a to b: the general information, the briefing, the items

@@ -77,7 +77,7 @@ constexpr FieldWrite kNever = FieldWrite::kNever;
 
 // The default equipment is written primary, secondary, auxiliary, sidearm.
 constexpr FieldDef defaultEquipment() {
-  FieldDef f = numbers("default_equipment", KV_GENERAL(primary), 4, kAlways, "primary secondary auxiliary sidearm");
+  FieldDef f = numbers("default_equipment", KV_GENERAL(primary), 4, kAlways);
   f.at[1] = KV_GENERAL(secondary);
   f.at[2] = KV_GENERAL(auxiliary);
   f.at[3] = KV_GENERAL(sidearm);
@@ -108,7 +108,7 @@ constexpr FieldDef kGeneral[] = {
     numbers("subgoals_lose", KV_MISSION(subgoals_lose), 4, kAlways, "", FieldRead::kAll, FieldKind::kBytes),
     number("sunset", KV_GENERAL(sunset), kAlways),
     defaultEquipment(),
-    numbers("wind", KV_GENERAL(wind_speed), 2, kAlways, "wind_speed wind_direction"),
+    numbers("wind", KV_GENERAL(wind_speed), 2, kAlways),
     numbers("wp_names_blue", KV_GENERAL(wp_names_blue), 8, kAlways, "", FieldRead::kOnlyGiven),
     numbers("wp_names_red", KV_GENERAL(wp_names_red), 8, kAlways, "", FieldRead::kOnlyGiven),
     // legacy values: kept, never written
@@ -129,8 +129,8 @@ constexpr FieldDef kGeneral[] = {
 constexpr FieldDef kItem[] = {
     number("id", KV_ITEM(id), kAlways),
     number("type_id", KV_ITEM(type_id), kAlways),
-    numbers("position", KV_ITEM(x), 3, kAlways, "x y z"),
-    numbers("facing", KV_ITEM(heading), 2, kWhenSet, "heading pitch", FieldRead::kAllOrNone),
+    numbers("position", KV_ITEM(x), 3, kAlways),
+    numbers("facing", KV_ITEM(heading), 2, kWhenSet, "", FieldRead::kAllOrNone),
     number("team", KV_ITEM(team), kWhenSet),
     number("map_symbol", KV_ITEM(map_symbol), kWhenSet),
     number("name_index", KV_ITEM(name_index), kWhenSet),
@@ -148,15 +148,15 @@ constexpr FieldDef kItem[] = {
     number("fov", KV_ITEM(fov), kWhenSet),
     number("alert_state", KV_ITEM(alert_state), kWhenSet),
     number("obliqueness", KV_ITEM(obliqueness), kWhenSet),
-    number("waccuracy2", KV_ITEM(waccuracy), kWhenSet, "waccuracy"),
-    number("perception2", KV_ITEM(perception), kWhenSet, "perception"),
-    number("perfectionist2", KV_ITEM(perfectionist), kWhenSet, "perfectionist"),
+    number("waccuracy2", KV_ITEM(waccuracy), kWhenSet),
+    number("perception2", KV_ITEM(perception), kWhenSet),
+    number("perfectionist2", KV_ITEM(perfectionist), kWhenSet),
     number("movetimer", KV_ITEM(movetimer), kWhenSet),
     number("crouchtimer", KV_ITEM(crouchtimer), kWhenSet),
     number("shoottimer", KV_ITEM(shoottimer), kWhenSet),
     number("attention", KV_ITEM(attention), kWhenSet),
     number("advancetimer", KV_ITEM(advancetimer), kWhenSet),
-    numbers("edistances", KV_ITEM(edistance_min), 2, kWhenSet, "edistance_min edistance_max"),
+    numbers("edistances", KV_ITEM(edistance_min), 2, kWhenSet),
     number("attributes", KV_ITEM(attributes), kWhenSet),
     number("layer", KV_ITEM(layer), kWhenSet),
     // read and kept, never written
@@ -420,29 +420,18 @@ void fields_Lines(const FieldTable& table, const void* record, std::string& out)
 void fields_Show(const FieldTable& table, const void* record, FieldSink& sink) {
   for (const FieldDef& f : table) {
     if (!f.show || f.kind == FieldKind::kIgnored || f.kind == FieldKind::kTypeByName) continue;
-    std::string names[kMaxFieldValues];
-    int named = 0;
-    for (const char* p = f.show; *p && named < kMaxFieldValues;) {
-      const char* end = std::strchr(p, ' ');
-      const size_t n = end ? static_cast<size_t>(end - p) : std::strlen(p);
-      names[named++].assign(p, n);
-      p += end ? n + 1 : n;
-    }
-    if (named == 0) names[named++] = f.keyword;
+    const char* name = f.keyword ? f.keyword : f.show;
     switch (f.kind) {
       case FieldKind::kText:
-      case FieldKind::kName: sink.text(names[0].c_str(), textAt(f, record), f.size); break;
-      case FieldKind::kChars4: sink.text(names[0].c_str(), textAt(f, record), 4); break;
+      case FieldKind::kName: sink.text(name, textAt(f, record), f.size); break;
+      case FieldKind::kChars4: sink.text(name, textAt(f, record), 4); break;
       default: {
         int32_t values[kMaxFieldValues];
         for (int i = 0; i < f.count; ++i) values[i] = valueAt(f, record, i);
-        if (f.count == 1) {
-          sink.number(names[0].c_str(), values[0]);
-        } else if (named == 1) {
-          sink.array(names[0].c_str(), values, f.count);
-        } else {
-          for (int i = 0; i < f.count && i < named; ++i) sink.number(names[i].c_str(), values[i]);
-        }
+        if (f.count == 1)
+          sink.number(name, values[0]);
+        else
+          sink.array(name, values, f.count);
       }
     }
   }

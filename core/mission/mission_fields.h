@@ -45,12 +45,11 @@ struct FieldDef {
   int32_t limit;                   // a number outside 0..limit makes the line bad; 0: any number
   uint32_t size;                   // capacity of a text buffer
   uint32_t at[kMaxFieldValues];    // offsets of the values from the start of the record
-  const char* show;                // the dump's names (below); null: not shown
+  const char* show;                // the dump's name of a row without keyword; null: not shown
 };
 
-// The dump's names of a row: none ("") means the keyword; one name for a row
-// of several values shows them as an array; otherwise one name per value,
-// separated by blanks.
+// A dump names a row by its keyword (the name in show only when it has none);
+// a row of several values is one array, in the order of the text file's line.
 
 struct FieldTable {
   const FieldDef* rows;

@@ -235,20 +235,31 @@ std::vector<LintProblem> lint_Check(const Mission& m, const LintData& data) { re
 const char* lint_SubjectKey(LintSubject s) {
   switch (s) {
     case LintSubject::kItem: return "item";
-    case LintSubject::kPath: return "path";
+    case LintSubject::kPath: return "waypoint";
     case LintSubject::kEvent: return "event";
     case LintSubject::kField: return "field";
     case LintSubject::kGroup: break;
   }
-  return "group";
+  return "class_group";
+}
+
+int32_t lint_ItemId(const Mission& m, const LintProblem& p) {
+  return p.number >= 0 && p.number < kMaxItems ? m.items[p.number].id : 0;
+}
+
+const char* lint_FieldKeyword(const LintProblem& p, int& slot) {
+  for (int s = 0; s < kLintEquipmentSlots; ++s)
+    if (p.name == kEquipment[s].keyword) {
+      slot = s;
+      return "default_equipment";
+    }
+  slot = -1;
+  return p.name.c_str();
 }
 
 std::string lint_SubjectText(const Mission& m, const LintProblem& p) {
   switch (p.subject) {
-    case LintSubject::kItem: {
-      const int32_t id = p.number >= 0 && p.number < kMaxItems ? m.items[p.number].id : 0;
-      return fmt("item %i (id %i)", {p.number, id});
-    }
+    case LintSubject::kItem: return fmt("item %i (id %i)", {p.number, lint_ItemId(m, p)});
     case LintSubject::kPath: return fmt("path %i", {p.number});
     case LintSubject::kEvent: return fmt("event %i", {p.number});
     case LintSubject::kField: return p.name;

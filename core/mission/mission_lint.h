@@ -61,8 +61,14 @@ std::vector<LintProblem> lint_Check(const Mission& m, const LintData& data);
 std::string lint_SubjectText(const Mission& m, const LintProblem& p);
 // The line kvtool prints without its file name: "item 12 (id 3011): unknown-type: ...".
 std::string lint_Line(const Mission& m, const LintProblem& p);
-// The JSON key of the subject: "item", "path", "event", "field", "group".
+// The JSON key of the subject: "item", "waypoint", "event", "field", "class_group".
 const char* lint_SubjectKey(LintSubject s);
+// The id of the item a problem concerns (0 for an index outside the table).
+int32_t lint_ItemId(const Mission& m, const LintProblem& p);
+// The general-information keyword a field problem concerns: its name, or
+// "default_equipment" for one of the equipment slots, whose place in that
+// line goes to slot (-1 for a field of one value).
+const char* lint_FieldKeyword(const LintProblem& p, int& slot);
 
 // The export's class group of an item class: "items", "decorations", "markers" or "people".
 const char* lint_ClassGroupName(int32_t item_class);

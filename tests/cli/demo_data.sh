@@ -25,7 +25,7 @@ done
 for m in ashfall coastal; do
   check "$m check" "$kvtool" mission check "$work/game/$m.mis" --data "$work/game"
   check "$m dump" "$kvtool" mission dump "$work/game/$m.mis" --data "$work/game"
-  grep -q '"description": "' "$work/out.txt" || { echo "FAILED: $m dump has no event descriptions"; fail=1; }
+  grep -q '"trigger_descriptions": \[' "$work/out.txt" || { echo "FAILED: $m dump has no event descriptions"; fail=1; }
   check "$m render" "$kvtool" mission render "$work/game/$m.mis" "$work/$m.png" --data "$work/game"
   head -c 8 "$work/$m.png" | od -An -c | grep -q 'P   N   G' || { echo "FAILED: $m.png is not a PNG"; fail=1; }
   # the PNG's chunks, stream and rows decode to the pixels of the same picture as PPM

@@ -47,7 +47,7 @@ def lint(path, game, *extra):
     rc, out, err = run('mission', 'lint', path, '--data', game, '--json', *extra)
     expect(rc in (0, 1), 'lint %s exit %d: %s' % (path, rc, err))
     problems = json.loads(out)['problems']
-    keys = ('item', 'path', 'event', 'field', 'group')
+    keys = ('item', 'waypoint', 'event', 'field', 'class_group')
     for p in problems:
         expect(sum(k in p for k in keys) == 1, 'one subject key: %s' % p)
         expect(p['severity'] in ('error', 'warning'), 'severity: %s' % p)
@@ -90,18 +90,19 @@ def main():
         open(bad, 'w').write(join(head, planted, tail))
         rc, problems = lint(bad, game)
         expect(rc == 1, 'planted mission exits 1')
-        got = {(p['code'], p['severity'], next(k for k in p if k in ('item', 'path', 'event', 'field', 'group')),
-                str(p.get('item', p.get('path', p.get('event', p.get('field', p.get('group'))))))) for p in problems}
+        subject = lambda p: next(k for k in p if k in ('item', 'waypoint', 'event', 'field', 'class_group'))
+        got = {(p['code'], p['severity'], subject(p), json.dumps(p[subject(p)], sort_keys=True)) for p in problems}
+        item = lambda index, id: json.dumps({'index': index, 'id': id}, sort_keys=True)
         want = {
-            ('unknown-type', 'error', 'item', str(n)),
-            ('duplicate-id', 'error', 'item', str(n + 1)),
-            ('empty-path', 'error', 'item', str(n + 2)),
-            ('lonely-waypoint', 'warning', 'path', '60'),
-            ('outside-map', 'warning', 'item', str(n + 4)),
-            ('export-cut', 'error', 'group', 'people'),
-            ('text-cut', 'warning', 'field', 'name'),
-            ('equipment', 'warning', 'field', 'sidearm'),
-            ('missing-terrain', 'error', 'field', 'terrain'),
+            ('unknown-type', 'error', 'item', item(n, 90001)),
+            ('duplicate-id', 'error', 'item', item(n + 1, first_id)),
+            ('empty-path', 'error', 'item', item(n + 2, 90002)),
+            ('lonely-waypoint', 'warning', 'waypoint', '60'),
+            ('outside-map', 'warning', 'item', item(n + 4, 90004)),
+            ('export-cut', 'error', 'class_group', '"people"'),
+            ('text-cut', 'warning', 'field', '"name"'),
+            ('equipment', 'warning', 'field', '"default_equipment"'),
+            ('missing-terrain', 'error', 'field', '"terrain"'),
             ('event-ref', 'error', 'event', '0'),
         }
         expect(want <= got, 'planted problems missing: %s' % (want - got))
@@ -111,7 +112,7 @@ def main():
 
         # diff: the same mission, then a reordered and changed copy
         rc, out, _ = run('mission', 'diff', clean, clean, '--json')
-        expect(rc == 0 and json.loads(out) == {'changes': []}, 'a mission against itself')
+        expect(rc == 0 and json.loads(out) == {'schema_version': 1, 'changes': []}, 'a mission against itself')
         head, blocks, tail = split_items(text)
         ids = [int(re.search(r'  id (\d+)', b).group(1)) for b in blocks]
         changed = list(reversed(blocks))
@@ -127,12 +128,15 @@ def main():
         rc, out, _ = run('mission', 'diff', clean, copy, '--json')
         expect(rc == 1, 'differing missions exit 1')
         changes = json.loads(out)['changes']
+        copy_ids = [int(re.search(r'  id (\d+)', b).group(1)) for b in changed]
         old_position = [int(x) for x in re.search(r'position (-?\d+) (-?\d+) (-?\d+)', blocks[3]).groups()]
+        # items carry their place in the table: of the copy, of the original for the removed one
         want = [
-            {'record': 'general', 'field': 'name', 'old': 'Coastal Watch', 'new': 'Coastal Storm'},
-            {'record': 'item', 'id': moved, 'field': 'position', 'old': old_position, 'new': [1, 2, 3]},
-            {'record': 'item', 'id': removed, 'change': 'removed'},
-            {'record': 'item', 'id': 95000, 'change': 'added'},
+            {'record': 'general', 'change': 'changed', 'field': 'name', 'old': 'Coastal Watch', 'new': 'Coastal Storm'},
+            {'record': 'item', 'id': moved, 'index': copy_ids.index(moved), 'change': 'changed', 'field': 'position',
+             'old': old_position, 'new': [1, 2, 3]},
+            {'record': 'item', 'id': removed, 'index': 5, 'change': 'removed'},
+            {'record': 'item', 'id': 95000, 'index': copy_ids.index(95000), 'change': 'added'},
         ]
         key = lambda c: json.dumps(c, sort_keys=True)
         expect(sorted(map(key, changes)) == sorted(map(key, want)), 'diff changes: %s' % changes)

@@ -37,8 +37,11 @@ int cmdShow(const Args& args) {
     r.seek(at);
     return r.i32();
   };
+  // the header's fields under the general information's keywords; the
+  // section counts under the class group names mission lint uses
   JsonWriter j(stdout);
   j.beginObject();
+  j.value("schema_version", 1);
   j.value("signature", textAt(b, 0, 3));
   j.value("version", info.version);
   j.value("name", textAt(b, kBmsOffsetMapName, kBmsMapNameSize));
@@ -54,20 +57,24 @@ int cmdShow(const Args& args) {
   j.value("water_level", i32(136));
   j.value("fog_level", i32(140));
   j.value("fog_color", i32(144));
-  j.value("sidearm", b[148]);
-  j.value("primary", b[149]);
-  j.value("secondary", b[150]);
-  j.value("auxiliary", b[151]);
+  j.beginArray("default_equipment");  // the text file's order; the header holds sidearm first
+  j.number(b[149]);
+  j.number(b[150]);
+  j.number(b[151]);
+  j.number(b[148]);
+  j.endArray();
   j.value("weather_type", i32(172));
   j.value("sky_clouds", textAt(b, 184, 16));
   j.value("sky_gradient", textAt(b, 200, 16));
-  j.value("wind_speed", i32(232));
-  j.value("wind_direction", i32(236));
+  j.beginArray("wind");  // speed, direction
+  j.number(i32(232));
+  j.number(i32(236));
+  j.endArray();
   j.beginObject("counts");
   j.value("items", info.counts[0]);
   j.value("decorations", info.counts[1]);
   j.value("markers", info.counts[2]);
-  j.value("organics", info.counts[3]);
+  j.value("people", info.counts[3]);
   j.value("events", i32(kBmsOffsetEventCount));
   j.endObject();
   j.beginObject("patched");

@@ -39,7 +39,9 @@ int cmdTextDump(const Args& args) {
   auto t = loadTable(args[0], rc);
   if (!t) return rc;
   JsonWriter j(stdout);
-  j.beginArray();
+  j.beginObject();
+  j.value("schema_version", 1);
+  j.beginArray("sections");
   for (const TextTable::Section& s : t->sections) {
     j.beginObject();
     j.value("section", s.name);
@@ -55,6 +57,7 @@ int cmdTextDump(const Args& args) {
     j.endObject();
   }
   j.endArray();
+  j.endObject();
   return kExitOk;
 }
 
@@ -83,11 +86,13 @@ int cmdPffList(const Args& args) {
     return kExitFailed;
   }
   const uint32_t step = entry_size == 32 ? 32 : 36;
-  JsonWriter j(stdout);
-  j.beginObject();
-  j.value("header_size", header_size);
-  j.value("entry_size", entry_size);
-  j.beginArray("entries");
+  // the whole directory is read before anything is printed: a bad one prints no half document
+  struct Entry {
+    std::string name;
+    uint32_t offset, size;
+    uint8_t flags;
+  };
+  std::vector<Entry> entries;
   for (uint32_t i = 0; i < count; ++i) {
     ByteReader e = r.sub(static_cast<size_t>(dir) + static_cast<size_t>(i) * step, 32);
     e.skip(2);
@@ -101,11 +106,20 @@ int cmdPffList(const Args& args) {
       std::fprintf(stderr, "kvtool: the directory of '%s' runs past its end\n", args[0].c_str());
       return kExitFailed;
     }
+    entries.push_back({name, offset, size, flags});
+  }
+  JsonWriter j(stdout);
+  j.beginObject();
+  j.value("schema_version", 1);
+  j.value("header_size", header_size);
+  j.value("entry_size", entry_size);
+  j.beginArray("entries");
+  for (const Entry& e : entries) {
     j.beginObject();
-    j.value("name", name);
-    j.value("offset", offset);
-    j.value("size", size);
-    j.value("flags", flags);
+    j.value("name", e.name);
+    j.value("offset", e.offset);
+    j.value("size", e.size);
+    j.value("flags", e.flags);
     j.endObject();
   }
   j.endArray();
@@ -165,15 +179,19 @@ int cmdItemsDump(const Args& in) {
   bool used = false;
   if (const int r = args_UseGameFolder(args, &used)) return r;
   if (!used || !args.empty()) return args_Usage("items", "dump");
+  // a definition's number is the type_id of the mission items of its type;
+  // its index is their def_index
   JsonWriter j(stdout);
-  j.beginArray();
+  j.beginObject();
+  j.value("schema_version", 1);
+  j.beginArray("definitions");
   for (int i = 0; i < items_Count(); ++i) {
     const ItemDef& d = *items_Get(i);
     j.beginObject();
     j.value("index", i);
     j.value("name", d.name);
-    j.value("item_number", d.item_number);
-    j.value("type", d.type);
+    j.value("type_id", d.item_number);
+    j.value("class", d.type);  // the class its mission items carry
     j.value("attributes", d.attributes);
     j.value("graphic", d.graphic);
     j.value("husk", d.husk);
@@ -203,6 +221,7 @@ int cmdItemsDump(const Args& in) {
     j.endObject();
   }
   j.endArray();
+  j.endObject();
   return kExitOk;
 }
 

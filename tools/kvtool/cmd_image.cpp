@@ -138,6 +138,7 @@ int cmdTerrainLoad(const Args& in) {
     if (!image_WritePgm(out + p.first, p.second, kTerrainSize, kTerrainSize)) return args_CannotWrite(out + p.first);
   JsonWriter j(stdout);
   j.beginObject();
+  j.value("schema_version", 1);
   j.value("terrain", args[0]);
   j.boolean("detail_present", maps->detail_present);
   j.value("water_level", maps->water_level);

@@ -130,9 +130,10 @@ void dumpNumbered(JsonWriter& j, const char* name, const Record (&records)[N], F
   j.endArray();
 }
 
+// Items carry their place in the table ("index") beside their fields, "id" first among them.
 void dumpItems(JsonWriter& j, const Mission& m) {
-  j.beginArray("items");
-  for (int i = 0; i < m.item_count; ++i) {
+  j.beginArray("item");
+  for (int i = 0; i < m.item_count && i < kMaxItems; ++i) {
     j.beginObject();
     j.value("index", i);
     dumpFields(j, FieldRecord::kItem, &m.items[i]);
@@ -141,11 +142,14 @@ void dumpItems(JsonWriter& j, const Mission& m) {
   j.endArray();
 }
 
+// Wind zones in their order, under the keywords of their blocks.
 void dumpWindZones(JsonWriter& j, const Mission& m) {
-  j.beginArray("wind_zones");
-  for (const WindZone& z : m.wind_zones) {
+  j.beginArray("wind");
+  for (size_t n = 0; n < m.wind_zones.size(); ++n) {
+    const WindZone& z = m.wind_zones[n];
     j.beginObject();
-    j.value("name", z.name);
+    j.value("index", static_cast<int64_t>(n));
+    j.fixedText("name", z.name, sizeof z.name);
     j.value("start", z.start);
     j.value("stop", z.stop);
     j.value("heading", z.heading);
@@ -155,19 +159,22 @@ void dumpWindZones(JsonWriter& j, const Mission& m) {
   j.endArray();
 }
 
-// Trigger or action rows: their fields and, with a game folder, what they mean.
+// Trigger or action rows as the numbers of their lines; with a game folder,
+// what each row means beside them.
 template <typename Row, typename Describe>
-void dumpEventRows(JsonWriter& j, const char* name, const Row (&rows)[kMaxEventRows], int count, bool describe,
-                   Describe description) {
+void dumpEventRows(JsonWriter& j, const char* name, const char* described, const Row (&rows)[kMaxEventRows],
+                   int count, bool describe, Describe description) {
+  const int n = count < 0 ? 0 : count > kMaxEventRows ? kMaxEventRows : count;
   j.beginArray(name);
-  for (int r = 0; r < count && r < kMaxEventRows; ++r) {
-    j.beginObject();
-    j.beginArray("fields");
+  for (int r = 0; r < n; ++r) {
+    j.beginArray();
     for (int32_t v : rows[r].f) j.number(v);
     j.endArray();
-    if (describe) j.value("description", description(r));
-    j.endObject();
   }
+  j.endArray();
+  if (!describe) return;
+  j.beginArray(described);
+  for (int r = 0; r < n; ++r) j.string(description(r));
   j.endArray();
 }
 
@@ -177,35 +184,38 @@ void dumpEventRows(JsonWriter& j, const char* name, const Row (&rows)[kMaxEventR
 void mission_DumpEvents(JsonWriter& j, const Mission& m, bool describe);
 
 void mission_DumpEvents(JsonWriter& j, const Mission& m, bool describe) {
-  j.beginArray("events");
-  for (int e = 0; e < m.event_count; ++e) {
+  j.beginArray("event");
+  for (int e = 0; e < m.event_count && e < kMaxEvents; ++e) {
     const MissionEvent& ev = m.events[e];
     j.beginObject();
     j.value("index", e);
     dumpFields(j, FieldRecord::kEvent, &ev);
-    dumpEventRows(j, "triggers", ev.triggers, ev.trigger_count, describe,
+    dumpEventRows(j, "triggers", "trigger_descriptions", ev.triggers, ev.trigger_count, describe,
                   [&](int t) { return event_DescribeTrigger(ev.triggers[t], t == ev.trigger_count - 1); });
-    dumpEventRows(j, "actions", ev.actions, ev.action_count, describe,
+    dumpEventRows(j, "actions", "action_descriptions", ev.actions, ev.action_count, describe,
                   [&](int a) { return event_DescribeAction(ev.actions[a]); });
     j.endObject();
   }
   j.endArray();
 }
 
+// The collections are named by the words of the text file's blocks and the
+// fields by their keywords, as mission diff and mission lint name them.
 void mission_DumpJson(std::FILE* out, const Mission& m, bool describe_events) {
   JsonWriter j(out);
   j.beginObject();
+  j.value("schema_version", 1);
   j.beginObject("general");
   dumpFields(j, FieldRecord::kGeneral, &m);
   j.endObject();
+  j.fixedText("briefing", m.briefing, sizeof m.briefing);
   dumpItems(j, m);
-  dumpNumbered(j, "waypoints", m.paths, FieldRecord::kWaypoint);
-  dumpNumbered(j, "groups", m.groups, FieldRecord::kGroup);
-  dumpNumbered(j, "area_triggers", m.area_triggers, FieldRecord::kAreaTrigger);
-  dumpNumbered(j, "wav_lists", m.wav_lists, FieldRecord::kWavList);
+  dumpNumbered(j, "waypoint", m.paths, FieldRecord::kWaypoint);
+  dumpNumbered(j, "group", m.groups, FieldRecord::kGroup);
+  dumpNumbered(j, "areatrig", m.area_triggers, FieldRecord::kAreaTrigger);
+  dumpNumbered(j, "wav_list", m.wav_lists, FieldRecord::kWavList);
   mission_DumpEvents(j, m, describe_events);
-  dumpNumbered(j, "layers", m.layers, FieldRecord::kLayer);
-  j.value("briefing", m.briefing);
+  dumpNumbered(j, "layer", m.layers, FieldRecord::kLayer);
   dumpWindZones(j, m);
   j.endObject();
 }

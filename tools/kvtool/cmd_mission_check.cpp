@@ -40,6 +40,35 @@ bool takePaths(Args& args, size_t count, std::vector<std::string>& given, std::v
   return given.size() == count;
 }
 
+// One problem under the keys mission dump and mission diff use for the same
+// things: an item as its index and id, a waypoint path by number, an event by
+// index, a general-information keyword, an export class group by name.
+void lintJsonProblem(JsonWriter& j, const Mission& m, const LintProblem& p) {
+  j.beginObject();
+  j.value("code", p.code);
+  j.value("severity", p.error ? "error" : "warning");
+  j.value("message", p.message);
+  const char* key = lint_SubjectKey(p.subject);
+  switch (p.subject) {
+    case LintSubject::kItem:
+      j.beginObject(key);
+      j.value("index", p.number);
+      j.value("id", lint_ItemId(m, p));
+      j.endObject();
+      break;
+    case LintSubject::kField: {
+      int slot = -1;
+      j.value(key, lint_FieldKeyword(p, slot));
+      if (slot >= 0) j.value("slot", slot);
+      break;
+    }
+    case LintSubject::kGroup: j.value(key, p.name); break;
+    case LintSubject::kPath:
+    case LintSubject::kEvent: j.value(key, p.number); break;
+  }
+  j.endObject();
+}
+
 int cmdLint(const Args& in) {
   Args args = in;
   std::vector<std::string> given, paths;
@@ -57,19 +86,9 @@ int cmdLint(const Args& in) {
   if (json) {
     JsonWriter j(stdout);
     j.beginObject();
+    j.value("schema_version", 1);
     j.beginArray("problems");
-    for (const LintProblem& p : problems) {
-      j.beginObject();
-      j.value("code", p.code);
-      j.value("severity", p.error ? "error" : "warning");
-      j.value("message", p.message);
-      const char* key = lint_SubjectKey(p.subject);
-      if (p.subject == LintSubject::kField || p.subject == LintSubject::kGroup)
-        j.value(key, p.name);
-      else
-        j.value(key, p.number);
-      j.endObject();
-    }
+    for (const LintProblem& p : problems) lintJsonProblem(j, *h.m, p);
     j.endArray();
     j.endObject();
   } else {
@@ -117,17 +136,18 @@ int cmdDiff(const Args& in) {
   if (json) {
     JsonWriter j(stdout);
     j.beginObject();
+    j.value("schema_version", 1);
     j.beginArray("changes");
     for (const DiffChange& c : changes) {
       j.beginObject();
       j.value("record", c.record);
       if (c.key) j.value(c.key, c.which);
+      if (c.index >= 0) j.value("index", c.index);  // an item's place in the table
+      j.value("change", c.kind == DiffKind::kChanged ? "changed" : c.kind == DiffKind::kAdded ? "added" : "removed");
       if (c.kind == DiffKind::kChanged) {
         j.value("field", c.field);
         jsonValue(j, "old", c.before);
         jsonValue(j, "new", c.after);
-      } else {
-        j.value("change", c.kind == DiffKind::kAdded ? "added" : "removed");
       }
       j.endObject();
     }

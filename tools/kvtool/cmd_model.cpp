@@ -24,6 +24,7 @@ int dumpV5(const std::vector<uint8_t>& bytes, ColourScheme scheme) {
   }
   JsonWriter j(stdout);
   j.beginObject();
+  j.value("schema_version", 1);
   j.value("version", 5);
   j.value("name", m.name);
   j.value("radius", m.radius);
@@ -67,6 +68,7 @@ int dumpV8(const std::vector<uint8_t>& bytes) {
   }
   JsonWriter j(stdout);
   j.beginObject();
+  j.value("schema_version", 1);
   j.value("version", m.record.header[3]);
   j.value("name", m.record.name);
   j.value("radius", m.record.radius);

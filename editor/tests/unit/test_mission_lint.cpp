@@ -141,6 +141,39 @@ TEST_F(Lint, ProblemsComeInKvtoolsOrderWithTheirLines) {
   EXPECT_STREQ(lint_SubjectKey(p[1].subject), "item");
 }
 
+// The JSON keys and references of each subject: an item by index and id, a
+// waypoint path, an event, a general keyword (one slot of a row), a class group.
+TEST_F(Lint, SubjectKeysAndFieldKeywords) {
+  m_->items[mission_AddNewItem(*m_, 99999, 0, 0, 0)].id = 3011;  // item 5
+  m_->items[2].waypoint_id = 0;
+  m_->general.sidearm = 1;
+  LintProblem group{"export-cut", true, LintSubject::kGroup, 0, "people", ""};
+  LintProblem terrain{"missing-terrain", true, LintSubject::kField, 0, "terrain", ""};
+  const std::vector<LintProblem> p = check();
+  ASSERT_EQ(p.size(), 3u);
+  const struct {
+    const LintProblem& problem;
+    const char* key;
+    const char* keyword;  // for a field
+    int slot;
+  } cases[] = {
+      {p[0], "field", "default_equipment", 3},
+      {p[1], "item", nullptr, -1},
+      {p[2], "waypoint", nullptr, -1},
+      {terrain, "field", "terrain", -1},
+      {group, "class_group", nullptr, -1},
+  };
+  for (const auto& c : cases) {
+    EXPECT_STREQ(lint_SubjectKey(c.problem.subject), c.key) << c.problem.code;
+    if (!c.keyword) continue;
+    int slot = 7;
+    EXPECT_STREQ(lint_FieldKeyword(c.problem, slot), c.keyword);
+    EXPECT_EQ(slot, c.slot);
+  }
+  EXPECT_EQ(lint_ItemId(*m_, p[1]), 3011);
+  EXPECT_STREQ(lint_SubjectKey(LintSubject::kEvent), "event");
+}
+
 TEST_F(Lint, WithoutGameDataTheDataChecksAreLeftOut) {
   mission_AddNewItem(*m_, 99999, 0, 0, 0);
   checkdata_Prepare(data_, *m_, false);
@@ -250,6 +283,23 @@ TEST_F(Diff, ChangesByRecordAndKeyword) {
                          "event 1: triggers: [[0 2 0 0 0 0 0 0]] -> [[0 2 0 1 0 0 0 0]]",
                          "wind 0: added",
                      }));
+}
+
+// An item change carries the item's place in B's table, a removed one its place in A's.
+TEST_F(Diff, ItemsCarryTheirPlaceInTheTable) {
+  std::swap(b_->items[0], b_->items[4]);
+  b_->items[4].x = 100;                        // id 1, first in A
+  b_->items[1] = b_->items[--b_->item_count];  // id 2 gone from A's second place, id 1 moved there
+  const int added = mission_AddNewItem(*b_, 1001, 0, 0, 0);
+  std::strcpy(b_->general.name, "Renamed");
+  std::vector<std::pair<std::string, int64_t>> got;
+  for (const DiffChange& c : diff_Missions(*m_, *b_)) got.emplace_back(diff_Line(c), c.index);
+  EXPECT_EQ(got, (std::vector<std::pair<std::string, int64_t>>{
+                     {"general: name: \"Clean\" -> \"Renamed\"", -1},
+                     {"item 1: position: [0 0 0] -> [100 0 0]", 1},
+                     {"item 2: removed", 1},
+                     {"item 6: added", added},
+                 }));
 }
 
 TEST_F(Diff, ItemsSharingAnIdPairInTableOrder) {

@@ -248,8 +248,8 @@ void checkFiles(const Paths& p) {
   check(json.find("\"num_events\":5") != std::string::npos, "five events saved");
   const std::string ambush =
       "\"name\":\"Ambush\",\"attrib\":2,\"reset_value\":0,\"delay_value\":15,\"triggers\":["
-      "{\"fields\":[3,1,7,3,1,2,-1,0]},{\"fields\":[0,5,0,-1,-1,-1,-1,0]}],"
-      "\"actions\":[{\"fields\":[0,3,2,3,1,-1,-1,0]}]";
+      "[3,1,7,3,1,2,-1,0],[0,5,0,-1,-1,-1,-1,0]],"
+      "\"actions\":[[0,3,2,3,1,-1,-1,0]]";
   check(json.find("\"index\":0," + ambush) != std::string::npos, "event 0 is the built event");
   check(json.find("\"index\":4," + ambush) != std::string::npos, "event 4 is its original");
   check(json.find("\"name\":\"Reinforcements\",\"attrib\":0,\"reset_value\":0,\"delay_value\":20,\"triggers\":[]") !=
