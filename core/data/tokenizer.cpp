@@ -29,47 +29,71 @@ struct CharClasses {
 };
 const CharClasses kClasses;
 
-// Splits n characters (no NUL among them) into the shared buffer: separators
-// outside quotes and every quote end a word (they become NULs); a word starts
-// at the first other character after them, the closing NUL included, so a
-// line that ends in a separator has an empty last word.
+// The characters a split overwrote with NULs, to give a line back as it was read.
+struct Cuts {
+  int count = 0;
+  char* at[kMaxTokens];
+  char was[kMaxTokens];
+  void undo() {
+    for (int i = 0; i < count; ++i) *at[i] = was[i];
+    count = 0;
+  }
+};
+
+// Splits the n characters at line (no NUL among them; line[n] is a NUL)
+// where they lie: separators outside quotes and every quote end a word (the
+// one right after a word becomes its NUL); a word starts at the first other
+// character after them, the closing NUL included, so a line that ends in a
+// separator has an empty last word.
+void splitInPlace(char* line, size_t n, TokenLine& tl, Cuts& cuts) {
+  tl.count = 0;
+  cuts.count = 0;
+  if (n == 0) return;  // an empty line yields no word
+  const uint8_t* cls = kClasses.of;
+  char* p = line;
+  char* const end = line + n;
+  bool in_quotes = false;
+  // separators and quotes before a word; inside quotes a separator is part of a word
+  auto skipBreaks = [&] {
+    for (; p < end; ++p) {
+      const uint8_t k = cls[static_cast<unsigned char>(*p)];
+      if (k == 2) in_quotes = !in_quotes;
+      else if (k == 0 || in_quotes) break;
+    }
+  };
+  skipBreaks();
+  for (;;) {
+    tl.words[tl.count++] = p;
+    // the 30th word runs to the end of the line, separators and quotes included
+    if (tl.count == kMaxTokens) return;
+    if (in_quotes) {
+      while (p < end && cls[static_cast<unsigned char>(*p)] != 2) ++p;
+    } else {
+      while (p < end && cls[static_cast<unsigned char>(*p)] == 0) ++p;
+    }
+    if (p == end) return;
+    cuts.at[cuts.count] = p;
+    cuts.was[cuts.count++] = *p;
+    if (*p == '"') in_quotes = !in_quotes;
+    *p++ = '\0';
+    skipBreaks();
+  }
+}
+
+// Splits a copy in the splitter's shared buffer (for text that is not ours to change).
 const TokenLine& splitInto(const char* line, size_t n) {
-  g_tokens.count = 0;
   if (n > kSplitBufferSize - 1) n = kSplitBufferSize - 1;
   std::memcpy(g_split, line, n);
   g_split[n] = '\0';
-  if (n == 0) return g_tokens;  // an empty line yields no word
-
-  const uint8_t* cls = kClasses.of;
-  bool in_quotes = false;
-  bool at_word_start = true;
-  for (size_t i = 0; i <= n; ++i) {
-    char& c = g_split[i];
-    const uint8_t k = cls[static_cast<unsigned char>(c)];
-    if (k == 2) {
-      c = '\0';
-      in_quotes = !in_quotes;
-      at_word_start = true;
-    } else if (k == 1 && !in_quotes) {
-      c = '\0';
-      at_word_start = true;
-    } else {
-      if (at_word_start) {
-        g_tokens.words[g_tokens.count++] = &c;
-        // the 30th word runs to the end of the line, separators and quotes included
-        if (g_tokens.count == kMaxTokens) break;
-        at_word_start = false;
-      }
-      // the rest of a word's plain characters at once
-      while (i < n && cls[static_cast<unsigned char>(g_split[i + 1])] == 0) ++i;
-    }
-  }
+  Cuts cuts;
+  splitInPlace(g_split, n, g_tokens, cuts);
   return g_tokens;
 }
 
-// What both readers do with a line of n characters: cut it at a NUL (as for
+// What all readers do with a line of n characters: cut it at a NUL (as for
 // any C string), split it, skip comments, call the handler; a handler error
-// names the line in the status.
+// names the line in the status. A line in a buffer of the reader's own
+// (text[n] writable) is split where it lies and given back as it was.
 bool handleLine(const char* text, size_t n, int line_number, const LineHandler& handler, ParseStatus& status) {
   if (const void* nul = std::memchr(text, '\0', n)) n = static_cast<size_t>(static_cast<const char*>(nul) - text);
   const TokenLine& tl = splitInto(text, n);
@@ -79,6 +103,29 @@ bool handleLine(const char* text, size_t n, int line_number, const LineHandler& 
   status.line = line_number;
   status.text.assign(text, n);
   return false;
+}
+
+bool handleOwnLine(char* text, size_t n, int line_number, const LineHandler& handler, ParseStatus& status) {
+  if (const void* nul = std::memchr(text, '\0', n)) n = static_cast<size_t>(static_cast<const char*>(nul) - text);
+  const size_t split = n > kSplitBufferSize - 1 ? kSplitBufferSize - 1 : n;
+  const char after = text[split];
+  text[split] = '\0';
+  Cuts cuts;
+  splitInPlace(text, split, g_tokens, cuts);
+  const TokenLine& tl = g_tokens;
+  bool ok = true;
+  if (tl.count >= 1 && tl.words[0][0] != '/') {
+    status.code = handler(&tl, line_number);
+    if (status.code != kParseOk) {
+      cuts.undo();
+      text[split] = after;
+      status.line = line_number;
+      status.text.assign(text, n);
+      ok = false;
+    }
+  }
+  text[split] = after;
+  return ok;
 }
 
 ParseStatus endOfInput(int line_number, const LineHandler& handler) {
@@ -94,18 +141,52 @@ ParseStatus failed(int code) {
 }
 }  // namespace
 
-const char* tok_Word(const TokenLine& tl, int i) {
-  if (i < 0 || i >= tl.count || !tl.words[i]) return "";
-  return tl.words[i];
+size_t KeywordTable::fold(const char* word, Folded& out, uint32_t& hash) {
+  const size_t n = std::strlen(word);
+  if (n == 0 || n > kMaxLength) return 0;
+  out = Folded{};
+  std::memcpy(out.w, word, n);
+  // ASCII upper case to lower case, eight letters at a time
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  uint64_t mix = n;
+  for (size_t i = 0; i < (n + 7) / 8; ++i) {
+    const uint64_t x = out.w[i];
+    const uint64_t seven = x & (0x7F * kOnes);
+    const uint64_t above_z = seven + (0x7F - 'Z') * kOnes;  // high bit: the byte is above 'Z'
+    const uint64_t from_a = seven + (0x80 - 'A') * kOnes;   // high bit: the byte is 'A' or above
+    const uint64_t upper = (from_a ^ above_z) & ~x & (0x80 * kOnes);
+    out.w[i] = x | (upper >> 2);
+    mix = (mix ^ out.w[i]) * 0x9E3779B97F4A7C15ull;
+  }
+  hash = static_cast<uint32_t>(mix >> 32);
+  return n;
 }
 
-const TokenLine& SplitLine(const char* line) {
-  if (!line) {
-    g_tokens.count = 0;
-    g_split[0] = '\0';
-    return g_tokens;
+void KeywordTable::add(const char* keyword, int value) {
+  Folded folded;
+  uint32_t hash = 0;
+  if (!keyword || fold(keyword, folded, hash) == 0 || value < 0 || count_ + 1 >= kSlots) return;
+  for (size_t s = hash % kSlots;; s = (s + 1) % kSlots) {
+    Slot& slot = slots_[s];
+    if (slot.value < 0) {
+      ++count_;
+      slot.text = folded;
+      slot.value = value;
+      return;
+    }
+    if (slot.text == folded) return;
   }
-  return splitInto(line, std::strlen(line));
+}
+
+int KeywordTable::find(const char* word) const {
+  Folded folded;
+  uint32_t hash = 0;
+  if (!word || fold(word, folded, hash) == 0) return -1;
+  for (size_t s = hash % kSlots;; s = (s + 1) % kSlots) {
+    const Slot& slot = slots_[s];
+    if (slot.value < 0) return -1;
+    if (slot.text == folded) return slot.value;
+  }
 }
 
 std::string tok_ParseErrorText(const ParseStatus& status) {
@@ -144,17 +225,19 @@ ParseStatus ParseTextFile(const char* path, const LineHandler& handler) {
   // read a block at a time: a large file is never held whole
   LooseReader in;
   if (!path || !in.open(path)) return failed(kParseCannotOpen);
-  std::vector<char> buffer(size_t(1) << 16);
+  constexpr size_t kBuffer = size_t(1) << 16;
+  std::vector<char> buffer(kBuffer + 1);  // one more: a line's end is written in place
   size_t at = 0, have = 0;
   bool end = false;
   int line_number = 1;
+  ParseStatus status;
   for (;;) {
     if (!end && have - at <= static_cast<size_t>(kTextLinePiece) + 1) {  // room for a piece and its line end
       std::memmove(buffer.data(), buffer.data() + at, have - at);
       have -= at;
       at = 0;
-      while (!end && have < buffer.size()) {
-        const size_t got = in.read(buffer.data() + have, buffer.size() - have);
+      while (!end && have < kBuffer) {
+        const size_t got = in.read(buffer.data() + have, kBuffer - have);
         end = got == 0;
         have += got;
       }
@@ -163,8 +246,7 @@ ParseStatus ParseTextFile(const char* path, const LineHandler& handler) {
     if (at == have) break;
     size_t n, taken;
     nextPiece(buffer.data() + at, have - at, n, taken);
-    ParseStatus status;
-    if (!handleLine(buffer.data() + at, n, line_number, handler, status)) return status;
+    if (!handleOwnLine(buffer.data() + at, n, line_number, handler, status)) return status;
     ++line_number;
     at += taken;
   }
@@ -239,7 +321,9 @@ void SetExtension(char* name, size_t capacity, const char* ext) {
 int32_t tok_Int(const char* word) {
   if (!word) return 0;
   const char* p = word;
-  while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' || *p == '\v') ++p;
+  while (static_cast<unsigned char>(*p) <= ' ' &&
+         (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' || *p == '\v'))
+    ++p;
   bool negative = false;
   if (*p == '+' || *p == '-') negative = (*p++ == '-');
   int64_t v = 0;

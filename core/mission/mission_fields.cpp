@@ -270,23 +270,66 @@ int readNumbers(const FieldDef& f, void* record, const TokenLine& tl) {
 
 bool isSeparator(char c) { return c == ' ' || c == '\t' || c == ','; }
 
-// The text as written: up to a line break (which the reader would take for
-// the line's end) and no longer than the room the line leaves.
-std::string writtenText(const FieldDef& f, const void* record, size_t room) {
-  const char* s = textAt(f, record);
-  size_t n = strnlen(s, f.size);
-  const void* lf = std::memchr(s, '\n', n);
-  if (lf) n = static_cast<size_t>(static_cast<const char*>(lf) - s);
-  return std::string(s, n < room ? n : room);
-}
-
-std::string textLine(const FieldDef& f, const void* record) {
-  const std::string prefix = std::string("  ") + f.keyword + " ";
-  const size_t room = kMaxWrittenLine - prefix.size() - 2;  // two quotes
-  const std::string t = writtenText(f, record, room);
-  bool quote = f.kind == FieldKind::kText;
-  for (char c : t) quote = quote || isSeparator(c);
-  return quote ? prefix + "\"" + t + "\"" : prefix + t;
+// Appends the row's line ("  keyword values") and the line end to out;
+// false, and nothing appended, when the row is not written for this record.
+bool appendLine(const FieldDef& f, const void* record, std::string& out, const char* line_end, size_t end_length) {
+  if (!f.keyword || f.write == FieldWrite::kNever) return false;
+  char line[kMaxWrittenLine + 8];
+  size_t keyword_length = 0;
+  char* p = line;
+  switch (f.kind) {
+    case FieldKind::kText:
+    case FieldKind::kName: {
+      keyword_length = std::strlen(f.keyword);
+      if (keyword_length + 5 > kMaxWrittenLine) return false;  // no row of ours is as long
+      // the text up to a line break (which the reader would take for the
+      // line's end) and no longer than the room the line leaves
+      const size_t room = kMaxWrittenLine - (keyword_length + 3) - 2;  // "  ", " " and two quotes
+      const char* t = textAt(f, record);
+      size_t n = strnlen(t, f.size);
+      if (const void* lf = std::memchr(t, '\n', n)) n = static_cast<size_t>(static_cast<const char*>(lf) - t);
+      if (n > room) n = room;
+      bool quote = f.kind == FieldKind::kText;
+      for (size_t i = 0; i < n && !quote; ++i) quote = isSeparator(t[i]);
+      *p++ = ' ';
+      *p++ = ' ';
+      std::memcpy(p, f.keyword, keyword_length);
+      p += keyword_length;
+      *p++ = ' ';
+      if (quote) *p++ = '"';
+      std::memcpy(p, t, n);
+      p += n;
+      if (quote) *p++ = '"';
+      break;
+    }
+    case FieldKind::kInts:
+    case FieldKind::kBytes: {
+      int32_t values[kMaxFieldValues];
+      bool set = f.write == FieldWrite::kAlways;
+      for (int i = 0; i < f.count; ++i) {
+        values[i] = valueAt(f, record, i);
+        set = set || values[i] != 0;
+      }
+      if (!set) return false;
+      keyword_length = std::strlen(f.keyword);
+      if (keyword_length + 2 + f.count * 12u > kMaxWrittenLine) return false;  // no row of ours is as long
+      *p++ = ' ';
+      *p++ = ' ';
+      std::memcpy(p, f.keyword, keyword_length);
+      p += keyword_length;
+      for (int i = 0; i < f.count; ++i) {
+        *p++ = ' ';
+        p = std::to_chars(p, line + kMaxWrittenLine, values[i]).ptr;
+      }
+      break;
+    }
+    default: return false;
+  }
+  if (end_length > 8) return false;
+  std::memcpy(p, line_end, end_length);
+  p += end_length;
+  out.append(line, static_cast<size_t>(p - line));
+  return true;
 }
 
 }  // namespace
@@ -301,33 +344,23 @@ const FieldTable& fields_Table(FieldRecord record) {
 
 namespace {
 
-// The rows of a table by their keyword's length and first letter (ASCII case
-// folded), in table order: a keyword is compared with one or two rows rather
-// than with every row above it.
+// The rows of a table by their keyword, in table order: a keyword named
+// twice finds its first row.
 class KeywordIndex {
  public:
   explicit KeywordIndex(const FieldTable& table) : rows_(table.rows) {
-    for (size_t i = 0; i < table.count; ++i) {
-      const char* k = table.rows[i].keyword;
-      if (k) buckets_[bucket(k, std::strlen(k))].push_back(static_cast<uint16_t>(i));
-    }
+    for (size_t i = 0; i < table.count; ++i)
+      if (table.rows[i].keyword) keywords_.add(table.rows[i].keyword, static_cast<int>(i));
   }
   const FieldDef* rows() const { return rows_; }
   const FieldDef* find(const char* keyword) const {
-    for (uint16_t i : buckets_[bucket(keyword, std::strlen(keyword))])
-      if (str_EqualNoCase(keyword, rows_[i].keyword)) return &rows_[i];
-    return nullptr;
+    const int i = keywords_.find(keyword);
+    return i < 0 ? nullptr : &rows_[i];
   }
 
  private:
-  static size_t bucket(const char* k, size_t length) {
-    const unsigned char first = static_cast<unsigned char>(k[0]);
-    const unsigned folded = first >= 'A' && first <= 'Z' ? first + 32u : first;
-    return (length * 31u + folded) % kBuckets;
-  }
-  static constexpr size_t kBuckets = 127;
   const FieldDef* rows_;
-  std::vector<uint16_t> buckets_[kBuckets];
+  KeywordTable keywords_;
 };
 
 const KeywordIndex* indexOf(const FieldTable& table) {
@@ -384,37 +417,13 @@ int fields_ReadLine(const FieldTable& table, void* record, const TokenLine& tl) 
 }
 
 bool fields_Line(const FieldDef& f, const void* record, std::string& line) {
-  if (!f.keyword || f.write == FieldWrite::kNever) return false;
-  switch (f.kind) {
-    case FieldKind::kText:
-    case FieldKind::kName: line = textLine(f, record); return true;
-    case FieldKind::kInts:
-    case FieldKind::kBytes: {
-      bool set = false;
-      line.assign("  ");
-      line.append(f.keyword);
-      for (int i = 0; i < f.count; ++i) {
-        const int32_t v = valueAt(f, record, i);
-        set = set || v != 0;
-        char digits[16];
-        digits[0] = ' ';
-        const std::to_chars_result r = std::to_chars(digits + 1, digits + sizeof digits, v);
-        line.append(digits, static_cast<size_t>(r.ptr - digits));
-      }
-      return set || f.write == FieldWrite::kAlways;
-    }
-    default: return false;
-  }
+  line.clear();
+  return appendLine(f, record, line, "", 0);
 }
 
-void fields_Lines(const FieldTable& table, const void* record, std::string& out) {
-  std::string line;
-  line.reserve(64);
-  for (const FieldDef& f : table) {
-    if (!fields_Line(f, record, line)) continue;
-    out += line;
-    out += '\n';
-  }
+void fields_Lines(const FieldTable& table, const void* record, std::string& out, const char* line_end) {
+  const size_t end_length = std::strlen(line_end);
+  for (const FieldDef& f : table) appendLine(f, record, out, line_end, end_length);
 }
 
 void fields_Show(const FieldTable& table, const void* record, FieldSink& sink) {

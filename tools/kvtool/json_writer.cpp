@@ -1,14 +1,23 @@
 #include "tools/kvtool/json_writer.h"
 
-#include <cinttypes>
+#include <charconv>
+#include <cstring>
 
 JsonWriter::~JsonWriter() {
-  if (first_.empty()) std::fputc('\n', out_);
+  if (first_.empty()) buffer_.push_back('\n');
+  flush();
 }
 
-std::string JsonWriter::quote(const std::string& s) {
-  std::string out = "\"";
-  for (unsigned char c : s) {
+void JsonWriter::flush() {
+  if (!buffer_.empty()) std::fwrite(buffer_.data(), 1, buffer_.size(), out_);
+  buffer_.clear();
+}
+
+void JsonWriter::quoteInto(std::string& out, const char* s, size_t n) {
+  static const char kHex[] = "0123456789abcdef";
+  out += '"';
+  for (size_t i = 0; i < n; ++i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
     switch (c) {
       case '"': out += "\\\""; break;
       case '\\': out += "\\\\"; break;
@@ -18,29 +27,45 @@ std::string JsonWriter::quote(const std::string& s) {
       default:
         if (c < 0x20 || c >= 0x7F) {
           // texts are single bytes; show them as Latin-1 code points
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\u%04x", c);
-          out += buf;
+          const char escape[6] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 15]};
+          out.append(escape, sizeof escape);
         } else {
           out += static_cast<char>(c);
         }
     }
   }
-  return out + "\"";
+  out += '"';
+}
+
+std::string JsonWriter::quote(const std::string& s) {
+  std::string out;
+  quoteInto(out, s.data(), s.size());
+  return out;
+}
+
+void JsonWriter::indent() {
+  static const char kBlanks[] = "                                                                ";
+  size_t n = first_.size() * 2;
+  for (; n > sizeof kBlanks - 1; n -= sizeof kBlanks - 1) put(kBlanks, sizeof kBlanks - 1);
+  put(kBlanks, n);
 }
 
 void JsonWriter::prefix(const char* key) {
   if (!first_.empty()) {
-    std::fputs(first_.back() ? "\n" : ",\n", out_);
+    if (first_.back()) put('\n');
+    else put(",\n", 2);
     first_.back() = false;
-    for (size_t i = 0; i < first_.size(); ++i) std::fputs("  ", out_);
+    indent();
   }
-  if (key) std::fprintf(out_, "%s: ", quote(key).c_str());
+  if (key) {
+    quoteInto(buffer_, key, std::strlen(key));
+    put(": ", 2);
+  }
 }
 
 void JsonWriter::beginObject(const char* key) {
   prefix(key);
-  std::fputc('{', out_);
+  put('{');
   first_.push_back(true);
 }
 
@@ -48,15 +73,15 @@ void JsonWriter::endObject() {
   const bool empty = first_.back();
   first_.pop_back();
   if (!empty) {
-    std::fputc('\n', out_);
-    for (size_t i = 0; i < first_.size(); ++i) std::fputs("  ", out_);
+    put('\n');
+    indent();
   }
-  std::fputc('}', out_);
+  put('}');
 }
 
 void JsonWriter::beginArray(const char* key) {
   prefix(key);
-  std::fputc('[', out_);
+  put('[');
   first_.push_back(true);
 }
 
@@ -64,29 +89,35 @@ void JsonWriter::endArray() {
   const bool empty = first_.back();
   first_.pop_back();
   if (!empty) {
-    std::fputc('\n', out_);
-    for (size_t i = 0; i < first_.size(); ++i) std::fputs("  ", out_);
+    put('\n');
+    indent();
   }
-  std::fputc(']', out_);
+  put(']');
 }
 
 void JsonWriter::value(const char* key, int64_t v) {
   prefix(key);
-  std::fprintf(out_, "%" PRId64, v);
+  char digits[24];
+  const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, v);
+  put(digits, static_cast<size_t>(r.ptr - digits));
 }
 
 void JsonWriter::value(const char* key, const std::string& v) {
   prefix(key);
-  std::fputs(quote(v).c_str(), out_);
+  quoteInto(buffer_, v.data(), v.size());
+  if (buffer_.size() >= kBuffer) flush();
 }
 
 void JsonWriter::boolean(const char* key, bool v) {
   prefix(key);
-  std::fputs(v ? "true" : "false", out_);
+  if (v) put("true", 4);
+  else put("false", 5);
 }
 
 void JsonWriter::fixedText(const char* key, const char* data, size_t n) {
   size_t len = 0;
   while (len < n && data[len]) ++len;
-  value(key, std::string(data, len));
+  prefix(key);
+  quoteInto(buffer_, data, len);
+  if (buffer_.size() >= kBuffer) flush();
 }

@@ -1,4 +1,5 @@
-// A small streaming JSON writer with two-space indentation.
+// A small streaming JSON writer with two-space indentation. The text goes to
+// the stream through a buffer of 64 KB, written out when full and at the end.
 #pragma once
 
 #include <cstdint>
@@ -27,9 +28,24 @@ class JsonWriter {
   void fixedText(const char* key, const char* data, size_t n);
 
   static std::string quote(const std::string& s);
+  // Writes out what the buffer holds (the destructor does it too).
+  void flush();
 
  private:
   void prefix(const char* key);
+  void put(const char* text, size_t n) {
+    buffer_.append(text, n);
+    if (buffer_.size() >= kBuffer) flush();
+  }
+  void put(const std::string& text) { put(text.data(), text.size()); }
+  void put(char c) {
+    buffer_.push_back(c);
+    if (buffer_.size() >= kBuffer) flush();
+  }
+  void indent();
+  static void quoteInto(std::string& out, const char* s, size_t n);
+  static constexpr size_t kBuffer = 65536;
   std::FILE* out_;
+  std::string buffer_;
   std::vector<bool> first_;  // per open container: no member written yet
 };
