@@ -7,6 +7,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/data/file_layer.h"
 #include "core/data/memory.h"
 #include "core/data/text_format.h"
@@ -15,7 +19,9 @@
 #include "core/data/scramble.h"
 
 namespace {
-char g_split[kSplitBufferSize];
+// room for the 16-byte loads of the splitter past a line's end
+constexpr size_t kSplitSlack = 16;
+char g_split[kSplitBufferSize + kSplitSlack];
 TokenLine g_tokens;
 
 // What a character is to the splitter: 0 part of a word (the closing NUL too),
@@ -80,20 +86,86 @@ void splitInPlace(char* line, size_t n, TokenLine& tl, Cuts& cuts) {
   }
 }
 
+// The same split, sixteen characters at a time: the words of a line without
+// quotes are the runs between separators. The line is cut at its first NUL;
+// returns its length from there. line[0..n+15] must be readable and line[n]
+// a NUL.
+size_t splitLine(char* line, size_t n, TokenLine& tl, Cuts& cuts) {
+#if defined(__SSE2__)
+  tl.count = 0;
+  cuts.count = 0;
+  if (n == 0) return 0;
+  const __m128i blank = _mm_set1_epi8(' '), tab = _mm_set1_epi8('\t'), comma = _mm_set1_epi8(',');
+  const __m128i quote = _mm_set1_epi8('"'), zero = _mm_setzero_si128();
+  uint32_t before = 1;  // the position before the line counts as a separator
+  size_t end = n;
+  for (size_t at = 0; at < end; at += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + at));
+    uint32_t valid = end - at >= 16 ? 0xFFFFu : (1u << (end - at)) - 1u;
+    const uint32_t nul = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, zero))) & valid;
+    if (nul) {  // the line ends at its first NUL
+      const unsigned first = static_cast<unsigned>(__builtin_ctz(nul));
+      end = at + first;
+      valid &= (1u << first) - 1u;
+    }
+    if (static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, quote))) & valid) {
+      // quotes: the plain splitter, over the line up to its NUL
+      cuts.undo();
+      if (const void* z = std::memchr(line + at, '\0', n - at)) end = static_cast<size_t>(static_cast<const char*>(z) - line);
+      line[end] = '\0';
+      splitInPlace(line, end, tl, cuts);
+      return end;
+    }
+    const __m128i breaks = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, blank), _mm_cmpeq_epi8(v, tab)),
+                                        _mm_cmpeq_epi8(v, comma));
+    const uint32_t b = static_cast<uint32_t>(_mm_movemask_epi8(breaks)) & valid;
+    const uint32_t after_break = ((b << 1) | before) & 0xFFFFu;
+    const uint32_t starts = ~b & after_break & valid;
+    const uint32_t ends = b & ~after_break;
+    for (uint32_t events = starts | ends; events; events &= events - 1) {
+      const unsigned i = static_cast<unsigned>(__builtin_ctz(events));
+      char* c = line + at + i;
+      if (starts & (1u << i)) {
+        tl.words[tl.count++] = c;
+        // the 30th word runs to the end of the line
+        if (tl.count == kMaxTokens) {
+          line[end] = '\0';
+          return end;
+        }
+      } else {
+        cuts.at[cuts.count] = c;
+        cuts.was[cuts.count++] = *c;
+        *c = '\0';
+      }
+    }
+    before = (b >> 15) & 1u;
+  }
+  line[end] = '\0';
+  // a line that ends in a separator has an empty last word
+  if (end > 0 && (line[end - 1] == '\0' || kClasses.of[static_cast<unsigned char>(line[end - 1])] == 1))
+    tl.words[tl.count++] = line + end;
+  return end;
+#else
+  const void* z = std::memchr(line, '\0', n);
+  if (z) n = static_cast<size_t>(static_cast<const char*>(z) - line);
+  splitInPlace(line, n, tl, cuts);
+  return n;
+#endif
+}
+
 // Splits a copy in the splitter's shared buffer (for text that is not ours to change).
 const TokenLine& splitInto(const char* line, size_t n) {
   if (n > kSplitBufferSize - 1) n = kSplitBufferSize - 1;
   std::memcpy(g_split, line, n);
   g_split[n] = '\0';
   Cuts cuts;
-  splitInPlace(g_split, n, g_tokens, cuts);
+  splitLine(g_split, n, g_tokens, cuts);
   return g_tokens;
 }
 
 // What all readers do with a line of n characters: cut it at a NUL (as for
 // any C string), split it, skip comments, call the handler; a handler error
-// names the line in the status. A line in a buffer of the reader's own
-// (text[n] writable) is split where it lies and given back as it was.
+// names the line in the status.
 bool handleLine(const char* text, size_t n, int line_number, const LineHandler& handler, ParseStatus& status) {
   if (const void* nul = std::memchr(text, '\0', n)) n = static_cast<size_t>(static_cast<const char*>(nul) - text);
   const TokenLine& tl = splitInto(text, n);
@@ -105,13 +177,14 @@ bool handleLine(const char* text, size_t n, int line_number, const LineHandler& 
   return false;
 }
 
+// The same for a line in a buffer of the reader's own, split where it lies
+// and given back as it was: text[0..n+16] must be readable and text[n] writable.
 bool handleOwnLine(char* text, size_t n, int line_number, const LineHandler& handler, ParseStatus& status) {
-  if (const void* nul = std::memchr(text, '\0', n)) n = static_cast<size_t>(static_cast<const char*>(nul) - text);
   const size_t split = n > kSplitBufferSize - 1 ? kSplitBufferSize - 1 : n;
   const char after = text[split];
   text[split] = '\0';
   Cuts cuts;
-  splitInPlace(text, split, g_tokens, cuts);
+  const size_t cut = splitLine(text, split, g_tokens, cuts);
   const TokenLine& tl = g_tokens;
   bool ok = true;
   if (tl.count >= 1 && tl.words[0][0] != '/') {
@@ -119,6 +192,11 @@ bool handleOwnLine(char* text, size_t n, int line_number, const LineHandler& han
     if (status.code != kParseOk) {
       cuts.undo();
       text[split] = after;
+      if (cut < split) {
+        n = cut;  // the line as a C string
+      } else if (const void* nul = std::memchr(text, '\0', n)) {
+        n = static_cast<size_t>(static_cast<const char*>(nul) - text);
+      }
       status.line = line_number;
       status.text.assign(text, n);
       ok = false;
@@ -226,7 +304,7 @@ ParseStatus ParseTextFile(const char* path, const LineHandler& handler) {
   LooseReader in;
   if (!path || !in.open(path)) return failed(kParseCannotOpen);
   constexpr size_t kBuffer = size_t(1) << 16;
-  std::vector<char> buffer(kBuffer + 1);  // one more: a line's end is written in place
+  std::vector<char> buffer(kBuffer + 1 + kSplitSlack);  // a line's end is written in place, and read past
   size_t at = 0, have = 0;
   bool end = false;
   int line_number = 1;

@@ -270,18 +270,16 @@ int readNumbers(const FieldDef& f, void* record, const TokenLine& tl) {
 
 bool isSeparator(char c) { return c == ' ' || c == '\t' || c == ','; }
 
-// Appends the row's line ("  keyword values") and the line end to out;
-// false, and nothing appended, when the row is not written for this record.
-bool appendLine(const FieldDef& f, const void* record, std::string& out, const char* line_end, size_t end_length) {
-  if (!f.keyword || f.write == FieldWrite::kNever) return false;
-  char line[kMaxWrittenLine + 8];
-  size_t keyword_length = 0;
+// Formats the row's line ("  keyword values", no line end) into line (room
+// for kMaxWrittenLine characters): its length, or 0 when the row is not
+// written for this record.
+size_t formatLine(const FieldDef& f, size_t keyword_length, const void* record, char* line) {
+  if (!f.keyword || f.write == FieldWrite::kNever) return 0;
   char* p = line;
   switch (f.kind) {
     case FieldKind::kText:
     case FieldKind::kName: {
-      keyword_length = std::strlen(f.keyword);
-      if (keyword_length + 5 > kMaxWrittenLine) return false;  // no row of ours is as long
+      if (keyword_length + 5 > kMaxWrittenLine) return 0;  // no row of ours is as long
       // the text up to a line break (which the reader would take for the
       // line's end) and no longer than the room the line leaves
       const size_t room = kMaxWrittenLine - (keyword_length + 3) - 2;  // "  ", " " and two quotes
@@ -310,9 +308,8 @@ bool appendLine(const FieldDef& f, const void* record, std::string& out, const c
         values[i] = valueAt(f, record, i);
         set = set || values[i] != 0;
       }
-      if (!set) return false;
-      keyword_length = std::strlen(f.keyword);
-      if (keyword_length + 2 + f.count * 12u > kMaxWrittenLine) return false;  // no row of ours is as long
+      if (!set) return 0;
+      if (keyword_length + 2 + f.count * 12u > kMaxWrittenLine) return 0;  // no row of ours is as long
       *p++ = ' ';
       *p++ = ' ';
       std::memcpy(p, f.keyword, keyword_length);
@@ -323,24 +320,23 @@ bool appendLine(const FieldDef& f, const void* record, std::string& out, const c
       }
       break;
     }
-    default: return false;
+    default: return 0;
   }
-  if (end_length > 8) return false;
-  std::memcpy(p, line_end, end_length);
-  p += end_length;
-  out.append(line, static_cast<size_t>(p - line));
-  return true;
+  return static_cast<size_t>(p - line);
 }
 
 }  // namespace
 
-const FieldTable& fields_Table(FieldRecord record) {
-  static constexpr FieldTable kTables[] = {
-      tableOf(kGeneral), tableOf(kItem),         tableOf(kWaypoint), tableOf(kGroup),
-      tableOf(kWavList), tableOf(kLayer), tableOf(kAreaTrigger), tableOf(kEvent),
-  };
-  return kTables[static_cast<int>(record)];
-}
+namespace {
+// in the order of FieldRecord
+constexpr FieldTable kTables[] = {
+    tableOf(kGeneral), tableOf(kItem),         tableOf(kWaypoint), tableOf(kGroup),
+    tableOf(kWavList), tableOf(kLayer), tableOf(kAreaTrigger), tableOf(kEvent),
+};
+constexpr size_t kTableCount = sizeof kTables / sizeof kTables[0];
+}  // namespace
+
+const FieldTable& fields_Table(FieldRecord record) { return kTables[static_cast<int>(record)]; }
 
 namespace {
 
@@ -349,9 +345,19 @@ namespace {
 class KeywordIndex {
  public:
   explicit KeywordIndex(const FieldTable& table) : rows_(table.rows) {
-    for (size_t i = 0; i < table.count; ++i)
-      if (table.rows[i].keyword) keywords_.add(table.rows[i].keyword, static_cast<int>(i));
+    for (size_t i = 0; i < table.count; ++i) {
+      const FieldDef& f = table.rows[i];
+      if (!f.keyword) continue;
+      keywords_.add(f.keyword, static_cast<int>(i));
+      if (f.write != FieldWrite::kNever) written_.push_back({&f, std::strlen(f.keyword)});
+    }
   }
+  // the rows the writer may write, in table order, with their keyword's length
+  struct Written {
+    const FieldDef* row;
+    size_t keyword_length;
+  };
+  const std::vector<Written>& written() const { return written_; }
   const FieldDef* rows() const { return rows_; }
   const FieldDef* find(const char* keyword) const {
     const int i = keywords_.find(keyword);
@@ -361,18 +367,20 @@ class KeywordIndex {
  private:
   const FieldDef* rows_;
   KeywordTable keywords_;
+  std::vector<Written> written_;
 };
 
 const KeywordIndex* indexOf(const FieldTable& table) {
   static const std::vector<KeywordIndex> indexes = [] {
     std::vector<KeywordIndex> all;
-    for (FieldRecord r : {FieldRecord::kGeneral, FieldRecord::kItem, FieldRecord::kWaypoint, FieldRecord::kGroup,
-                          FieldRecord::kWavList, FieldRecord::kLayer, FieldRecord::kAreaTrigger, FieldRecord::kEvent})
-      all.emplace_back(fields_Table(r));
+    for (const FieldTable& t : kTables) all.emplace_back(t);
     return all;
   }();
-  for (const KeywordIndex& index : indexes)
-    if (index.rows() == table.rows) return &index;
+  // one of ours when it is one of the entries of kTables
+  const uintptr_t at = reinterpret_cast<uintptr_t>(&table) - reinterpret_cast<uintptr_t>(&kTables[0]);
+  if (at < sizeof kTables && at % sizeof(FieldTable) == 0) return &indexes[at / sizeof(FieldTable)];
+  for (size_t i = 0; i < kTableCount; ++i)  // a copy of one of ours
+    if (kTables[i].rows == table.rows && kTables[i].count == table.count) return &indexes[i];
   return nullptr;
 }
 
@@ -417,13 +425,35 @@ int fields_ReadLine(const FieldTable& table, void* record, const TokenLine& tl) 
 }
 
 bool fields_Line(const FieldDef& f, const void* record, std::string& line) {
-  line.clear();
-  return appendLine(f, record, line, "", 0);
+  char text[kMaxWrittenLine];
+  const size_t n = f.keyword ? formatLine(f, std::strlen(f.keyword), record, text) : 0;
+  line.assign(text, n);
+  return n > 0;
 }
 
 void fields_Lines(const FieldTable& table, const void* record, std::string& out, const char* line_end) {
   const size_t end_length = std::strlen(line_end);
-  for (const FieldDef& f : table) appendLine(f, record, out, line_end, end_length);
+  if (end_length > 8) return;
+  // the lines gather in a block of their own and join out a few at a time
+  char block[4096];
+  size_t used = 0;
+  const auto add = [&](const FieldDef& f, size_t keyword_length) {
+    if (used + kMaxWrittenLine + 8 > sizeof block) {
+      out.append(block, used);
+      used = 0;
+    }
+    const size_t n = formatLine(f, keyword_length, record, block + used);
+    if (n == 0) return;
+    std::memcpy(block + used + n, line_end, end_length);
+    used += n + end_length;
+  };
+  if (const KeywordIndex* index = indexOf(table)) {
+    for (const KeywordIndex::Written& w : index->written()) add(*w.row, w.keyword_length);
+  } else {  // a table of its own
+    for (const FieldDef& f : table)
+      if (f.keyword) add(f, std::strlen(f.keyword));
+  }
+  out.append(block, used);
 }
 
 void fields_Show(const FieldTable& table, const void* record, FieldSink& sink) {

@@ -3,6 +3,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(KV_HAVE_LIBDEFLATE)
+#include <libdeflate.h>
+#endif
+
 namespace {
 
 constexpr int kHashBits = 15;
@@ -164,7 +168,29 @@ std::vector<uint8_t> deflate_ZlibFast(const uint8_t* data, size_t size) {
 }
 
 unsigned char* kv_zlib_compress(unsigned char* data, int data_len, int* out_len, int) {
-  const std::vector<uint8_t> z = deflate_ZlibFast(data, data_len > 0 ? static_cast<size_t>(data_len) : 0);
+  const size_t size = data_len > 0 ? static_cast<size_t>(data_len) : 0;
+#if defined(KV_HAVE_LIBDEFLATE)
+  // libdeflate's fastest level: smaller than zlib's fastest and quicker than our own
+  struct Compressor {
+    libdeflate_compressor* c = libdeflate_alloc_compressor(1);
+    ~Compressor() {
+      if (c) libdeflate_free_compressor(c);
+    }
+  };
+  static thread_local Compressor compressor;
+  if (compressor.c) {
+    const size_t bound = libdeflate_zlib_compress_bound(compressor.c, size);
+    unsigned char* out = static_cast<unsigned char*>(std::malloc(bound ? bound : 1));
+    if (!out) return nullptr;
+    const size_t n = libdeflate_zlib_compress(compressor.c, data, size, out, bound);
+    if (n > 0 && n <= static_cast<size_t>(INT32_MAX)) {
+      *out_len = static_cast<int>(n);
+      return out;
+    }
+    std::free(out);
+  }
+#endif
+  const std::vector<uint8_t> z = deflate_ZlibFast(data, size);
   unsigned char* out = static_cast<unsigned char*>(std::malloc(z.size()));
   if (!out) return nullptr;
   std::memcpy(out, z.data(), z.size());
