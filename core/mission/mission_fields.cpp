@@ -340,6 +340,21 @@ const FieldTable& fields_Table(FieldRecord record) { return kTables[static_cast<
 
 namespace {
 
+// The dump's names of a shown row: the blank-separated names of show, or the keyword.
+std::vector<std::string> shownNamesOf(const FieldDef& f) {
+  std::vector<std::string> names;
+  if (!f.show) return names;
+  for (const char* p = f.show; *p && names.size() < kMaxFieldValues;) {
+    const char* end = std::strchr(p, ' ');
+    const size_t n = end ? static_cast<size_t>(end - p) : std::strlen(p);
+    names.emplace_back(p, n);
+    p += end ? n + 1 : n;
+  }
+  if (names.empty() && f.keyword) names.emplace_back(f.keyword);
+  if (names.empty()) names.emplace_back();
+  return names;
+}
+
 // The rows of a table by their keyword, in table order: a keyword named
 // twice finds its first row.
 class KeywordIndex {
@@ -347,6 +362,7 @@ class KeywordIndex {
   explicit KeywordIndex(const FieldTable& table) : rows_(table.rows) {
     for (size_t i = 0; i < table.count; ++i) {
       const FieldDef& f = table.rows[i];
+      shown_.push_back(shownNamesOf(f));
       if (!f.keyword) continue;
       keywords_.add(f.keyword, static_cast<int>(i));
       if (f.write != FieldWrite::kNever) written_.push_back({&f, std::strlen(f.keyword)});
@@ -358,6 +374,7 @@ class KeywordIndex {
     size_t keyword_length;
   };
   const std::vector<Written>& written() const { return written_; }
+  const std::vector<std::string>& shownNames(size_t row) const { return shown_[row]; }
   const FieldDef* rows() const { return rows_; }
   const FieldDef* find(const char* keyword) const {
     const int i = keywords_.find(keyword);
@@ -368,6 +385,7 @@ class KeywordIndex {
   const FieldDef* rows_;
   KeywordTable keywords_;
   std::vector<Written> written_;
+  std::vector<std::vector<std::string>> shown_;  // per row
 };
 
 const KeywordIndex* indexOf(const FieldTable& table) {
@@ -457,30 +475,30 @@ void fields_Lines(const FieldTable& table, const void* record, std::string& out,
 }
 
 void fields_Show(const FieldTable& table, const void* record, FieldSink& sink) {
-  for (const FieldDef& f : table) {
+  const KeywordIndex* index = indexOf(table);
+  std::vector<std::string> own;
+  for (size_t r = 0; r < table.count; ++r) {
+    const FieldDef& f = table.rows[r];
     if (!f.show || f.kind == FieldKind::kIgnored || f.kind == FieldKind::kTypeByName) continue;
-    std::string names[kMaxFieldValues];
-    int named = 0;
-    for (const char* p = f.show; *p && named < kMaxFieldValues;) {
-      const char* end = std::strchr(p, ' ');
-      const size_t n = end ? static_cast<size_t>(end - p) : std::strlen(p);
-      names[named++].assign(p, n);
-      p += end ? n + 1 : n;
+    const std::vector<std::string>* names = index ? &index->shownNames(r) : nullptr;
+    if (!names) {
+      own = shownNamesOf(f);
+      names = &own;
     }
-    if (named == 0) names[named++] = f.keyword;
+    const int named = static_cast<int>(names->size());
     switch (f.kind) {
       case FieldKind::kText:
-      case FieldKind::kName: sink.text(names[0].c_str(), textAt(f, record), f.size); break;
-      case FieldKind::kChars4: sink.text(names[0].c_str(), textAt(f, record), 4); break;
+      case FieldKind::kName: sink.text((*names)[0].c_str(), textAt(f, record), f.size); break;
+      case FieldKind::kChars4: sink.text((*names)[0].c_str(), textAt(f, record), 4); break;
       default: {
         int32_t values[kMaxFieldValues];
         for (int i = 0; i < f.count; ++i) values[i] = valueAt(f, record, i);
         if (f.count == 1) {
-          sink.number(names[0].c_str(), values[0]);
+          sink.number((*names)[0].c_str(), values[0]);
         } else if (named == 1) {
-          sink.array(names[0].c_str(), values, f.count);
+          sink.array((*names)[0].c_str(), values, f.count);
         } else {
-          for (int i = 0; i < f.count && i < named; ++i) sink.number(names[i].c_str(), values[i]);
+          for (int i = 0; i < f.count && i < named; ++i) sink.number((*names)[i].c_str(), values[i]);
         }
       }
     }

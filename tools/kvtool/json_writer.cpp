@@ -1,53 +1,64 @@
 #include "tools/kvtool/json_writer.h"
 
 #include <charconv>
-#include <cstring>
 
 JsonWriter::~JsonWriter() {
-  if (first_.empty()) buffer_.push_back('\n');
+  if (first_.empty()) put('\n');
   flush();
 }
 
 void JsonWriter::flush() {
-  if (!buffer_.empty()) std::fwrite(buffer_.data(), 1, buffer_.size(), out_);
-  buffer_.clear();
+  if (used_ > 0) std::fwrite(buffer_.data(), 1, used_, out_);
+  used_ = 0;
 }
 
-void JsonWriter::quoteInto(std::string& out, const char* s, size_t n) {
+void JsonWriter::grow(size_t n) {
+  flush();
+  if (n > buffer_.size()) buffer_.resize(n);  // one piece longer than the buffer
+}
+
+size_t JsonWriter::escape(char* out, const char* s, size_t n) {
   static const char kHex[] = "0123456789abcdef";
-  out += '"';
+  char* o = out;
+  *o++ = '"';
   for (size_t i = 0; i < n; ++i) {
     const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
+      *o++ = static_cast<char>(c);
+      continue;
+    }
+    *o++ = '\\';
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '"': *o++ = '"'; break;
+      case '\\': *o++ = '\\'; break;
+      case '\n': *o++ = 'n'; break;
+      case '\r': *o++ = 'r'; break;
+      case '\t': *o++ = 't'; break;
       default:
-        if (c < 0x20 || c >= 0x7F) {
-          // texts are single bytes; show them as Latin-1 code points
-          const char escape[6] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 15]};
-          out.append(escape, sizeof escape);
-        } else {
-          out += static_cast<char>(c);
-        }
+        // texts are single bytes; show them as Latin-1 code points
+        *o++ = 'u';
+        *o++ = '0';
+        *o++ = '0';
+        *o++ = kHex[c >> 4];
+        *o++ = kHex[c & 15];
     }
   }
-  out += '"';
+  *o++ = '"';
+  return static_cast<size_t>(o - out);
 }
 
 std::string JsonWriter::quote(const std::string& s) {
-  std::string out;
-  quoteInto(out, s.data(), s.size());
+  std::string out(s.size() * 6 + 2, '\0');
+  out.resize(escape(&out[0], s.data(), s.size()));
   return out;
 }
 
+void JsonWriter::quoted(const char* s, size_t n) { used_ += escape(room(n * 6 + 2), s, n); }
+
 void JsonWriter::indent() {
-  static const char kBlanks[] = "                                                                ";
-  size_t n = first_.size() * 2;
-  for (; n > sizeof kBlanks - 1; n -= sizeof kBlanks - 1) put(kBlanks, sizeof kBlanks - 1);
-  put(kBlanks, n);
+  const size_t n = first_.size() * 2;
+  std::memset(room(n), ' ', n);
+  used_ += n;
 }
 
 void JsonWriter::prefix(const char* key) {
@@ -58,7 +69,7 @@ void JsonWriter::prefix(const char* key) {
     indent();
   }
   if (key) {
-    quoteInto(buffer_, key, std::strlen(key));
+    quoted(key, std::strlen(key));
     put(": ", 2);
   }
 }
@@ -97,15 +108,13 @@ void JsonWriter::endArray() {
 
 void JsonWriter::value(const char* key, int64_t v) {
   prefix(key);
-  char digits[24];
-  const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, v);
-  put(digits, static_cast<size_t>(r.ptr - digits));
+  char* at = room(24);
+  used_ += static_cast<size_t>(std::to_chars(at, at + 24, v).ptr - at);
 }
 
 void JsonWriter::value(const char* key, const std::string& v) {
   prefix(key);
-  quoteInto(buffer_, v.data(), v.size());
-  if (buffer_.size() >= kBuffer) flush();
+  quoted(v.data(), v.size());
 }
 
 void JsonWriter::boolean(const char* key, bool v) {
@@ -118,6 +127,5 @@ void JsonWriter::fixedText(const char* key, const char* data, size_t n) {
   size_t len = 0;
   while (len < n && data[len]) ++len;
   prefix(key);
-  quoteInto(buffer_, data, len);
-  if (buffer_.size() >= kBuffer) flush();
+  quoted(data, len);
 }

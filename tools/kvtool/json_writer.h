@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -33,19 +34,27 @@ class JsonWriter {
 
  private:
   void prefix(const char* key);
-  void put(const char* text, size_t n) {
-    buffer_.append(text, n);
-    if (buffer_.size() >= kBuffer) flush();
+  // room for n more characters in the buffer (written out first when full)
+  char* room(size_t n) {
+    if (used_ + n > buffer_.size()) grow(n);
+    return buffer_.data() + used_;
   }
-  void put(const std::string& text) { put(text.data(), text.size()); }
+  void grow(size_t n);
+  void put(const char* text, size_t n) {
+    std::memcpy(room(n), text, n);
+    used_ += n;
+  }
   void put(char c) {
-    buffer_.push_back(c);
-    if (buffer_.size() >= kBuffer) flush();
+    *room(1) = c;
+    ++used_;
   }
   void indent();
-  static void quoteInto(std::string& out, const char* s, size_t n);
+  void quoted(const char* s, size_t n);
+  // s in quotes with JSON escapes: at most 6 n + 2 characters at out; returns their number
+  static size_t escape(char* out, const char* s, size_t n);
   static constexpr size_t kBuffer = 65536;
   std::FILE* out_;
-  std::string buffer_;
+  std::vector<char> buffer_ = std::vector<char>(kBuffer);
+  size_t used_ = 0;
   std::vector<bool> first_;  // per open container: no member written yet
 };
