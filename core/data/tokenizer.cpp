@@ -267,6 +267,15 @@ int KeywordTable::find(const char* word) const {
   }
 }
 
+const TokenLine& SplitLine(const char* line) {
+  if (!line) {
+    g_tokens.count = 0;
+    g_split[0] = '\0';
+    return g_tokens;
+  }
+  return splitInto(line, strnlen(line, kSplitBufferSize - 1));
+}
+
 std::string tok_ParseErrorText(const ParseStatus& status) {
   return text_Format(text_Get("Dialog Message", "BAD_LINE_NUMBER"), {status.line, status.text.c_str()});
 }
