@@ -407,20 +407,23 @@ void SetExtension(char* name, size_t capacity, const char* ext) {
 
 int32_t tok_Int(const char* word) {
   if (!word) return 0;
-  const char* p = word;
-  while (static_cast<unsigned char>(*p) <= ' ' &&
-         (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' || *p == '\v'))
-    ++p;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(word);
+  while (*p <= ' ' && (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' || *p == '\v')) ++p;
   bool negative = false;
   if (*p == '+' || *p == '-') negative = (*p++ == '-');
-  int64_t v = 0;
-  while (*p >= '0' && *p <= '9') {
-    v = v * 10 + (*p++ - '0');
-    if (v > 2147483648LL) v = 2147483648LL;  // saturate like a 32-bit conversion
+  // ten digits fit without a check; past them the value saturates like a 32-bit conversion
+  uint64_t v = 0;
+  int digits = 0;
+  for (unsigned d; digits < 10 && (d = *p - 0u - '0') < 10; ++p, ++digits) v = v * 10 + d;
+  if (digits == 10) {
+    if (v > 2147483648u) v = 2147483648u;
+    for (unsigned d; (d = *p - 0u - '0') < 10; ++p) {
+      v = v * 10 + d;
+      if (v > 2147483648u) v = 2147483648u;
+    }
   }
-  if (negative) v = -v;
-  if (v > 2147483647LL) v = 2147483647LL;
-  return static_cast<int32_t>(v);
+  const int64_t r = negative ? -static_cast<int64_t>(v) : static_cast<int64_t>(v);
+  return static_cast<int32_t>(r > 2147483647 ? 2147483647 : r);
 }
 
 double tok_Real(const char* word) {

@@ -260,6 +260,14 @@ TEST(Numbers, LenientIntegerConversion) {
   EXPECT_EQ(tok_Int(""), 0);
   EXPECT_EQ(tok_Int("99999999999"), INT32_MAX);
   EXPECT_EQ(tok_Int("-99999999999"), INT32_MIN);
+  EXPECT_EQ(tok_Int("2147483647"), INT32_MAX);
+  EXPECT_EQ(tok_Int("2147483648"), INT32_MAX);
+  EXPECT_EQ(tok_Int("-2147483648"), INT32_MIN);
+  EXPECT_EQ(tok_Int("-2147483649"), INT32_MIN);
+  EXPECT_EQ(tok_Int("-2147483647"), -2147483647);
+  EXPECT_EQ(tok_Int("0000000000012x"), 12);
+  EXPECT_EQ(tok_Int("\v\f7"), 7);
+  EXPECT_EQ(tok_Int("- 3"), 0);
   EXPECT_EQ(tok_RealScaled("0.555", 100.0), 55);
   EXPECT_EQ(tok_RealScaled("-0.555", 100.0), -55);
   EXPECT_EQ(tok_RealScaled("1e300", 100.0), INT32_MAX);
