@@ -195,16 +195,8 @@ void lineF(Surface& s, const Projection& p, double x0, double y0, double x1, dou
   map_DrawLine(s, p, worldTrunc(x0), worldTrunc(y0), worldTrunc(x1), worldTrunc(y1), colour);
 }
 
-// Whether anything within r world units of (x, y) can land on the surface:
-// every point drawn there projects into the box of the square's corners.
-bool nearSurface(const Surface& s, const Projection& p, double x, double y, double r) {
-  const ScreenPoint low = project(p, x - r, y + r), high = project(p, x + r, y - r);
-  return high.x >= 0 && low.x < s.width && high.y >= 0 && low.y < s.height;
-}
-
 void drawSymbol(Surface& s, const Projection& p, double x, double y, int32_t heading, double scale,
                 uint32_t colour) {
-  if (!nearSurface(s, p, x, y, 1.3 * kMetre * std::fabs(scale))) return;  // its farthest point
   const CosSin a = cosSinDegrees(trigTable(), 90 - static_cast<int64_t>(heading));
   const double ca = a.c, sa = a.s;
   const double e = kMetre;
@@ -222,7 +214,6 @@ void drawSymbol(Surface& s, const Projection& p, double x, double y, int32_t hea
 void drawCone(Surface& s, const Projection& p, double x, double y, int32_t heading, int32_t f, double radius,
               uint32_t colour) {
   if (f == 0) return;
-  if (!nearSurface(s, p, x, y, std::fabs(radius))) return;  // culled: the arc and its sides lie off the surface
   const int32_t half = f / 2;
   const int32_t start = wrapSub(wrapSub(90, half), heading);
   const int32_t end = wrapAdd(wrapSub(half, heading), 90);
