@@ -8,7 +8,7 @@ packages=(
   googletest libgtest-dev
   mingw-w64 wine wine64 xvfb xauth imagemagick xdotool
   python3 libjpeg-turbo-progs libjpeg62-turbo-dev libstb-dev libbenchmark-dev
-  python3-markdown python3-jsonschema zip unzip
+  python3-markdown python3-jsonschema zip unzip libdeflate-dev
 )
 
 missing=()

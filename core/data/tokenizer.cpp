@@ -7,6 +7,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/data/file_layer.h"
 #include "core/data/memory.h"
 #include "core/data/text_format.h"
@@ -15,7 +19,9 @@
 #include "core/data/scramble.h"
 
 namespace {
-char g_split[kSplitBufferSize];
+// room for the 16-byte loads of the splitter past a line's end
+constexpr size_t kSplitSlack = 16;
+char g_split[kSplitBufferSize + kSplitSlack];
 TokenLine g_tokens;
 
 // What a character is to the splitter: 0 part of a word (the closing NUL too),
@@ -29,45 +35,135 @@ struct CharClasses {
 };
 const CharClasses kClasses;
 
-// Splits n characters (no NUL among them) into the shared buffer: separators
-// outside quotes and every quote end a word (they become NULs); a word starts
-// at the first other character after them, the closing NUL included, so a
-// line that ends in a separator has an empty last word.
+// The characters a split overwrote with NULs, to give a line back as it was read.
+struct Cuts {
+  int count = 0;
+  char* at[kMaxTokens];
+  char was[kMaxTokens];
+  void undo() {
+    for (int i = 0; i < count; ++i) *at[i] = was[i];
+    count = 0;
+  }
+};
+
+// Splits the n characters at line (no NUL among them; line[n] is a NUL)
+// where they lie: separators outside quotes and every quote end a word (the
+// one right after a word becomes its NUL); a word starts at the first other
+// character after them, the closing NUL included, so a line that ends in a
+// separator has an empty last word.
+void splitInPlace(char* line, size_t n, TokenLine& tl, Cuts& cuts) {
+  tl.count = 0;
+  cuts.count = 0;
+  if (n == 0) return;  // an empty line yields no word
+  const uint8_t* cls = kClasses.of;
+  char* p = line;
+  char* const end = line + n;
+  bool in_quotes = false;
+  // separators and quotes before a word; inside quotes a separator is part of a word
+  auto skipBreaks = [&] {
+    for (; p < end; ++p) {
+      const uint8_t k = cls[static_cast<unsigned char>(*p)];
+      if (k == 2) in_quotes = !in_quotes;
+      else if (k == 0 || in_quotes) break;
+    }
+  };
+  skipBreaks();
+  for (;;) {
+    tl.words[tl.count++] = p;
+    // the 30th word runs to the end of the line, separators and quotes included
+    if (tl.count == kMaxTokens) return;
+    if (in_quotes) {
+      while (p < end && cls[static_cast<unsigned char>(*p)] != 2) ++p;
+    } else {
+      while (p < end && cls[static_cast<unsigned char>(*p)] == 0) ++p;
+    }
+    if (p == end) return;
+    cuts.at[cuts.count] = p;
+    cuts.was[cuts.count++] = *p;
+    if (*p == '"') in_quotes = !in_quotes;
+    *p++ = '\0';
+    skipBreaks();
+  }
+}
+
+// The same split, sixteen characters at a time: the words of a line without
+// quotes are the runs between separators. The line is cut at its first NUL;
+// returns its length from there. line[0..n+15] must be readable and line[n]
+// a NUL.
+size_t splitLine(char* line, size_t n, TokenLine& tl, Cuts& cuts) {
+#if defined(__SSE2__)
+  tl.count = 0;
+  cuts.count = 0;
+  if (n == 0) return 0;
+  const __m128i blank = _mm_set1_epi8(' '), tab = _mm_set1_epi8('\t'), comma = _mm_set1_epi8(',');
+  const __m128i quote = _mm_set1_epi8('"'), zero = _mm_setzero_si128();
+  uint32_t before = 1;  // the position before the line counts as a separator
+  size_t end = n;
+  for (size_t at = 0; at < end; at += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + at));
+    uint32_t valid = end - at >= 16 ? 0xFFFFu : (1u << (end - at)) - 1u;
+    const uint32_t nul = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, zero))) & valid;
+    if (nul) {  // the line ends at its first NUL
+      const unsigned first = static_cast<unsigned>(__builtin_ctz(nul));
+      end = at + first;
+      valid &= (1u << first) - 1u;
+    }
+    if (static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, quote))) & valid) {
+      // quotes: the plain splitter, over the line up to its NUL
+      cuts.undo();
+      if (const void* z = std::memchr(line + at, '\0', n - at)) end = static_cast<size_t>(static_cast<const char*>(z) - line);
+      line[end] = '\0';
+      splitInPlace(line, end, tl, cuts);
+      return end;
+    }
+    const __m128i breaks = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, blank), _mm_cmpeq_epi8(v, tab)),
+                                        _mm_cmpeq_epi8(v, comma));
+    const uint32_t b = static_cast<uint32_t>(_mm_movemask_epi8(breaks)) & valid;
+    const uint32_t after_break = ((b << 1) | before) & 0xFFFFu;
+    const uint32_t starts = ~b & after_break & valid;
+    const uint32_t ends = b & ~after_break;
+    for (uint32_t events = starts | ends; events; events &= events - 1) {
+      const unsigned i = static_cast<unsigned>(__builtin_ctz(events));
+      char* c = line + at + i;
+      if (starts & (1u << i)) {
+        tl.words[tl.count++] = c;
+        // the 30th word runs to the end of the line
+        if (tl.count == kMaxTokens) {
+          line[end] = '\0';
+          return end;
+        }
+      } else {
+        cuts.at[cuts.count] = c;
+        cuts.was[cuts.count++] = *c;
+        *c = '\0';
+      }
+    }
+    before = (b >> 15) & 1u;
+  }
+  line[end] = '\0';
+  // a line that ends in a separator has an empty last word
+  if (end > 0 && (line[end - 1] == '\0' || kClasses.of[static_cast<unsigned char>(line[end - 1])] == 1))
+    tl.words[tl.count++] = line + end;
+  return end;
+#else
+  const void* z = std::memchr(line, '\0', n);
+  if (z) n = static_cast<size_t>(static_cast<const char*>(z) - line);
+  splitInPlace(line, n, tl, cuts);
+  return n;
+#endif
+}
+
+// Splits a copy in the splitter's shared buffer (for text that is not ours to change).
 const TokenLine& splitInto(const char* line, size_t n) {
-  g_tokens.count = 0;
   if (n > kSplitBufferSize - 1) n = kSplitBufferSize - 1;
   std::memcpy(g_split, line, n);
   g_split[n] = '\0';
-  if (n == 0) return g_tokens;  // an empty line yields no word
-
-  const uint8_t* cls = kClasses.of;
-  bool in_quotes = false;
-  bool at_word_start = true;
-  for (size_t i = 0; i <= n; ++i) {
-    char& c = g_split[i];
-    const uint8_t k = cls[static_cast<unsigned char>(c)];
-    if (k == 2) {
-      c = '\0';
-      in_quotes = !in_quotes;
-      at_word_start = true;
-    } else if (k == 1 && !in_quotes) {
-      c = '\0';
-      at_word_start = true;
-    } else {
-      if (at_word_start) {
-        g_tokens.words[g_tokens.count++] = &c;
-        // the 30th word runs to the end of the line, separators and quotes included
-        if (g_tokens.count == kMaxTokens) break;
-        at_word_start = false;
-      }
-      // the rest of a word's plain characters at once
-      while (i < n && cls[static_cast<unsigned char>(g_split[i + 1])] == 0) ++i;
-    }
-  }
+  Cuts cuts;
+  splitLine(g_split, n, g_tokens, cuts);
   return g_tokens;
 }
 
-// What both readers do with a line of n characters: cut it at a NUL (as for
+// What all readers do with a line of n characters: cut it at a NUL (as for
 // any C string), split it, skip comments, call the handler; a handler error
 // names the line in the status.
 bool handleLine(const char* text, size_t n, int line_number, const LineHandler& handler, ParseStatus& status) {
@@ -79,6 +175,35 @@ bool handleLine(const char* text, size_t n, int line_number, const LineHandler& 
   status.line = line_number;
   status.text.assign(text, n);
   return false;
+}
+
+// The same for a line in a buffer of the reader's own, split where it lies
+// and given back as it was: text[0..n+16] must be readable and text[n] writable.
+bool handleOwnLine(char* text, size_t n, int line_number, const LineHandler& handler, ParseStatus& status) {
+  const size_t split = n > kSplitBufferSize - 1 ? kSplitBufferSize - 1 : n;
+  const char after = text[split];
+  text[split] = '\0';
+  Cuts cuts;
+  const size_t cut = splitLine(text, split, g_tokens, cuts);
+  const TokenLine& tl = g_tokens;
+  bool ok = true;
+  if (tl.count >= 1 && tl.words[0][0] != '/') {
+    status.code = handler(&tl, line_number);
+    if (status.code != kParseOk) {
+      cuts.undo();
+      text[split] = after;
+      if (cut < split) {
+        n = cut;  // the line as a C string
+      } else if (const void* nul = std::memchr(text, '\0', n)) {
+        n = static_cast<size_t>(static_cast<const char*>(nul) - text);
+      }
+      status.line = line_number;
+      status.text.assign(text, n);
+      ok = false;
+    }
+  }
+  text[split] = after;
+  return ok;
 }
 
 ParseStatus endOfInput(int line_number, const LineHandler& handler) {
@@ -94,9 +219,52 @@ ParseStatus failed(int code) {
 }
 }  // namespace
 
-const char* tok_Word(const TokenLine& tl, int i) {
-  if (i < 0 || i >= tl.count || !tl.words[i]) return "";
-  return tl.words[i];
+size_t KeywordTable::fold(const char* word, Folded& out, uint32_t& hash) {
+  const size_t n = std::strlen(word);
+  if (n == 0 || n > kMaxLength) return 0;
+  out = Folded{};
+  std::memcpy(out.w, word, n);
+  // ASCII upper case to lower case, eight letters at a time
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  uint64_t mix = n;
+  for (size_t i = 0; i < (n + 7) / 8; ++i) {
+    const uint64_t x = out.w[i];
+    const uint64_t seven = x & (0x7F * kOnes);
+    const uint64_t above_z = seven + (0x7F - 'Z') * kOnes;  // high bit: the byte is above 'Z'
+    const uint64_t from_a = seven + (0x80 - 'A') * kOnes;   // high bit: the byte is 'A' or above
+    const uint64_t upper = (from_a ^ above_z) & ~x & (0x80 * kOnes);
+    out.w[i] = x | (upper >> 2);
+    mix = (mix ^ out.w[i]) * 0x9E3779B97F4A7C15ull;
+  }
+  hash = static_cast<uint32_t>(mix >> 32);
+  return n;
+}
+
+void KeywordTable::add(const char* keyword, int value) {
+  Folded folded;
+  uint32_t hash = 0;
+  if (!keyword || fold(keyword, folded, hash) == 0 || value < 0 || count_ + 1 >= kSlots) return;
+  for (size_t s = hash % kSlots;; s = (s + 1) % kSlots) {
+    Slot& slot = slots_[s];
+    if (slot.value < 0) {
+      ++count_;
+      slot.text = folded;
+      slot.value = value;
+      return;
+    }
+    if (slot.text == folded) return;
+  }
+}
+
+int KeywordTable::find(const char* word) const {
+  Folded folded;
+  uint32_t hash = 0;
+  if (!word || fold(word, folded, hash) == 0) return -1;
+  for (size_t s = hash % kSlots;; s = (s + 1) % kSlots) {
+    const Slot& slot = slots_[s];
+    if (slot.value < 0) return -1;
+    if (slot.text == folded) return slot.value;
+  }
 }
 
 const TokenLine& SplitLine(const char* line) {
@@ -105,7 +273,7 @@ const TokenLine& SplitLine(const char* line) {
     g_split[0] = '\0';
     return g_tokens;
   }
-  return splitInto(line, std::strlen(line));
+  return splitInto(line, strnlen(line, kSplitBufferSize - 1));
 }
 
 std::string tok_ParseErrorText(const ParseStatus& status) {
@@ -144,17 +312,19 @@ ParseStatus ParseTextFile(const char* path, const LineHandler& handler) {
   // read a block at a time: a large file is never held whole
   LooseReader in;
   if (!path || !in.open(path)) return failed(kParseCannotOpen);
-  std::vector<char> buffer(size_t(1) << 16);
+  constexpr size_t kBuffer = size_t(1) << 16;
+  std::vector<char> buffer(kBuffer + 1 + kSplitSlack);  // a line's end is written in place, and read past
   size_t at = 0, have = 0;
   bool end = false;
   int line_number = 1;
+  ParseStatus status;
   for (;;) {
     if (!end && have - at <= static_cast<size_t>(kTextLinePiece) + 1) {  // room for a piece and its line end
       std::memmove(buffer.data(), buffer.data() + at, have - at);
       have -= at;
       at = 0;
-      while (!end && have < buffer.size()) {
-        const size_t got = in.read(buffer.data() + have, buffer.size() - have);
+      while (!end && have < kBuffer) {
+        const size_t got = in.read(buffer.data() + have, kBuffer - have);
         end = got == 0;
         have += got;
       }
@@ -163,8 +333,7 @@ ParseStatus ParseTextFile(const char* path, const LineHandler& handler) {
     if (at == have) break;
     size_t n, taken;
     nextPiece(buffer.data() + at, have - at, n, taken);
-    ParseStatus status;
-    if (!handleLine(buffer.data() + at, n, line_number, handler, status)) return status;
+    if (!handleOwnLine(buffer.data() + at, n, line_number, handler, status)) return status;
     ++line_number;
     at += taken;
   }
@@ -238,18 +407,23 @@ void SetExtension(char* name, size_t capacity, const char* ext) {
 
 int32_t tok_Int(const char* word) {
   if (!word) return 0;
-  const char* p = word;
-  while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' || *p == '\v') ++p;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(word);
+  while (*p <= ' ' && (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' || *p == '\v')) ++p;
   bool negative = false;
   if (*p == '+' || *p == '-') negative = (*p++ == '-');
-  int64_t v = 0;
-  while (*p >= '0' && *p <= '9') {
-    v = v * 10 + (*p++ - '0');
-    if (v > 2147483648LL) v = 2147483648LL;  // saturate like a 32-bit conversion
+  // ten digits fit without a check; past them the value saturates like a 32-bit conversion
+  uint64_t v = 0;
+  int digits = 0;
+  for (unsigned d; digits < 10 && (d = *p - 0u - '0') < 10; ++p, ++digits) v = v * 10 + d;
+  if (digits == 10) {
+    if (v > 2147483648u) v = 2147483648u;
+    for (unsigned d; (d = *p - 0u - '0') < 10; ++p) {
+      v = v * 10 + d;
+      if (v > 2147483648u) v = 2147483648u;
+    }
   }
-  if (negative) v = -v;
-  if (v > 2147483647LL) v = 2147483647LL;
-  return static_cast<int32_t>(v);
+  const int64_t r = negative ? -static_cast<int64_t>(v) : static_cast<int64_t>(v);
+  return static_cast<int32_t>(r > 2147483647 ? 2147483647 : r);
 }
 
 double tok_Real(const char* word) {

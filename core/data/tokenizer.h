@@ -24,7 +24,40 @@ struct TokenLine {
 };
 
 // Word i, or an empty word when the line has fewer words.
-const char* tok_Word(const TokenLine& tl, int i);
+inline const char* tok_Word(const TokenLine& tl, int i) {
+  if (i < 0 || i >= tl.count || !tl.words[i]) return "";
+  return tl.words[i];
+}
+
+// Keywords and the numbers they stand for, looked up as the readers compare
+// keywords (ASCII letters without regard to case): the word is folded once
+// and its length and letters pick a slot, where one compare confirms it.
+class KeywordTable {
+ public:
+  static constexpr size_t kMaxLength = 31;  // longer words are no keyword
+  // A keyword already there keeps its first number.
+  void add(const char* keyword, int value);
+  // The keyword's number, or -1.
+  int find(const char* word) const;
+
+ private:
+  // a word folded to lower case, zero-filled: compared eight letters at a time
+  struct Folded {
+    uint64_t w[4];
+    bool operator==(const Folded& o) const {
+      return ((w[0] ^ o.w[0]) | (w[1] ^ o.w[1]) | (w[2] ^ o.w[2]) | (w[3] ^ o.w[3])) == 0;
+    }
+  };
+  // the word's length (0: empty or too long) and its folded text and hash
+  static size_t fold(const char* word, Folded& out, uint32_t& hash);
+  struct Slot {
+    Folded text;
+    int32_t value = -1;
+  };
+  static constexpr size_t kSlots = 256;
+  Slot slots_[kSlots];
+  size_t count_ = 0;
+};
 
 // Splits into the splitter's shared buffer; valid until the next split.
 const TokenLine& SplitLine(const char* line);

@@ -426,7 +426,15 @@ const uint32_t* terrainPicture(Surface& s, const TerrainMaps& t, int32_t view_mo
   return out;
 }
 
+// The character tiles are blended in the colour view, when shown, closer
+// than a texel to 256 pixels.
+bool drawsTiles(int view_mode, float zoom, uint32_t show_flags) {
+  return view_mode == kViewColour && truncClamp(kMetre / zoom) < 65536 && (show_flags & kShowCharacters);
+}
+
 }  // namespace
+
+bool map_DrawsCharacterTiles(const ViewState& v) { return drawsTiles(v.view_mode, v.zoom, v.show_flags); }
 
 void map_DrawTerrain(Surface& s, const Projection& p, const ViewState& v, const Mission& m,
                      const TerrainMaps* t) {
@@ -441,8 +449,7 @@ void map_DrawTerrain(Surface& s, const Projection& p, const ViewState& v, const 
   uint32_t level = (m.general.attrib & kAttribWaterOverride) ? (static_cast<uint32_t>(m.general.water_level) & 0xFF)
                                              : (static_cast<uint32_t>(t->water_level) & 0xFF);
   if (!(v.show_flags & kShowWater)) level = 0;
-  const bool tiles = p.view_mode == kViewColour && b < 65536 && (v.show_flags & kShowCharacters) &&
-                     t->detail_present;
+  const bool tiles = drawsTiles(p.view_mode, p.zoom, v.show_flags) && t->detail_present;
   const int width = s.width;
   const size_t w = static_cast<size_t>(width);
   // the column tables and row buffers, kept with the surface between redraws

@@ -71,6 +71,9 @@ void map_DrawSelectionOverlay(Surface& s, const Projection& p, const ViewState& 
                               const Mission& source, int32_t dx, int32_t dy);
 void map_DrawTerrain(Surface& s, const Projection& p, const ViewState& v, const Mission& m,
                      const TerrainMaps* t);
+// Whether the terrain view blends the character tiles at this view (where the
+// terrain has them): a caller that will only draw can leave them unloaded.
+bool map_DrawsCharacterTiles(const ViewState& v);
 
 // Rebuilds the derived data the map shows: the waypoint paths when markers are
 // shown, the area-trigger extents when area triggers are.

@@ -80,6 +80,28 @@ DiffValue rowsValue(const Row* rows, int32_t count) {
   return v;
 }
 
+// The row's values are the same in both records (texts up to their end).
+bool sameValue(const FieldDef& f, const void* a, const void* b) {
+  const char* pa = static_cast<const char*>(a);
+  const char* pb = static_cast<const char*>(b);
+  if (f.kind == FieldKind::kText || f.kind == FieldKind::kName) {
+    const size_t na = strnlen(pa + f.at[0], f.size), nb = strnlen(pb + f.at[0], f.size);
+    return na == nb && std::memcmp(pa + f.at[0], pb + f.at[0], na) == 0;
+  }
+  const size_t width = f.kind == FieldKind::kBytes ? 1 : sizeof(int32_t);
+  for (int i = 0; i < f.count; ++i)
+    if (std::memcmp(pa + f.at[i], pb + f.at[i], width) != 0) return false;
+  return true;
+}
+
+// Two records whose compared rows are all the same: no change to list, and
+// no need to build their field lists.
+bool sameFields(FieldRecord kind, const void* a, const void* b) {
+  for (const FieldDef& f : fields_Table(kind))
+    if (compared(f) && !sameValue(f, a, b)) return false;
+  return true;
+}
+
 // A record as its named values, in the order of its table.
 using Fields = std::vector<std::pair<std::string, DiffValue>>;
 
@@ -128,6 +150,9 @@ class Differ {
     for (const auto& [id, pair] : by_id) {
       const size_t n = std::max(pair.first.size(), pair.second.size());
       for (size_t k = 0; k < n; ++k) {
+        if (k < pair.first.size() && k < pair.second.size() &&
+            sameFields(FieldRecord::kItem, &a.items[pair.first[k]], &b.items[pair.second[k]]))
+          continue;
         Fields fa, fb;
         if (k < pair.first.size()) fa = fieldsOf(FieldRecord::kItem, &a.items[pair.first[k]]);
         if (k < pair.second.size()) fb = fieldsOf(FieldRecord::kItem, &b.items[pair.second[k]]);
@@ -143,6 +168,7 @@ class Differ {
   template <typename Record, size_t N>
   void numbered(const char* record, FieldRecord kind, const Record (&a)[N], const Record (&b)[N]) {
     for (size_t n = 0; n < N; ++n) {
+      if (sameFields(kind, &a[n], &b[n])) continue;  // both empty or both the same
       const Fields fa = fieldsOf(kind, &a[n]), fb = fieldsOf(kind, &b[n]);
       compare(record, "number", static_cast<int64_t>(n), allEmpty(fa) ? nullptr : &fa,
               allEmpty(fb) ? nullptr : &fb);

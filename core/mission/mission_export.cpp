@@ -6,15 +6,13 @@
 #include <utility>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "core/data/byte_writer.h"
 #include "core/data/file_layer.h"
 #include "core/data/text_format.h"
 #include "core/data/text_table.h"
 #include "core/data/ui_message.h"
+#include "core/mission/export_order.h"
 #include "core/mission/mission_ops.h"
 #include "core/data/sunsets.h"
 
@@ -32,60 +30,18 @@ Section sectionOf(int32_t item_class) {
   }
 }
 
-// The exchange sort itself, over each item's key (its rank among the keys:
-// the same order and the same ties) and its index, 16 bits each: for every
-// place, each later item whose key is smaller swaps into it.
-void exchangeSort(std::vector<uint16_t>& key, std::vector<uint16_t>& index) {
-  const size_t n = key.size();
-  uint16_t* k = key.data();
-  uint16_t* at = index.data();
-  for (size_t i = 0; i + 1 < n; ++i) {
-    uint16_t current = k[i];
-    size_t j = i + 1;
-    for (;;) {
-#if defined(__SSE2__)
-      // eight keys at a time up to the next smaller one (keys are below 32768)
-      const __m128i bound = _mm_set1_epi16(static_cast<short>(current));
-      while (j + 8 <= n) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(k + j));
-        const int less = _mm_movemask_epi8(_mm_cmplt_epi16(v, bound));
-        if (less) {
-          j += static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(less))) / 2;
-          break;
-        }
-        j += 8;
-      }
-#endif
-      while (j < n && k[j] >= current) ++j;
-      if (j >= n) break;
-      std::swap(k[i], k[j]);
-      std::swap(at[i], at[j]);
-      current = k[i];
-      ++j;
-    }
-  }
-}
-
 // Sorts the item table in place: an exchange sort by type_id, then wpnumber,
-// as the game's own tools did (equal keys may swap). The sort runs over the
-// keys and indices alone and the records are moved once. The selection list
+// as the game's own tools did (equal keys may swap). The order is found from
+// the keys alone and the records are moved once. The selection list
 // is carried along, so the same items stay selected in their new places.
 void sortItems(Mission& m) {
   const int n = m.item_count < 0 ? 0 : m.item_count > kMaxItems ? kMaxItems : m.item_count;
   const auto full = [&m](int i) {
     return static_cast<int64_t>(m.items[i].type_id) * 4294967296 + (static_cast<int64_t>(m.items[i].wpnumber) + 2147483648);
   };
-  std::vector<int64_t> distinct(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) distinct[static_cast<size_t>(i)] = full(i);
-  std::sort(distinct.begin(), distinct.end());
-  distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
-  std::vector<uint16_t> key(static_cast<size_t>(n)), was_at(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) {
-    key[static_cast<size_t>(i)] =
-        static_cast<uint16_t>(std::lower_bound(distinct.begin(), distinct.end(), full(i)) - distinct.begin());
-    was_at[static_cast<size_t>(i)] = static_cast<uint16_t>(i);
-  }
-  exchangeSort(key, was_at);
+  std::vector<int64_t> key(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) key[static_cast<size_t>(i)] = full(i);
+  const std::vector<uint16_t> was_at = order_ExchangeSorted(key.data(), n);
   // each record moves once, cycle by cycle, with one record held aside
   std::vector<int32_t> now_at(static_cast<size_t>(n));
   std::vector<uint8_t> placed(static_cast<size_t>(n), 0);

@@ -270,76 +270,117 @@ int readNumbers(const FieldDef& f, void* record, const TokenLine& tl) {
 
 bool isSeparator(char c) { return c == ' ' || c == '\t' || c == ','; }
 
-// The text as written: up to a line break (which the reader would take for
-// the line's end) and no longer than the room the line leaves.
-std::string writtenText(const FieldDef& f, const void* record, size_t room) {
-  const char* s = textAt(f, record);
-  size_t n = strnlen(s, f.size);
-  const void* lf = std::memchr(s, '\n', n);
-  if (lf) n = static_cast<size_t>(static_cast<const char*>(lf) - s);
-  return std::string(s, n < room ? n : room);
-}
-
-std::string textLine(const FieldDef& f, const void* record) {
-  const std::string prefix = std::string("  ") + f.keyword + " ";
-  const size_t room = kMaxWrittenLine - prefix.size() - 2;  // two quotes
-  const std::string t = writtenText(f, record, room);
-  bool quote = f.kind == FieldKind::kText;
-  for (char c : t) quote = quote || isSeparator(c);
-  return quote ? prefix + "\"" + t + "\"" : prefix + t;
+// Formats the row's line ("  keyword values", no line end) into line (room
+// for kMaxWrittenLine characters): its length, or 0 when the row is not
+// written for this record.
+size_t formatLine(const FieldDef& f, size_t keyword_length, const void* record, char* line) {
+  if (!f.keyword || f.write == FieldWrite::kNever) return 0;
+  char* p = line;
+  switch (f.kind) {
+    case FieldKind::kText:
+    case FieldKind::kName: {
+      if (keyword_length + 5 > kMaxWrittenLine) return 0;  // no row of ours is as long
+      // the text up to a line break (which the reader would take for the
+      // line's end) and no longer than the room the line leaves
+      const size_t room = kMaxWrittenLine - (keyword_length + 3) - 2;  // "  ", " " and two quotes
+      const char* t = textAt(f, record);
+      size_t n = strnlen(t, f.size);
+      if (const void* lf = std::memchr(t, '\n', n)) n = static_cast<size_t>(static_cast<const char*>(lf) - t);
+      if (n > room) n = room;
+      bool quote = f.kind == FieldKind::kText;
+      for (size_t i = 0; i < n && !quote; ++i) quote = isSeparator(t[i]);
+      *p++ = ' ';
+      *p++ = ' ';
+      std::memcpy(p, f.keyword, keyword_length);
+      p += keyword_length;
+      *p++ = ' ';
+      if (quote) *p++ = '"';
+      std::memcpy(p, t, n);
+      p += n;
+      if (quote) *p++ = '"';
+      break;
+    }
+    case FieldKind::kInts:
+    case FieldKind::kBytes: {
+      int32_t values[kMaxFieldValues];
+      bool set = f.write == FieldWrite::kAlways;
+      for (int i = 0; i < f.count; ++i) {
+        values[i] = valueAt(f, record, i);
+        set = set || values[i] != 0;
+      }
+      if (!set) return 0;
+      if (keyword_length + 2 + f.count * 12u > kMaxWrittenLine) return 0;  // no row of ours is as long
+      *p++ = ' ';
+      *p++ = ' ';
+      std::memcpy(p, f.keyword, keyword_length);
+      p += keyword_length;
+      for (int i = 0; i < f.count; ++i) {
+        *p++ = ' ';
+        p = std::to_chars(p, line + kMaxWrittenLine, values[i]).ptr;
+      }
+      break;
+    }
+    default: return 0;
+  }
+  return static_cast<size_t>(p - line);
 }
 
 }  // namespace
 
-const FieldTable& fields_Table(FieldRecord record) {
-  static constexpr FieldTable kTables[] = {
-      tableOf(kGeneral), tableOf(kItem),         tableOf(kWaypoint), tableOf(kGroup),
-      tableOf(kWavList), tableOf(kLayer), tableOf(kAreaTrigger), tableOf(kEvent),
-  };
-  return kTables[static_cast<int>(record)];
-}
+namespace {
+// in the order of FieldRecord
+constexpr FieldTable kTables[] = {
+    tableOf(kGeneral), tableOf(kItem),         tableOf(kWaypoint), tableOf(kGroup),
+    tableOf(kWavList), tableOf(kLayer), tableOf(kAreaTrigger), tableOf(kEvent),
+};
+constexpr size_t kTableCount = sizeof kTables / sizeof kTables[0];
+}  // namespace
+
+const FieldTable& fields_Table(FieldRecord record) { return kTables[static_cast<int>(record)]; }
 
 namespace {
 
-// The rows of a table by their keyword's length and first letter (ASCII case
-// folded), in table order: a keyword is compared with one or two rows rather
-// than with every row above it.
+// The rows of a table by their keyword, in table order: a keyword named
+// twice finds its first row.
 class KeywordIndex {
  public:
   explicit KeywordIndex(const FieldTable& table) : rows_(table.rows) {
     for (size_t i = 0; i < table.count; ++i) {
-      const char* k = table.rows[i].keyword;
-      if (k) buckets_[bucket(k, std::strlen(k))].push_back(static_cast<uint16_t>(i));
+      const FieldDef& f = table.rows[i];
+      if (!f.keyword) continue;
+      keywords_.add(f.keyword, static_cast<int>(i));
+      if (f.write != FieldWrite::kNever) written_.push_back({&f, std::strlen(f.keyword)});
     }
   }
+  // the rows the writer may write, in table order, with their keyword's length
+  struct Written {
+    const FieldDef* row;
+    size_t keyword_length;
+  };
+  const std::vector<Written>& written() const { return written_; }
   const FieldDef* rows() const { return rows_; }
   const FieldDef* find(const char* keyword) const {
-    for (uint16_t i : buckets_[bucket(keyword, std::strlen(keyword))])
-      if (str_EqualNoCase(keyword, rows_[i].keyword)) return &rows_[i];
-    return nullptr;
+    const int i = keywords_.find(keyword);
+    return i < 0 ? nullptr : &rows_[i];
   }
 
  private:
-  static size_t bucket(const char* k, size_t length) {
-    const unsigned char first = static_cast<unsigned char>(k[0]);
-    const unsigned folded = first >= 'A' && first <= 'Z' ? first + 32u : first;
-    return (length * 31u + folded) % kBuckets;
-  }
-  static constexpr size_t kBuckets = 127;
   const FieldDef* rows_;
-  std::vector<uint16_t> buckets_[kBuckets];
+  KeywordTable keywords_;
+  std::vector<Written> written_;
 };
 
 const KeywordIndex* indexOf(const FieldTable& table) {
   static const std::vector<KeywordIndex> indexes = [] {
     std::vector<KeywordIndex> all;
-    for (FieldRecord r : {FieldRecord::kGeneral, FieldRecord::kItem, FieldRecord::kWaypoint, FieldRecord::kGroup,
-                          FieldRecord::kWavList, FieldRecord::kLayer, FieldRecord::kAreaTrigger, FieldRecord::kEvent})
-      all.emplace_back(fields_Table(r));
+    for (const FieldTable& t : kTables) all.emplace_back(t);
     return all;
   }();
-  for (const KeywordIndex& index : indexes)
-    if (index.rows() == table.rows) return &index;
+  // one of ours when it is one of the entries of kTables
+  const uintptr_t at = reinterpret_cast<uintptr_t>(&table) - reinterpret_cast<uintptr_t>(&kTables[0]);
+  if (at < sizeof kTables && at % sizeof(FieldTable) == 0) return &indexes[at / sizeof(FieldTable)];
+  for (size_t i = 0; i < kTableCount; ++i)  // a copy of one of ours
+    if (kTables[i].rows == table.rows && kTables[i].count == table.count) return &indexes[i];
   return nullptr;
 }
 
@@ -384,41 +425,40 @@ int fields_ReadLine(const FieldTable& table, void* record, const TokenLine& tl) 
 }
 
 bool fields_Line(const FieldDef& f, const void* record, std::string& line) {
-  if (!f.keyword || f.write == FieldWrite::kNever) return false;
-  switch (f.kind) {
-    case FieldKind::kText:
-    case FieldKind::kName: line = textLine(f, record); return true;
-    case FieldKind::kInts:
-    case FieldKind::kBytes: {
-      bool set = false;
-      line.assign("  ");
-      line.append(f.keyword);
-      for (int i = 0; i < f.count; ++i) {
-        const int32_t v = valueAt(f, record, i);
-        set = set || v != 0;
-        char digits[16];
-        digits[0] = ' ';
-        const std::to_chars_result r = std::to_chars(digits + 1, digits + sizeof digits, v);
-        line.append(digits, static_cast<size_t>(r.ptr - digits));
-      }
-      return set || f.write == FieldWrite::kAlways;
-    }
-    default: return false;
-  }
+  char text[kMaxWrittenLine];
+  const size_t n = f.keyword ? formatLine(f, std::strlen(f.keyword), record, text) : 0;
+  line.assign(text, n);
+  return n > 0;
 }
 
-void fields_Lines(const FieldTable& table, const void* record, std::string& out) {
-  std::string line;
-  line.reserve(64);
-  for (const FieldDef& f : table) {
-    if (!fields_Line(f, record, line)) continue;
-    out += line;
-    out += '\n';
+void fields_Lines(const FieldTable& table, const void* record, std::string& out, const char* line_end) {
+  const size_t end_length = std::strlen(line_end);
+  if (end_length > 8) return;
+  // the lines gather in a block of their own and join out a few at a time
+  char block[4096];
+  size_t used = 0;
+  const auto add = [&](const FieldDef& f, size_t keyword_length) {
+    if (used + kMaxWrittenLine + 8 > sizeof block) {
+      out.append(block, used);
+      used = 0;
+    }
+    const size_t n = formatLine(f, keyword_length, record, block + used);
+    if (n == 0) return;
+    std::memcpy(block + used + n, line_end, end_length);
+    used += n + end_length;
+  };
+  if (const KeywordIndex* index = indexOf(table)) {
+    for (const KeywordIndex::Written& w : index->written()) add(*w.row, w.keyword_length);
+  } else {  // a table of its own
+    for (const FieldDef& f : table)
+      if (f.keyword) add(f, std::strlen(f.keyword));
   }
+  out.append(block, used);
 }
 
 void fields_Show(const FieldTable& table, const void* record, FieldSink& sink) {
-  for (const FieldDef& f : table) {
+  for (size_t r = 0; r < table.count; ++r) {
+    const FieldDef& f = table.rows[r];
     if (!f.show || f.kind == FieldKind::kIgnored || f.kind == FieldKind::kTypeByName) continue;
     const char* name = f.keyword ? f.keyword : f.show;
     switch (f.kind) {

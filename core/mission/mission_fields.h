@@ -87,8 +87,8 @@ constexpr size_t kMaxWrittenLine = 698;
 // end), or false when the row is not written for this record. Texts are cut
 // at a line break and to what fits into kMaxWrittenLine.
 bool fields_Line(const FieldDef& row, const void* record, std::string& line);
-// Every line of the table for this record, each ended with "\n".
-void fields_Lines(const FieldTable& table, const void* record, std::string& out);
+// Appends every line of the table for this record, each ended with line_end.
+void fields_Lines(const FieldTable& table, const void* record, std::string& out, const char* line_end = "\n");
 
 // What a dump shows of a record, row by row in table order.
 class FieldSink {

@@ -43,7 +43,15 @@ const BlockName kBlocks[] = {
     {"briefing", Block::kBriefing, 0},
 };
 
-bool is(const char* word, const char* keyword) { return str_EqualNoCase(word, keyword); }
+// The word is the keyword (given in lower case), ASCII letters compared without regard to case.
+template <size_t N>
+bool is(const char* word, const char (&keyword)[N]) {
+  for (size_t i = 0; i + 1 < N; ++i) {
+    const unsigned char c = static_cast<unsigned char>(word[i]);
+    if ((c >= 'A' && c <= 'Z' ? c + 32 : c) != static_cast<unsigned char>(keyword[i])) return false;
+  }
+  return word[N - 1] == '\0';
+}
 
 class MissionHandler {
  public:
@@ -81,7 +89,7 @@ class MissionHandler {
     if (!is(tok_Word(tl, 0), "begin")) return kParseBadLine;
     const char* name = tok_Word(tl, 1);
     for (const BlockName& b : kBlocks) {
-      if (!is(name, b.name)) continue;
+      if (!str_EqualNoCase(name, b.name)) continue;
       const int32_t n = tok_Int(tok_Word(tl, 2));
       if (b.limit && (n < 0 || n >= b.limit)) return kParseBadLine;
       number_ = n;

@@ -1,5 +1,6 @@
 #include "core/mission/mission_writer.h"
 
+#include <charconv>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -11,12 +12,13 @@
 
 namespace {
 
+// The file's text, formatted straight into one buffer with CR LF line ends
+// (every "\r\n" below) and sent to the file a block at a time.
 class TextOut {
  public:
   TextOut() = default;
-  // The text goes to the file a block at a time instead of being held whole.
-  explicit TextOut(ReplacingFile* sink) : sink_(sink) {}
-  // Appends one formatted line piece; "\n" becomes CR LF as in a text-mode file.
+  explicit TextOut(ReplacingFile* sink) : sink_(sink) { text_.reserve(kBlock + 4096); }
+  // Appends one formatted piece.
 #if defined(__GNUC__)
   __attribute__((format(printf, 2, 3)))
 #endif
@@ -38,45 +40,51 @@ class TextOut {
     }
     va_end(ap);
   }
-  // Appends text as it stands, "\n" becoming CR LF.
-  void lines(const std::string& text) { append(text.data(), text.size()); }
+  void append(const char* p, size_t n) {
+    text_.append(p, n);
+    if (sink_ && text_.size() >= kBlock) flush();
+  }
+  template <size_t N>
+  void literal(const char (&text)[N]) {
+    append(text, N - 1);
+  }
+  void number(int32_t v) {
+    char digits[16];
+    const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, v);
+    append(digits, static_cast<size_t>(r.ptr - digits));
+  }
   void reserve(size_t n) { text_.reserve(n); }
   void flush() {
     if (!sink_) return;
     sink_->write(text_.data(), text_.size());
     text_.clear();
   }
-  std::string& scratch() { return scratch_; }  // a record's lines, reused from block to block
   std::string& text() { return text_; }
-
- private:
-  void append(const char* p, size_t n) {
-    while (n > 0) {
-      const void* lf = std::memchr(p, '\n', n);
-      const size_t run = lf ? static_cast<size_t>(static_cast<const char*>(lf) - p) : n;
-      text_.append(p, run);
-      if (!lf) break;
-      text_.append("\r\n", 2);
-      p += run + 1;
-      n -= run + 1;
-    }
+  // after text() was written into directly
+  void wrote() {
     if (sink_ && text_.size() >= kBlock) flush();
   }
+
+ private:
   static constexpr size_t kBlock = 65536;
   ReplacingFile* sink_ = nullptr;
   std::string text_;
-  std::string scratch_;
 };
 
 // "begin NAME [NUMBER]", the record's lines from its field table, "end NAME".
 void writeBlock(TextOut& o, const char* name, int number, FieldRecord kind, const void* record) {
-  if (number < 0) o.put("begin %s\n", name);
-  else o.put("begin %s %i\n", name, number);
-  std::string& text = o.scratch();
-  text.clear();
-  fields_Lines(fields_Table(kind), record, text);
-  o.lines(text);
-  o.put("end %s\n\n", name);
+  const size_t name_length = std::strlen(name);
+  o.literal("begin ");
+  o.append(name, name_length);
+  if (number >= 0) {
+    o.literal(" ");
+    o.number(number);
+  }
+  o.literal("\r\n");
+  fields_Lines(fields_Table(kind), record, o.text(), "\r\n");
+  o.literal("end ");
+  o.append(name, name_length);
+  o.literal("\r\n\r\n");
 }
 
 void writeGeneral(TextOut& o, const Mission& m) {
@@ -86,14 +94,14 @@ void writeGeneral(TextOut& o, const Mission& m) {
 void writeBriefing(TextOut& o, const Mission& m) {
   const size_t len = strnlen(m.briefing, kBriefingSize);
   if (len == 0) return;
-  o.put("begin briefing\n\n");
+  o.put("begin briefing\r\n\r\n");
   for (size_t at = 0; at < len; at += 100) {
     std::string piece(m.briefing + at, std::min<size_t>(100, len - at));
     for (char& c : piece)
       if (c == '\n') c = '|';
-    o.put("  brief \"%.100s\"\n", piece.c_str());
+    o.put("  brief \"%.100s\"\r\n", piece.c_str());
   }
-  o.put("endbriefing\n\n");
+  o.put("endbriefing\r\n\r\n");
 }
 
 void writeAreaTriggers(TextOut& o, Mission& m) {
@@ -142,21 +150,21 @@ void writeLayers(TextOut& o, const Mission& m) {
 
 void writeEventRows(TextOut& o, const MissionEvent& ev) {
   if (ev.trigger_count) {
-    o.put("  begin triggers %i\n", ev.trigger_count);
+    o.put("  begin triggers %i\r\n", ev.trigger_count);
     for (int t = 0; t < ev.trigger_count && t < kMaxEventRows; ++t) {
       const int32_t* f = ev.triggers[t].f;
-      o.put("    %i %i %i %i %i %i %i %i\n", f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7]);
+      o.put("    %i %i %i %i %i %i %i %i\r\n", f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7]);
     }
-    o.put("  end triggers\n");
+    o.put("  end triggers\r\n");
   }
   if (ev.action_count) {
-    o.put("  begin actions %i\n", ev.action_count);
+    o.put("  begin actions %i\r\n", ev.action_count);
     for (int a = 0; a < ev.action_count && a < kMaxEventRows; ++a) {
       const int32_t* f = ev.actions[a].f;
       // the reader's order: fields 1, 2, 4, 5, 6, 7, 3, 8
-      o.put("    %i %i %i %i %i %i %i %i\n", f[0], f[1], f[3], f[4], f[5], f[6], f[2], f[7]);
+      o.put("    %i %i %i %i %i %i %i %i\r\n", f[0], f[1], f[3], f[4], f[5], f[6], f[2], f[7]);
     }
-    o.put("  end actions\n");
+    o.put("  end actions\r\n");
   }
 }
 
@@ -165,26 +173,34 @@ void writeEventRows(TextOut& o, const MissionEvent& ev) {
 void writeWindZones(TextOut& o, const Mission& m) {
   int number = 1;
   for (const WindZone& z : m.wind_zones) {
-    o.put("begin wind %i\n", number++);
-    o.put("  name \"%.*s\"\n", static_cast<int>(strnlen(z.name, sizeof z.name)), z.name);
-    o.put("  start %i\n", z.start);
-    o.put("  stop %i\n", z.stop);
-    o.put("  heading %i\n", z.heading);
-    o.put("  speed %i\n", z.speed);
-    o.put("end wind\n\n");
+    o.put("begin wind %i\r\n", number++);
+    o.literal("  name \"");
+    // a line break in the name is written as a line end, as every line break of the text is
+    const size_t n = strnlen(z.name, sizeof z.name);
+    for (size_t at = 0; at < n;) {
+      const void* lf = std::memchr(z.name + at, '\n', n - at);
+      const size_t run = lf ? static_cast<size_t>(static_cast<const char*>(lf) - (z.name + at)) : n - at;
+      o.append(z.name + at, run);
+      if (lf) o.literal("\r\n");
+      at += run + (lf ? 1 : 0);
+    }
+    o.literal("\"\r\n");
+    o.put("  start %i\r\n", z.start);
+    o.put("  stop %i\r\n", z.stop);
+    o.put("  heading %i\r\n", z.heading);
+    o.put("  speed %i\r\n", z.speed);
+    o.put("end wind\r\n\r\n");
   }
 }
 
 void writeEvents(TextOut& o, const Mission& m) {
-  std::string text;
   for (int e = 0; e < m.event_count && e < kMaxEvents; ++e) {
     const MissionEvent& ev = m.events[e];
-    o.put("begin event %i\n", e);
-    text.clear();
-    fields_Lines(fields_Table(FieldRecord::kEvent), &ev, text);
-    o.lines(text);
+    o.put("begin event %i\r\n", e);
+    fields_Lines(fields_Table(FieldRecord::kEvent), &ev, o.text(), "\r\n");
+    o.wrote();
     writeEventRows(o, ev);
-    o.put("end event\n\n");
+    o.put("end event\r\n\r\n");
   }
 }
 
@@ -198,9 +214,9 @@ void writeItems(TextOut& o, const Mission& m) {
 namespace {
 void format(TextOut& o, Mission& m, const std::tm& t) {
   // the minute is padded with a blank, not a zero
-  o.put("// mission metafile, saved on %i/%i/%i, %i:%2i\n", t.tm_mon + 1, t.tm_mday,
+  o.put("// mission metafile, saved on %i/%i/%i, %i:%2i\r\n", t.tm_mon + 1, t.tm_mday,
         t.tm_year + 1900, t.tm_hour, t.tm_min);
-  o.put("\n\n");
+  o.put("\r\n\r\n");
   writeGeneral(o, m);
   writeBriefing(o, m);
   writeAreaTriggers(o, m);

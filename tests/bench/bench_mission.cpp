@@ -1,13 +1,15 @@
-// Mission text load and save and the binary export, on generated missions of
-// 500 and 5000 items, beside reading the same file's bytes (what `cat` does);
-// the ratio counters are processor time over that floor, the median of
-// alternating runs. BM_Growth reports how each grows from 500 to 5000 items
+// Mission text load and save, the binary export, lint, diff and a map render
+// to PNG, on generated missions of 500 and 5000 items, beside reading the same
+// file's bytes (what `cat` does); the ratio counters are processor time over
+// that floor, the median of alternating runs. The diff compares the 5000-item
+// mission with a copy that has every tenth item moved, and is also given as a
+// multiple of one load. BM_Growth reports how each grows from 500 to 5000 items
 // (the file grows about tenfold: a linear step gives about 10). Before timing,
 // a golden comparison checks that the 5000-item mission saves to the bytes it
 // was read from and exports to the bytes recorded when the formats were last
-// changed on purpose.
+// changed on purpose; lint, diff and render outputs are checked the same way.
 // Run: build/rel/tests/bench/kv_bench_mission
-//      build/rel/tests/bench/kv_bench_mission --write-missions DIR   (the two files, for kvtool_commands.py)
+//      build/rel/tests/bench/kv_bench_mission --write-missions DIR   (the files, for kvtool_commands.py)
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -23,17 +25,24 @@
 #include "core/data/item_defs.h"
 #include "core/data/sunsets.h"
 #include "core/data/ui_message.h"
+#include "core/map/map_render.h"
 #include "core/mission/mission.h"
+#include "core/mission/mission_diff.h"
 #include "core/mission/mission_export.h"
+#include "core/mission/mission_lint.h"
 #include "core/mission/mission_ops.h"
 #include "core/mission/mission_reader.h"
 #include "core/mission/mission_writer.h"
 #include "tests/bench/bench_util.h"
+#include "tools/kvtool/png_write.h"
 
 namespace {
 
 constexpr uint64_t kGoldenText5000 = 0x4ea4994869cf64e0ull;
 constexpr uint64_t kGoldenExport5000 = 0x2fc35f4c93a5904aull;
+constexpr uint64_t kGoldenLint5000 = 0x7992c427d8c9dec1ull;
+constexpr uint64_t kGoldenDiff5000 = 0x123957dcbc5dfe86ull;
+constexpr uint64_t kGoldenRender5000 = 0x21eec1c85da623e3ull;
 
 std::tm fixedTime() {
   std::tm t{};
@@ -136,8 +145,9 @@ bool readBytes(const std::string& path, std::vector<uint8_t>& out) {
 
 struct Fixture {
   std::filesystem::path dir;
-  std::string text_path[2], out_path, bms_path;
+  std::string text_path[2], out_path, bms_path, changed_path, png_path;
   Mission* loaded = mission_New();
+  Mission* changed = mission_New();  // the 5000-item mission with every tenth item moved
   Mission* original = mission_New();  // as loaded, for exports that sort the items
   SunsetTable sunsets;
   std::vector<uint8_t> scratch;
@@ -160,9 +170,16 @@ struct Fixture {
       generate(*original, sizes[k], sizes[k] == 500 ? 11u : 12u);
       mission_WriteTextAt(*original, text_path[k].c_str(), fixedTime());
     }
+    // the copy for the diff: every tenth item one metre further east
+    changed_path = (dir / "m5000-changed.mis").string();
+    png_path = (dir / "render.png").string();
+    mission_LoadTextEx(*changed, text_path[1].c_str());
+    for (int i = 0; i < changed->item_count; i += 10) changed->items[i].x += 256;
+    mission_WriteTextAt(*changed, changed_path.c_str(), fixedTime());
     golden_ok = checkGolden();
   }
   ~Fixture() {
+    mission_Delete(changed);
     mission_Delete(loaded);
     mission_Delete(original);
     std::error_code ec;
@@ -187,7 +204,43 @@ struct Fixture {
                    round_trip ? "equals" : "DIFFERS FROM", static_cast<unsigned long long>(th),
                    static_cast<unsigned long long>(kGoldenText5000), static_cast<unsigned long long>(bh),
                    static_cast<unsigned long long>(kGoldenExport5000));
-    return round_trip && th == kGoldenText5000 && bh == kGoldenExport5000;
+    bool ok = round_trip && th == kGoldenText5000 && bh == kGoldenExport5000;
+    const uint64_t lh = hashLint(), dh = hashDiff(), rh = hashRender();
+    if (lh != kGoldenLint5000 || dh != kGoldenDiff5000 || rh != kGoldenRender5000) {
+      std::fprintf(stderr,
+                   "kv_bench_mission: lint %016llx (golden %016llx), diff %016llx (golden %016llx), render "
+                   "%016llx (golden %016llx)\n",
+                   static_cast<unsigned long long>(lh), static_cast<unsigned long long>(kGoldenLint5000),
+                   static_cast<unsigned long long>(dh), static_cast<unsigned long long>(kGoldenDiff5000),
+                   static_cast<unsigned long long>(rh), static_cast<unsigned long long>(kGoldenRender5000));
+      ok = false;
+    }
+    return ok;
+  }
+
+  uint64_t hashLint() {
+    load(1);
+    uint64_t h = bench::hashBytes(nullptr, 0);
+    for (const LintProblem& p : lint_Check(*loaded, LintData())) {
+      const std::string line = lint_Line(*loaded, p) + "\n";
+      h = bench::hashBytes(line.data(), line.size(), h);
+    }
+    return h;
+  }
+  uint64_t hashDiff() {
+    load(1);
+    uint64_t h = bench::hashBytes(nullptr, 0);
+    for (const DiffChange& c : diff_Missions(*loaded, *changed)) {
+      const std::string line = diff_Line(c) + "\n";
+      h = bench::hashBytes(line.data(), line.size(), h);
+    }
+    return h;
+  }
+  // the pixels drawn, and the PNG file's decoded size must stay below zlib's fastest level
+  uint64_t hashRender() {
+    load(1);
+    render();
+    return bench::hashBytes(pixels.data(), pixels.size() * sizeof pixels[0]);
   }
 
   void load(int k) { mission_LoadTextEx(*loaded, text_path[k].c_str()); }
@@ -199,6 +252,20 @@ struct Fixture {
     loaded->item_count = original->item_count;
   }
   void exportBinary() { mission_ExportBinary(*loaded, sunsets, bms_path.c_str()); }
+  void lint() { benchmark::DoNotOptimize(lint_Check(*loaded, LintData()).size()); }
+  void diff() { benchmark::DoNotOptimize(diff_Missions(*loaded, *changed).size()); }
+  // the editor's default view of all items, drawn and written as a PNG
+  std::vector<uint32_t> pixels;
+  void render() {
+    constexpr int kWidth = 1184, kHeight = 1024;
+    pixels.assign(static_cast<size_t>(kWidth) * kHeight, 0);
+    Surface s;
+    surface_Init(s, pixels.data(), kWidth, kHeight);
+    ViewState v;
+    v.zoom = 0.002f;
+    map_Redraw(s, v, *loaded, nullptr);
+    png_Write(png_path, pixels.data(), kWidth, kHeight);
+  }
 };
 
 Fixture& fixture() {
@@ -259,6 +326,37 @@ void BM_Export(benchmark::State& state) {
   state.counters["x_read"] = bench::median(ratios);
 }
 
+void BM_Lint(benchmark::State& state) {
+  Fixture& f = fixture();
+  if (!f.golden_ok) return state.SkipWithError("the outputs differ from the golden ones");
+  const int k = indexOf(state);
+  f.load(k);
+  for (auto _ : state) f.lint();
+  state.counters["x_read"] = bench::medianRatio([&] { f.lint(); }, [&] { f.readFloor(k); }, 21).ratio;
+}
+
+// Two 5000-item missions, every tenth item changed: beside reading the file and beside one load.
+void BM_Diff(benchmark::State& state) {
+  Fixture& f = fixture();
+  if (!f.golden_ok) return state.SkipWithError("the outputs differ from the golden ones");
+  f.load(1);
+  for (auto _ : state) f.diff();
+  state.counters["x_read"] = bench::medianRatio([&] { f.diff(); }, [&] { f.readFloor(1); }, 21).ratio;
+  Mission* other = mission_New();
+  state.counters["x_load"] =
+      bench::medianRatio([&] { f.diff(); }, [&] { mission_LoadTextEx(*other, f.text_path[1].c_str()); }, 21).ratio;
+  mission_Delete(other);
+}
+
+// The items of the 5000-item mission drawn at 1184 × 1024 (no terrain) and written as a PNG.
+void BM_Render(benchmark::State& state) {
+  Fixture& f = fixture();
+  if (!f.golden_ok) return state.SkipWithError("the outputs differ from the golden ones");
+  f.load(1);
+  for (auto _ : state) f.render();
+  state.counters["x_read"] = bench::medianRatio([&] { f.render(); }, [&] { f.readFloor(1); }, 11).ratio;
+}
+
 // Each step's time at 5000 items over its time at 500.
 void BM_Growth(benchmark::State& state) {
   Fixture& f = fixture();
@@ -283,6 +381,9 @@ void BM_Growth(benchmark::State& state) {
 BENCHMARK(BM_Load)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Save)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Export)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Lint)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Diff)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Render)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Growth)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
@@ -297,6 +398,11 @@ int main(int argc, char** argv) {
       const std::string path = std::string(argv[2]) + "/m" + std::to_string(n) + ".mis";
       ok = mission_WriteTextAt(*m, path.c_str(), fixedTime()) && ok;
     }
+    // the copy kvtool_commands.py diffs against the 5000-item mission
+    const std::string path = std::string(argv[2]) + "/m5000.mis";
+    ok = mission_LoadTextEx(*m, path.c_str()) == kParseOk && ok;
+    for (int i = 0; i < m->item_count; i += 10) m->items[i].x += 256;
+    ok = mission_WriteTextAt(*m, (std::string(argv[2]) + "/m5000-changed.mis").c_str(), fixedTime()) && ok;
     mission_Delete(m);
     return ok ? 0 : 1;
   }

@@ -260,9 +260,109 @@ TEST(Numbers, LenientIntegerConversion) {
   EXPECT_EQ(tok_Int(""), 0);
   EXPECT_EQ(tok_Int("99999999999"), INT32_MAX);
   EXPECT_EQ(tok_Int("-99999999999"), INT32_MIN);
+  EXPECT_EQ(tok_Int("2147483647"), INT32_MAX);
+  EXPECT_EQ(tok_Int("2147483648"), INT32_MAX);
+  EXPECT_EQ(tok_Int("-2147483648"), INT32_MIN);
+  EXPECT_EQ(tok_Int("-2147483649"), INT32_MIN);
+  EXPECT_EQ(tok_Int("-2147483647"), -2147483647);
+  EXPECT_EQ(tok_Int("0000000000012x"), 12);
+  EXPECT_EQ(tok_Int("\v\f7"), 7);
+  EXPECT_EQ(tok_Int("- 3"), 0);
   EXPECT_EQ(tok_RealScaled("0.555", 100.0), 55);
   EXPECT_EQ(tok_RealScaled("-0.555", 100.0), -55);
   EXPECT_EQ(tok_RealScaled("1e300", 100.0), INT32_MAX);
 }
 
 }  // namespace
+
+namespace {
+
+// The splitter's rules one character at a time, for the comparisons below:
+// separators outside quotes and every quote end a word; a word starts at the
+// first other character after them, the line's end included; the 30th word
+// runs to the end of the line.
+std::vector<std::string> referenceSplit(std::string line) {
+  std::vector<std::string> words;
+  if (const size_t nul = line.find('\0'); nul != std::string::npos) line.resize(nul);
+  if (line.empty()) return words;
+  std::vector<size_t> starts;
+  std::string cut = line + '\0';
+  bool in_quotes = false, at_start = true;
+  for (size_t i = 0; i < cut.size(); ++i) {
+    const char c = cut[i];
+    if (c == '"') {
+      cut[i] = '\0';
+      in_quotes = !in_quotes;
+      at_start = true;
+    } else if ((c == ' ' || c == '\t' || c == ',') && !in_quotes) {
+      cut[i] = '\0';
+      at_start = true;
+    } else if (at_start) {
+      starts.push_back(i);
+      at_start = false;
+      if (starts.size() == 30) {
+        words.reserve(30);
+        for (size_t k = 0; k < 29; ++k) words.emplace_back(cut.c_str() + starts[k]);
+        words.push_back(line.substr(i));
+        return words;
+      }
+    }
+  }
+  for (size_t s : starts) words.emplace_back(cut.c_str() + s);
+  return words;
+}
+
+}  // namespace
+
+TEST(SplitLine, EveryShortLineAndLongerOnesSplitByTheRules) {
+  // every line of up to six characters from a word character and the four
+  // breaks, then longer lines (several blocks of sixteen) from a fixed sequence
+  const char kChars[] = {'a', ' ', ',', '"', '\t'};
+  std::vector<std::string> lines;
+  for (size_t length = 0; length <= 6; ++length) {
+    size_t total = 1;
+    for (size_t i = 0; i < length; ++i) total *= 5;
+    for (size_t code = 0; code < total; ++code) {
+      std::string line;
+      for (size_t i = 0, c = code; i < length; ++i, c /= 5) line += kChars[c % 5];
+      lines.push_back(line);
+    }
+  }
+  uint32_t state = 12345;
+  for (int n = 0; n < 3000; ++n) {
+    std::string line;
+    const size_t length = 10 + n % 120;
+    for (size_t i = 0; i < length; ++i) {
+      state = state * 1664525u + 1013904223u;
+      const uint32_t r = (state >> 16) % 16;
+      line += r < 9 ? static_cast<char>('a' + r) : r < 12 ? ' ' : r < 13 ? ',' : r < 14 ? '\t' : n % 4 == 0 ? '"' : 'z';
+    }
+    lines.push_back(line);
+  }
+  for (const std::string& line : lines) ASSERT_EQ(split(line.c_str()), referenceSplit(line)) << "[" << line << "]";
+}
+
+TEST(ParseTextFile, LinesSplitWhereTheyLieAndGivenBackWhole) {
+  // from the file (split in the reader's own buffer) as from a copy, NULs
+  // included; a line that stops the read is named as it was in the file
+  const std::vector<std::string> lines = {
+      "  position 1 2 3", "name \"A, b\"", "a,,b\t\tc ", std::string("x y\0z w", 7), "\"q", "   ", ",",
+      std::string(40, ' ') + "tail", "w1 w2 w3 w4 w5 w6 w7 w8 w9 w10 w11 w12 w13 w14 w15 w16 w17 w18 w19 w20 "
+                                     "w21 w22 w23 w24 w25 w26 w27 w28 w29 w30 w31, \"w32\""};
+  std::string text;
+  for (const std::string& l : lines) text += l + "\r\n";
+  TempDir dir;
+  dir.write("m.txt", text);
+  const auto from_file = linesOf([&](const LineHandler& h) { return ParseTextFile(dir.file("m.txt").c_str(), h); });
+  const auto from_bytes = linesOf([&](const LineHandler& h) { return ParseTextBuffer(text.data(), text.size(), h); });
+  EXPECT_EQ(from_file, from_bytes);
+  for (size_t k = 0; k < lines.size(); ++k) {
+    int calls = 0;
+    const ParseStatus status = ParseTextFile(dir.file("m.txt").c_str(), [&](const TokenLine* tl, int) {
+      return tl && ++calls == static_cast<int>(k) + 1 ? 7 : 0;
+    });
+    const std::string& l = lines[k];
+    EXPECT_EQ(status.text, l.substr(0, l.find('\0'))) << k;
+    EXPECT_EQ(status.line, static_cast<int>(k) + 1) << k;
+  }
+}

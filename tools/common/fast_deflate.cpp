@@ -2,6 +2,12 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
+
+#if defined(KV_HAVE_LIBDEFLATE)
+#include <libdeflate.h>
+#endif
 
 namespace {
 
@@ -163,8 +169,92 @@ std::vector<uint8_t> deflate_ZlibFast(const uint8_t* data, size_t size) {
   return out;
 }
 
+#if defined(KV_HAVE_LIBDEFLATE)
+namespace {
+void putU32(std::vector<uint8_t>& out, uint32_t v) {
+  for (int k = 3; k >= 0; --k) out.push_back(static_cast<uint8_t>(v >> (8 * k)));
+}
+// A chunk: its length, type and data, and the CRC of type and data.
+void putChunk(std::vector<uint8_t>& out, const char* type, const uint8_t* data, size_t size) {
+  putU32(out, static_cast<uint32_t>(size));
+  const size_t at = out.size();
+  out.insert(out.end(), type, type + 4);
+  out.insert(out.end(), data, data + size);
+  putU32(out, libdeflate_crc32(0, out.data() + at, size + 4));
+}
+}  // namespace
+#endif
+
+bool deflate_PngRgb(const uint32_t* pixels, int width, int height, std::vector<uint8_t>& out) {
+#if defined(KV_HAVE_LIBDEFLATE)
+  if (!pixels || width <= 0 || height <= 0) return false;
+  const size_t w = static_cast<size_t>(width), h = static_cast<size_t>(height);
+  const size_t row = 1 + 3 * w;
+  // both buffers are written whole before they are read: left uninitialised
+  const std::unique_ptr<uint8_t[]> raw(new (std::nothrow) uint8_t[row * h]);
+  if (!raw) return false;
+  for (size_t y = 0; y < h; ++y) {
+    uint8_t* o = raw.get() + y * row;
+    *o++ = 0;  // no filter
+    const uint32_t* p = pixels + y * w;
+    for (size_t x = 0; x < w; ++x, o += 3) {
+      o[0] = static_cast<uint8_t>(p[x] >> 16);
+      o[1] = static_cast<uint8_t>(p[x] >> 8);
+      o[2] = static_cast<uint8_t>(p[x]);
+    }
+  }
+  libdeflate_compressor* c = libdeflate_alloc_compressor(1);
+  if (!c) return false;
+  const size_t bound = libdeflate_zlib_compress_bound(c, row * h);
+  const std::unique_ptr<uint8_t[]> z(new (std::nothrow) uint8_t[bound]);
+  const size_t n = z ? libdeflate_zlib_compress(c, raw.get(), row * h, z.get(), bound) : 0;
+  libdeflate_free_compressor(c);
+  if (n == 0 || n > 0x7FFFFFFFu) return false;
+  static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  const uint8_t header[13] = {static_cast<uint8_t>(w >> 24), static_cast<uint8_t>(w >> 16), static_cast<uint8_t>(w >> 8),
+                              static_cast<uint8_t>(w),       static_cast<uint8_t>(h >> 24), static_cast<uint8_t>(h >> 16),
+                              static_cast<uint8_t>(h >> 8),  static_cast<uint8_t>(h),       8,  // bits per sample
+                              2,  // RGB
+                              0, 0, 0};
+  out.assign(kSignature, kSignature + 8);
+  out.reserve(8 + 25 + 12 + n + 12);
+  putChunk(out, "IHDR", header, sizeof header);
+  putChunk(out, "IDAT", z.get(), n);
+  putChunk(out, "IEND", nullptr, 0);
+  return true;
+#else
+  (void)pixels;
+  (void)width;
+  (void)height;
+  (void)out;
+  return false;
+#endif
+}
+
 unsigned char* kv_zlib_compress(unsigned char* data, int data_len, int* out_len, int) {
-  const std::vector<uint8_t> z = deflate_ZlibFast(data, data_len > 0 ? static_cast<size_t>(data_len) : 0);
+  const size_t size = data_len > 0 ? static_cast<size_t>(data_len) : 0;
+#if defined(KV_HAVE_LIBDEFLATE)
+  // libdeflate's fastest level: smaller than zlib's fastest and quicker than our own
+  struct Compressor {
+    libdeflate_compressor* c = libdeflate_alloc_compressor(1);
+    ~Compressor() {
+      if (c) libdeflate_free_compressor(c);
+    }
+  };
+  static thread_local Compressor compressor;
+  if (compressor.c) {
+    const size_t bound = libdeflate_zlib_compress_bound(compressor.c, size);
+    unsigned char* out = static_cast<unsigned char*>(std::malloc(bound ? bound : 1));
+    if (!out) return nullptr;
+    const size_t n = libdeflate_zlib_compress(compressor.c, data, size, out, bound);
+    if (n > 0 && n <= static_cast<size_t>(INT32_MAX)) {
+      *out_len = static_cast<int>(n);
+      return out;
+    }
+    std::free(out);
+  }
+#endif
+  const std::vector<uint8_t> z = deflate_ZlibFast(data, size);
   unsigned char* out = static_cast<unsigned char*>(std::malloc(z.size()));
   if (!out) return nullptr;
   std::memcpy(out, z.data(), z.size());

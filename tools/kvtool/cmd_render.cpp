@@ -150,7 +150,8 @@ int cmdRender(const Args& in) {
   // only the images the view draws: none without a terrain view, never the strip viewer's
   if (with_data && v.view_mode != kViewNone) {
     uint32_t parts = kTerrainElevation;  // the water, and the depth view itself
-    if (v.view_mode == kViewColour) parts |= kTerrainColour | kTerrainCharacters;
+    if (v.view_mode == kViewColour) parts |= kTerrainColour;
+    if (map_DrawsCharacterTiles(v)) parts |= kTerrainCharacters;  // the largest images, only when drawn
     if (v.view_mode == kViewOutline) parts |= kTerrainOutline;
     ParseStatus status;
     terrain_Load(*maps, m->general.terrain, false, &status, parts);

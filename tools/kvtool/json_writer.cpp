@@ -1,46 +1,82 @@
 #include "tools/kvtool/json_writer.h"
 
-#include <cinttypes>
+#include <charconv>
 
 JsonWriter::~JsonWriter() {
-  if (first_.empty()) std::fputc('\n', out_);
+  if (first_.empty()) put('\n');
+  flush();
+}
+
+void JsonWriter::flush() {
+  if (used_ > 0) std::fwrite(buffer_.data(), 1, used_, out_);
+  used_ = 0;
+}
+
+void JsonWriter::grow(size_t n) {
+  flush();
+  if (n > buffer_.size()) buffer_.resize(n);  // one piece longer than the buffer
+}
+
+size_t JsonWriter::escape(char* out, const char* s, size_t n) {
+  static const char kHex[] = "0123456789abcdef";
+  char* o = out;
+  *o++ = '"';
+  for (size_t i = 0; i < n; ++i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
+      *o++ = static_cast<char>(c);
+      continue;
+    }
+    *o++ = '\\';
+    switch (c) {
+      case '"': *o++ = '"'; break;
+      case '\\': *o++ = '\\'; break;
+      case '\n': *o++ = 'n'; break;
+      case '\r': *o++ = 'r'; break;
+      case '\t': *o++ = 't'; break;
+      default:
+        // texts are single bytes; show them as Latin-1 code points
+        *o++ = 'u';
+        *o++ = '0';
+        *o++ = '0';
+        *o++ = kHex[c >> 4];
+        *o++ = kHex[c & 15];
+    }
+  }
+  *o++ = '"';
+  return static_cast<size_t>(o - out);
 }
 
 std::string JsonWriter::quote(const std::string& s) {
-  std::string out = "\"";
-  for (unsigned char c : s) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (c < 0x20 || c >= 0x7F) {
-          // texts are single bytes; show them as Latin-1 code points
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\u%04x", c);
-          out += buf;
-        } else {
-          out += static_cast<char>(c);
-        }
-    }
-  }
-  return out + "\"";
+  std::string out(s.size() * 6 + 2, '\0');
+  out.resize(escape(&out[0], s.data(), s.size()));
+  return out;
+}
+
+void JsonWriter::quoted(const char* s, size_t n) { used_ += escape(room(n * 6 + 2), s, n); }
+
+void JsonWriter::indent() {
+  const size_t n = first_.size() * 2;
+  std::memset(room(n), ' ', n);
+  used_ += n;
 }
 
 void JsonWriter::prefix(const char* key) {
   if (!first_.empty()) {
-    std::fputs(first_.back() ? "\n" : ",\n", out_);
+    if (first_.back()) put('\n');
+    else put(",\n", 2);
     first_.back() = false;
-    for (size_t i = 0; i < first_.size(); ++i) std::fputs("  ", out_);
+    indent();
   }
-  if (key) std::fprintf(out_, "%s: ", quote(key).c_str());
+  if (key) {
+    quoted(key, std::strlen(key));
+    put(": ", 2);
+  }
 }
 
 void JsonWriter::beginObject(const char* key) {
   prefix(key);
-  std::fputc('{', out_);
+  put('{');
   first_.push_back(true);
 }
 
@@ -48,15 +84,15 @@ void JsonWriter::endObject() {
   const bool empty = first_.back();
   first_.pop_back();
   if (!empty) {
-    std::fputc('\n', out_);
-    for (size_t i = 0; i < first_.size(); ++i) std::fputs("  ", out_);
+    put('\n');
+    indent();
   }
-  std::fputc('}', out_);
+  put('}');
 }
 
 void JsonWriter::beginArray(const char* key) {
   prefix(key);
-  std::fputc('[', out_);
+  put('[');
   first_.push_back(true);
 }
 
@@ -64,29 +100,32 @@ void JsonWriter::endArray() {
   const bool empty = first_.back();
   first_.pop_back();
   if (!empty) {
-    std::fputc('\n', out_);
-    for (size_t i = 0; i < first_.size(); ++i) std::fputs("  ", out_);
+    put('\n');
+    indent();
   }
-  std::fputc(']', out_);
+  put(']');
 }
 
 void JsonWriter::value(const char* key, int64_t v) {
   prefix(key);
-  std::fprintf(out_, "%" PRId64, v);
+  char* at = room(24);
+  used_ += static_cast<size_t>(std::to_chars(at, at + 24, v).ptr - at);
 }
 
 void JsonWriter::value(const char* key, const std::string& v) {
   prefix(key);
-  std::fputs(quote(v).c_str(), out_);
+  quoted(v.data(), v.size());
 }
 
 void JsonWriter::boolean(const char* key, bool v) {
   prefix(key);
-  std::fputs(v ? "true" : "false", out_);
+  if (v) put("true", 4);
+  else put("false", 5);
 }
 
 void JsonWriter::fixedText(const char* key, const char* data, size_t n) {
   size_t len = 0;
   while (len < n && data[len]) ++len;
-  value(key, std::string(data, len));
+  prefix(key);
+  quoted(data, len);
 }

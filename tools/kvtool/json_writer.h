@@ -1,8 +1,10 @@
-// A small streaming JSON writer with two-space indentation.
+// A small streaming JSON writer with two-space indentation. The text goes to
+// the stream through a buffer of 64 KB, written out when full and at the end.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -27,9 +29,32 @@ class JsonWriter {
   void fixedText(const char* key, const char* data, size_t n);
 
   static std::string quote(const std::string& s);
+  // Writes out what the buffer holds (the destructor does it too).
+  void flush();
 
  private:
   void prefix(const char* key);
+  // room for n more characters in the buffer (written out first when full)
+  char* room(size_t n) {
+    if (used_ + n > buffer_.size()) grow(n);
+    return buffer_.data() + used_;
+  }
+  void grow(size_t n);
+  void put(const char* text, size_t n) {
+    std::memcpy(room(n), text, n);
+    used_ += n;
+  }
+  void put(char c) {
+    *room(1) = c;
+    ++used_;
+  }
+  void indent();
+  void quoted(const char* s, size_t n);
+  // s in quotes with JSON escapes: at most 6 n + 2 characters at out; returns their number
+  static size_t escape(char* out, const char* s, size_t n);
+  static constexpr size_t kBuffer = 65536;
   std::FILE* out_;
+  std::vector<char> buffer_ = std::vector<char>(kBuffer);
+  size_t used_ = 0;
   std::vector<bool> first_;  // per open container: no member written yet
 };

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "tools/common/fast_deflate.h"
 #include "tools/common/stb_write.h"
 #include "core/data/file_layer.h"
 
@@ -14,6 +15,8 @@ void append(void* context, void* data, int size) {
 }  // namespace
 
 bool png_Write(const std::string& path, const uint32_t* pixels, int width, int height) {
+  std::vector<uint8_t> file;
+  if (deflate_PngRgb(pixels, width, height, file)) return file_ReplaceWith(path.c_str(), file.data(), file.size());
   std::vector<uint8_t> rgb(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
   for (size_t i = 0; i < static_cast<size_t>(width) * static_cast<size_t>(height); ++i) {
     rgb[i * 3] = static_cast<uint8_t>(pixels[i] >> 16);
