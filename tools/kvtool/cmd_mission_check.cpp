@@ -198,7 +198,7 @@ int cmdDiff(const Call& call) {
     for (const DiffChange& c : changes) std::printf("%s\n", diff_Line(c).c_str());
   }
   std::fflush(stdout);
-  return changes.empty() ? kExitOk : kExitFailed;
+  return changes.empty() ? kExitOk : kExitFindings;
 }
 
 }  // namespace
