@@ -174,10 +174,11 @@ void batch_LoadMissionInto(const BatchInput& input, Mission& m, LoadedMission& o
   out.parse_error = true;
   if (status.code == kParseOpenBlock) {
     out.line = out.notes.open_block_line;
-    out.problem = "a block is still open at the end of the file";
+    out.problem = out.problem_text = "a block is still open at the end of the file";
     out.message = shown + ": " + out.problem;
   } else {
     out.line = status.line;
+    out.problem_text = status.text;
     out.problem = args_Printable(status.text);
     out.message = shown + ":" + std::to_string(status.line) + ": " + out.problem;
   }

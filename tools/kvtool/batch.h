@@ -62,6 +62,7 @@ struct LoadedMission {
   bool parse_error = false;
   int line = 0;           // of the parse error
   std::string problem;    // the parse error's text without the file: "a block is still open ..."
+  std::string problem_text;  // the same with its bytes as they are (for JSON, which escapes them itself)
   std::string message;    // what the one-file call prints on stderr (without the final newline)
   std::string warning;    // counted records without a block ("warning: ..."), or empty
 };

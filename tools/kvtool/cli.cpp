@@ -236,7 +236,7 @@ std::string cli_Overview() {
 // --- man page ------------------------------------------------------------------
 
 std::string cli_ManPage() {
-  std::string out = ".TH KVTOOL 1 \"\" \"kvtool " KV_VERSION "\" \"User Commands\"\n";
+  std::string out = ".TH KVTOOL 1 \"\" \"kvtool " KV_VERSION "\" \"User Commands\"\n.nh\n.ad l\n";
   out += ".SH NAME\nkvtool \\- headless companion of the Korvane mission editor\n";
   out += ".SH SYNOPSIS\n.B kvtool\n.I group command\n[\\fIarguments\\fR]\n.br\n.B kvtool\n.I group command\n"
          ".B \\-\\-help\n.br\n.B kvtool \\-\\-version\n";

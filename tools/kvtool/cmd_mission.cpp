@@ -56,6 +56,15 @@ int args_LoadMission(const std::string& path, Mission& m, MissionReadNotes* note
   return loaded.rc;
 }
 
+int args_LoadMissionAs(const std::string& given, const std::string& path, Mission& m) {
+  LoadedMission loaded;
+  loaded.m.reset();
+  batch_LoadMissionInto({given, path}, m, loaded);
+  if (!loaded.message.empty()) std::fprintf(stderr, "%s\n", loaded.message.c_str());
+  if (!loaded.warning.empty()) std::fprintf(stderr, "%s\n", loaded.warning.c_str());
+  return loaded.rc;
+}
+
 namespace {
 
 // The page's file name, which the list headers show.
@@ -75,7 +84,7 @@ struct MissionJob {
 int missionInputs(const Call& call, size_t fixed_outputs, std::vector<BatchInput>& inputs, int& jobs) {
   Args files = call.args;
   if (!call.has("--out-dir") && fixed_outputs) files.resize(files.size() - std::min(files.size(), fixed_outputs));
-  if (files.empty()) return args_UsageError(call, "no input file given");
+  if (files.empty()) return args_UsageError(call, fixed_outputs ? "an argument is missing (IN OUT, or inputs and -o DIR)" : "an argument is missing");
   if (const int r = batch_Jobs(call, jobs)) return r;
   return batch_Inputs(files, "mis", call.has("--recursive"), inputs);
 }
@@ -431,7 +440,7 @@ int cmdLists(const Call& call) {
   if (const int r = args_CheckOutputs(outputs, {input})) return r;
   if (const int r = args_UseGameFolder(call, input, GameNeed::kRequired)) return r;
   MissionHolder h;
-  if (const int r = args_LoadMission(input, *h.m)) return r;
+  if (const int r = args_LoadMissionAs(call.args[0], input, *h.m)) return r;
   nameMission(*h.m, call.args[0]);
   if (!lists.back().path.empty() && event_number >= h.m->event_count) {
     std::fprintf(stderr, "kvtool: the mission has no event %lld\n", event_number);

@@ -46,7 +46,7 @@ void problemsJson(JsonWriter& j, const std::string& file, const LintJob& job) {
     j.beginObject();
     j.value("code", "parse-error");
     j.value("severity", "error");
-    j.value("message", job.loaded.problem);
+    j.value("message", job.loaded.problem_text);
     j.value("file", file);
     j.value("line", job.loaded.line);
     j.endObject();
@@ -172,8 +172,8 @@ int cmdDiff(const Call& call) {
   if (call.has("--data"))
     if (const int r = args_UseGameFolder(call, paths[0], GameNeed::kOptional)) return r;
   MissionHolder a, b;
-  if (const int r = args_LoadMission(paths[0], *a.m)) return r;
-  if (const int r = args_LoadMission(paths[1], *b.m)) return r;
+  if (const int r = args_LoadMissionAs(call.args[0], paths[0], *a.m)) return r;
+  if (const int r = args_LoadMissionAs(call.args[1], paths[1], *b.m)) return r;
   const std::vector<DiffChange> changes = diff_Missions(*a.m, *b.m);
   if (json) {
     JsonWriter j(stdout);

@@ -170,7 +170,7 @@ int cmdRender(const Call& call) {
   for (size_t i = 0; i < inputs.size(); ++i) {
     std::unique_ptr<Mission, void (*)(Mission*)> owner(mission_New(), mission_Delete);
     Mission* m = owner.get();
-    if (const int r = args_LoadMission(inputs[i].path, *m)) return r;
+    if (const int r = args_LoadMissionAs(inputs[i].given, inputs[i].path, *m)) return r;
     auto maps = terrain_NewMaps();
     models_LoadForMission(*m, nullptr);
     ViewState view = v;

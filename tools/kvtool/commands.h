@@ -130,3 +130,6 @@ struct MissionReadNotes;
 // why (FILE:LINE: <line> for a parse error) and gives the exit code:
 // kExitFindings for a parse error, kExitCannotOpen for a file that is not there.
 int args_LoadMission(const std::string& path, Mission& m, MissionReadNotes* notes = nullptr);
+// The same for a path made absolute before entering a game folder, named in
+// messages as the command line gave it.
+int args_LoadMissionAs(const std::string& given, const std::string& path, Mission& m);

@@ -199,6 +199,7 @@ bool args_SameFile(const std::string& a, const std::string& b) {
 
 int args_CheckOutputs(const std::vector<std::string>& outputs, const std::vector<std::string>& inputs) {
   for (size_t i = 0; i < outputs.size(); ++i) {
+    if (outputs[i] == "-") continue;  // standard output is never an input file
     for (const std::string& in : inputs) {
       if (!args_SameFile(outputs[i], in)) continue;
       std::fprintf(stderr, "kvtool: the output '%s' is also an input\n", outputs[i].c_str());
