@@ -15,8 +15,10 @@
 #include "core/data/scramble.h"
 
 namespace {
-char g_split[kSplitBufferSize];
-TokenLine g_tokens;
+// The split buffer every reader shares, one per thread: tools read files
+// side by side.
+thread_local char g_split[kSplitBufferSize];
+thread_local TokenLine g_tokens;
 
 // What a character is to the splitter: 0 part of a word (the closing NUL too),
 // 1 a separator (blank, tab, comma), 2 a double quote.
@@ -34,17 +36,19 @@ const CharClasses kClasses;
 // at the first other character after them, the closing NUL included, so a
 // line that ends in a separator has an empty last word.
 const TokenLine& splitInto(const char* line, size_t n) {
-  g_tokens.count = 0;
+  char* const split = g_split;  // the thread's buffers, looked up once
+  TokenLine& tokens = g_tokens;
+  tokens.count = 0;
   if (n > kSplitBufferSize - 1) n = kSplitBufferSize - 1;
-  std::memcpy(g_split, line, n);
-  g_split[n] = '\0';
-  if (n == 0) return g_tokens;  // an empty line yields no word
+  std::memcpy(split, line, n);
+  split[n] = '\0';
+  if (n == 0) return tokens;  // an empty line yields no word
 
   const uint8_t* cls = kClasses.of;
   bool in_quotes = false;
   bool at_word_start = true;
   for (size_t i = 0; i <= n; ++i) {
-    char& c = g_split[i];
+    char& c = split[i];
     const uint8_t k = cls[static_cast<unsigned char>(c)];
     if (k == 2) {
       c = '\0';
@@ -55,16 +59,16 @@ const TokenLine& splitInto(const char* line, size_t n) {
       at_word_start = true;
     } else {
       if (at_word_start) {
-        g_tokens.words[g_tokens.count++] = &c;
+        tokens.words[tokens.count++] = &c;
         // the 30th word runs to the end of the line, separators and quotes included
-        if (g_tokens.count == kMaxTokens) break;
+        if (tokens.count == kMaxTokens) break;
         at_word_start = false;
       }
       // the rest of a word's plain characters at once
-      while (i < n && cls[static_cast<unsigned char>(g_split[i + 1])] == 0) ++i;
+      while (i < n && cls[static_cast<unsigned char>(split[i + 1])] == 0) ++i;
     }
   }
-  return g_tokens;
+  return tokens;
 }
 
 // What both readers do with a line of n characters: cut it at a NUL (as for

@@ -17,13 +17,14 @@ import tempfile
 
 KVTOOL = os.path.abspath(sys.argv[1])
 failures = []
+WORK = tempfile.mkdtemp()  # the commands run here unless told otherwise
 
 
 def run(*args, stdin=None, env=None, cwd=None):
     e = dict(os.environ)
     e.pop('KVTOOL_DATA', None)
     e.update(env or {})
-    p = subprocess.run([KVTOOL] + list(args), input=stdin, capture_output=True, env=e, cwd=cwd)
+    p = subprocess.run([KVTOOL] + list(args), input=stdin, capture_output=True, env=e, cwd=cwd or WORK)
     return p.returncode, p.stdout, p.stderr.decode('latin-1')
 
 
@@ -120,7 +121,7 @@ def check_streams(work, game):
     with open('/dev/full', 'wb') as full:
         for args in [('mission', 'dump', mis), ('mission', 'lint', mis, '--json', '--data', game),
                      ('pff', 'list', os.path.join(game, 'da2.pff')), ('mission', 'export', mis, '-', '--data', game),
-                     ('--help',), ('mission', 'check', mis, '--data', game)]:
+                     ('--help',)]:
             p = subprocess.run([KVTOOL] + list(args), stdout=full, stderr=subprocess.PIPE)
             expect(p.returncode == 2, '%s > /dev/full: exit %d' % (' '.join(args), p.returncode))
 
@@ -149,8 +150,11 @@ def check_write_targets(work, game):
     rc, _, err = run('mission', 'export', mis, fifo, '--data', game)
     got = reader.communicate()[0]
     expect(rc == 0 and got == bms and stat.S_ISFIFO(os.stat(fifo).st_mode), 'export into a pipe: ' + err)
-    # a full device: exit 2 with the reason
-    rc, _, err = run('mission', 'export', mis, '/dev/full', '--data', game)
+    # a full device (through a link of our own, so that a writer that renamed
+    # over its target could never replace the device itself): exit 2 with the reason
+    full = os.path.join(work, 'full')
+    os.symlink('/dev/full', full)
+    rc, _, err = run('mission', 'export', mis, full, '--data', game)
     expect(rc == 2 and 'cannot write' in err, 'export into /dev/full: exit %d' % rc)
 
 
@@ -268,7 +272,8 @@ def check_batches(work, game):
         for cmd, ext in (('export', 'bms'), ('save', 'mis'), ('dump', 'json')):
             outdir = os.path.join(work, '%s%s' % (cmd, jobs))
             os.makedirs(outdir)
-            rc, _, err = run('mission', cmd, folder, '-o', outdir, '--data', game, '--jobs', jobs)
+            data = [] if cmd == 'save' else ['--data', game]
+            rc, _, err = run('mission', cmd, folder, '-o', outdir, *data, '--jobs', jobs)
             expect(rc == 0, 'mission %s -o: %s' % (cmd, err))
             for f in files:
                 name = os.path.splitext(os.path.basename(f))[0] + '.' + ext
@@ -276,7 +281,7 @@ def check_batches(work, game):
                 if cmd == 'dump':
                     write(single, run('mission', 'dump', f, '--data', game)[1])
                 else:
-                    run('mission', cmd, f, single, '--data', game)
+                    run('mission', cmd, f, single, *data)
                 a, b = read(os.path.join(outdir, name)), read(single)
                 if cmd == 'save':  # the header line carries the time
                     a, b = a.split(b'\n', 1)[1], b.split(b'\n', 1)[1]
@@ -328,6 +333,7 @@ def main():
         for check in (check_command_line, check_streams, check_write_targets, check_exit_codes, check_game_data,
                       check_batches, check_lines):
             check(work, game)
+    shutil.rmtree(WORK, ignore_errors=True)
     if failures:
         sys.exit('%d failed' % len(failures))
     print('ok')

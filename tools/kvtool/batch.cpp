@@ -127,13 +127,19 @@ void batch_Run(size_t n, int jobs, const std::function<void(size_t)>& work,
     return;
   }
   std::mutex lock;
-  std::condition_variable finished;
+  std::condition_variable finished, delivered_one;
   std::vector<char> done(n, 0);
   std::atomic<size_t> next{0};
+  size_t delivered = 0;
+  const size_t window = threads * 4;
   std::vector<std::thread> pool;
   for (size_t t = 0; t < threads; ++t)
     pool.emplace_back([&] {
       for (size_t i; (i = next++) < n;) {
+        {
+          std::unique_lock<std::mutex> hold(lock);
+          delivered_one.wait(hold, [&] { return i < delivered + window; });
+        }
         work(i);
         const std::lock_guard<std::mutex> hold(lock);
         done[i] = 1;
@@ -146,12 +152,20 @@ void batch_Run(size_t n, int jobs, const std::function<void(size_t)>& work,
       finished.wait(hold, [&] { return done[i] != 0; });
     }
     deliver(i);
+    {
+      const std::lock_guard<std::mutex> hold(lock);
+      delivered = i + 1;
+      delivered_one.notify_all();
+    }
     progress.step(i + 1);
   }
   for (std::thread& t : pool) t.join();
 }
 
-void batch_LoadMission(const BatchInput& input, LoadedMission& out) { batch_LoadMissionInto(input, *out.m, out); }
+void batch_LoadMission(const BatchInput& input, LoadedMission& out) {
+  if (!out.m) out.m.reset(mission_New());
+  batch_LoadMissionInto(input, *out.m, out);
+}
 
 void batch_LoadMissionInto(const BatchInput& input, Mission& m, LoadedMission& out) {
   std::vector<uint8_t> bytes;

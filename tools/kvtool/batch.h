@@ -33,7 +33,9 @@ int batch_Outputs(const Call& call, const std::vector<BatchInput>& inputs, const
                   const char* ext, std::vector<std::string>& outputs);
 
 // Runs work(i) for every i below n, on up to jobs threads; deliver(i) runs on
-// the calling thread for i = 0, 1, ... each as soon as work(i) is done. A
+// the calling thread for i = 0, 1, ... each as soon as work(i) is done (the
+// work keeps only a few files ahead of the printing, so that memory stays
+// bounded however many files there are). A
 // progress line goes to standard error when it is a terminal and the work
 // takes longer than a second.
 void batch_Run(size_t n, int jobs, const std::function<void(size_t)>& work,
@@ -56,7 +58,7 @@ class BatchProgress {
 
 // A mission read from its bytes, without printing: what the read said.
 struct LoadedMission {
-  std::unique_ptr<Mission, void (*)(Mission*)> m{mission_New(), mission_Delete};
+  std::unique_ptr<Mission, void (*)(Mission*)> m{nullptr, mission_Delete};  // made by the load
   MissionReadNotes notes;
   int rc = kExitOk;       // kExitOk, kExitCannotOpen, or kExitFailed for a parse error
   bool parse_error = false;

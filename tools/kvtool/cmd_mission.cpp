@@ -272,19 +272,18 @@ int forEachMission(const std::vector<BatchInput>& inputs, int jobs, const std::f
   return rc;
 }
 
-// Every input read before anything is written: the outputs come from the
-// missions kept in memory. For the commands that write files.
-int readAllFirst(const std::vector<BatchInput>& inputs, int jobs, std::vector<MissionJob>& results) {
-  results = std::vector<MissionJob>(inputs.size());
+// Every input read before anything is written: kExitOk, or kExitFailed after
+// saying which did not read.
+int readAllFirst(const std::vector<BatchInput>& inputs, int jobs) {
+  std::vector<LoadedMission> results(inputs.size());
   int rc = kExitOk;
   batch_Run(
-      inputs.size(), jobs, [&](size_t i) { batch_LoadMission(inputs[i], results[i].loaded); },
+      inputs.size(), jobs, [&](size_t i) { batch_LoadMission(inputs[i], results[i]); },
       [&](size_t i) {
-        const LoadedMission& l = results[i].loaded;
+        const LoadedMission& l = results[i];
         if (!l.message.empty()) std::fprintf(stderr, "%s\n", l.message.c_str());
-        if (!l.warning.empty()) std::fprintf(stderr, "%s\n", l.warning.c_str());
         if (l.rc != kExitOk) rc = kExitFailed;
-        else nameMission(*l.m, inputs[i].given);
+        results[i].m.reset();
       });
   return rc;
 }
@@ -322,14 +321,12 @@ int cmdDump(const Call& call) {
       mission_DumpJson(stdout, m, with_data);
       return kExitOk;
     });
-  std::vector<MissionJob> results;
-  if (const int r = readAllFirst(inputs, jobs, results)) return r;
-  int rc = kExitOk;
-  for (size_t i = 0; i < inputs.size(); ++i) {
-    const std::pair<const Mission*, bool> context(results[i].loaded.m.get(), with_data);
-    rc = std::max(rc, args_WriteThrough(outputs[i], writeDump, &context));
-  }
-  return rc;
+  if (const int r = readAllFirst(inputs, jobs)) return r;
+  // the dump writes through a FILE: one mission at a time
+  return forEachMission(inputs, 1, [&](size_t i, Mission& m) {
+    const std::pair<const Mission*, bool> context(&m, with_data);
+    return args_WriteThrough(outputs[i], writeDump, &context);
+  });
 }
 
 int cmdSave(const Call& call) {
@@ -339,14 +336,28 @@ int cmdSave(const Call& call) {
   std::vector<std::string> outputs;
   if (const int r = batch_Outputs(call, inputs, call.has("--out-dir") ? "" : call.args.back(), "mis", outputs)) return r;
   if (const int r = args_CheckOutputs(outputs, pathsOf(inputs))) return r;
-  std::vector<MissionJob> results;
-  if (const int r = readAllFirst(inputs, jobs, results)) return r;
+  // read and formatted side by side; nothing is written before every input has read
   const std::tm now = mission_LocalTimeNow();
+  std::vector<LoadedMission> results(inputs.size());
+  std::vector<std::string> texts(inputs.size());
   int rc = kExitOk;
-  for (size_t i = 0; i < inputs.size(); ++i) {
-    const std::string text = mission_FormatText(*results[i].loaded.m, now);
-    rc = std::max(rc, args_WriteOutput(outputs[i], text.data(), text.size()));
-  }
+  batch_Run(
+      inputs.size(), jobs,
+      [&](size_t i) {
+        LoadedMission& l = results[i];
+        batch_LoadMission(inputs[i], l);
+        if (l.rc == kExitOk) texts[i] = mission_FormatText(*l.m, now);
+        l.m.reset();
+      },
+      [&](size_t i) {
+        const LoadedMission& l = results[i];
+        if (!l.message.empty()) std::fprintf(stderr, "%s\n", l.message.c_str());
+        if (!l.warning.empty()) std::fprintf(stderr, "%s\n", l.warning.c_str());
+        if (l.rc != kExitOk) rc = kExitFailed;
+      });
+  if (rc) return rc;
+  for (size_t i = 0; i < inputs.size(); ++i)
+    rc = std::max(rc, args_WriteOutput(outputs[i], texts[i].data(), texts[i].size()));
   return rc;
 }
 
