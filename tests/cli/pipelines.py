@@ -324,6 +324,34 @@ def check_lines(work, game):
            'check names the item line: %r' % out)
 
 
+def check_git_driver(work, game):
+    # the git diff driver lines of the reference: differences shown, an unparsable file a failure
+    if not shutil.which('git'):
+        return
+    doc = read(os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'docs', 'kvtool.md')).decode()
+    lines = [l.strip() for l in doc.splitlines() if l.startswith('    echo ') or l.startswith('    git config diff')]
+    expect(len(lines) == 2, 'the reference shows the two driver lines')
+    repo = os.path.join(work, 'repo')
+    os.makedirs(repo)
+    env = dict(os.environ, PATH=os.path.dirname(KVTOOL) + os.pathsep + os.environ['PATH'],
+               GIT_CONFIG_NOSYSTEM='1', HOME=work)
+    env.pop('KVTOOL_DATA', None)
+    sh = lambda cmd: subprocess.run(cmd, shell=True, cwd=repo, env=env, capture_output=True)
+    sh('git init -q . && git config user.email t@t && git config user.name t')
+    for l in lines:
+        sh(l)
+    shutil.copy(os.path.join(game, 'ashfall.mis'), os.path.join(repo, 'm.mis'))
+    sh('git add -A && git commit -qm one')
+    text = read(os.path.join(repo, 'm.mis')).replace(b'Operation Ashfall', b'Operation Ember')
+    write(os.path.join(repo, 'm.mis'), text)
+    p = sh('git diff')
+    expect(p.returncode == 0 and b'general: name: "Operation Ashfall" -> "Operation Ember"' in p.stdout,
+           'git diff through the driver: %r %r' % (p.stdout[:200], p.stderr[:200]))
+    write(os.path.join(repo, 'm.mis'), b'begin general_information\nwhat\nend\n')
+    p = sh('git diff')
+    expect(p.returncode != 0, 'git diff of an unparsable mission fails')
+
+
 def main():
     with tempfile.TemporaryDirectory() as work:
         game = os.path.join(work, 'game')
@@ -331,7 +359,7 @@ def main():
         if rc:
             sys.exit('demo-data: ' + err)
         for check in (check_command_line, check_streams, check_write_targets, check_exit_codes, check_game_data,
-                      check_batches, check_lines):
+                      check_batches, check_lines, check_git_driver):
             check(work, game)
     shutil.rmtree(WORK, ignore_errors=True)
     if failures:
