@@ -92,6 +92,7 @@ int usageError(const Command& c, const std::string& problem) {
 int parse(const Command& c, const Args& rest, Call& call, bool& help) {
   CLI::App app("", "kvtool " + fullName(c));
   app.set_help_flag();
+  app.allow_windows_style_options(false);  // "/path" is a file on every system
   app.add_flag("-h,--help", help);
   std::vector<Args> values(c.options.size());
   std::vector<int64_t> counts(c.options.size(), 0);
