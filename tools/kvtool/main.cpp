@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <new>
 #include <string>
 #include <vector>
@@ -198,16 +199,39 @@ bool args_SameFile(const std::string& a, const std::string& b) {
 }
 
 int args_CheckOutputs(const std::vector<std::string>& outputs, const std::vector<std::string>& inputs) {
+  // each path made canonical once: a batch names hundreds of files
+  auto canonical = [](const std::string& p) {
+    std::error_code ec;
+    const auto c = std::filesystem::weakly_canonical(std::filesystem::absolute(p, ec), ec);
+    return ec ? p : c.string();
+  };
+  std::map<std::string, size_t> by_name;  // canonical input names
+  std::multimap<uintmax_t, size_t> by_size;  // existing inputs by size, for other names of the same file
+  for (size_t k = 0; k < inputs.size(); ++k) {
+    if (inputs[k] == "-") continue;
+    by_name.emplace(canonical(inputs[k]), k);
+    std::error_code ec;
+    const uintmax_t size = std::filesystem::file_size(inputs[k], ec);
+    if (!ec) by_size.emplace(size, k);
+  }
+  std::map<std::string, size_t> written;
   for (size_t i = 0; i < outputs.size(); ++i) {
     if (outputs[i] == "-") continue;  // standard output is never an input file
-    for (const std::string& in : inputs) {
-      if (!args_SameFile(outputs[i], in)) continue;
-      std::fprintf(stderr, "kvtool: the output '%s' is also an input\n", outputs[i].c_str());
+    const std::string name = canonical(outputs[i]);
+    bool is_input = by_name.count(name) > 0;
+    std::error_code ec;
+    const uintmax_t size = std::filesystem::file_size(outputs[i], ec);
+    if (!ec && !is_input) {
+      const auto range = by_size.equal_range(size);
+      for (auto it = range.first; it != range.second && !is_input; ++it)
+        is_input = args_SameFile(outputs[i], inputs[it->second]);
+    }
+    if (is_input) {
+      std::fprintf(stderr, "kvtool: the output '%s' is also an input\n", args_Printable(outputs[i]).c_str());
       return kExitUsage;
     }
-    for (size_t j = 0; j < i; ++j) {
-      if (!args_SameFile(outputs[i], outputs[j])) continue;
-      std::fprintf(stderr, "kvtool: '%s' is named as two outputs\n", outputs[i].c_str());
+    if (!written.emplace(name, i).second) {
+      std::fprintf(stderr, "kvtool: '%s' is named as two outputs\n", args_Printable(outputs[i]).c_str());
       return kExitUsage;
     }
   }
