@@ -21,8 +21,10 @@
 namespace {
 // room for the 16-byte loads of the splitter past a line's end
 constexpr size_t kSplitSlack = 16;
-char g_split[kSplitBufferSize + kSplitSlack];
-TokenLine g_tokens;
+// The split buffer every reader shares, one per thread: tools read files
+// side by side.
+thread_local char g_split[kSplitBufferSize + kSplitSlack];
+thread_local TokenLine g_tokens;
 
 // What a character is to the splitter: 0 part of a word (the closing NUL too),
 // 1 a separator (blank, tab, comma), 2 a double quote.
@@ -155,12 +157,14 @@ size_t splitLine(char* line, size_t n, TokenLine& tl, Cuts& cuts) {
 
 // Splits a copy in the splitter's shared buffer (for text that is not ours to change).
 const TokenLine& splitInto(const char* line, size_t n) {
+  char* const split = g_split;  // the thread's buffers, looked up once
+  TokenLine& tokens = g_tokens;
   if (n > kSplitBufferSize - 1) n = kSplitBufferSize - 1;
-  std::memcpy(g_split, line, n);
-  g_split[n] = '\0';
+  std::memcpy(split, line, n);
+  split[n] = '\0';
   Cuts cuts;
-  splitLine(g_split, n, g_tokens, cuts);
-  return g_tokens;
+  splitLine(split, n, tokens, cuts);
+  return tokens;
 }
 
 // What all readers do with a line of n characters: cut it at a NUL (as for

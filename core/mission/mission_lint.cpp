@@ -100,9 +100,11 @@ class Checker {
     for (const TextField& f : kTextFields) {
       const char* text = reinterpret_cast<const char*>(&g) + f.offset;
       const size_t length = strnlen(text, f.size);
-      if (length > f.binary)
+      // a field of N bytes keeps N - 1 characters and its terminating NUL, as the export cuts it
+      const size_t kept = f.binary - 1;
+      if (length > kept)
         add("text-cut", false, LintSubject::kField, 0, f.keyword,
-            fmt("%i characters, the binary mission keeps %i", {static_cast<int>(length), static_cast<int>(f.binary)}));
+            fmt("%i characters, the binary mission keeps %i", {static_cast<int>(length), static_cast<int>(kept)}));
     }
     for (int s = 0; s < kLintEquipmentSlots; ++s) {
       const std::vector<int32_t>* table = d_.equipment[s];

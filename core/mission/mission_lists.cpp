@@ -47,13 +47,18 @@ std::string mission_WaypointListText(const Mission& m, const std::tm& t) {
   return s;
 }
 
-bool mission_WriteListFile(const char* path, const std::string& text) {
+std::string mission_ListFileBytes(const std::string& text) {
   std::string out;
   out.reserve(text.size() + text.size() / 16);
   for (char c : text) {
     if (c == '\n') out += '\r';
     out += c;
   }
+  return out;
+}
+
+bool mission_WriteListFile(const char* path, const std::string& text) {
+  const std::string out = mission_ListFileBytes(text);
   return file_ReplaceWith(path, out.data(), out.size());
 }
 

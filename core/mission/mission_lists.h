@@ -21,6 +21,8 @@ bool mission_PrintWaypointList(const Mission& m, const char* path);
 std::tm mission_LocalTimeNow();
 // Writes a list text as a text file (CR LF line ends on every platform).
 bool mission_WriteListFile(const char* path, const std::string& text);
+// The bytes of that file.
+std::string mission_ListFileBytes(const std::string& text);
 // A header line: the "File I/O" key's text as a format with the page's file
 // name and the local month, day, year, hour and minute.
 std::string mission_ListHeader(const char* key, const Mission& m, const std::tm& t);

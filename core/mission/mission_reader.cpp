@@ -94,12 +94,24 @@ class MissionHandler {
       if (b.limit && (n < 0 || n >= b.limit)) return kParseBadLine;
       number_ = n;
       block_ = b.block;
+      keepLine(b.block, n);
       if (b.block == Block::kItem) item_blocks_[static_cast<size_t>(n)] = true;
       if (b.block == Block::kEvent) event_blocks_[static_cast<size_t>(n)] = true;
       if (b.block == Block::kWind) startWindZone(n);
       return kParseOk;
     }
     return kParseBadLine;
+  }
+
+  void keepLine(Block block, int32_t n) {
+    auto keep = [&](std::vector<int>& lines, int32_t limit) {
+      if (lines.empty()) lines.assign(static_cast<size_t>(limit), 0);
+      lines[static_cast<size_t>(n)] = begin_line_;
+    };
+    if (block == Block::kGeneral) lines_.general_line = begin_line_;
+    if (block == Block::kItem) keep(lines_.item_lines, kMaxItems);
+    if (block == Block::kWaypoint) keep(lines_.path_lines, kMaxPaths);
+    if (block == Block::kEvent) keep(lines_.event_lines, kMaxEvents);
   }
 
   void startWindZone(int32_t n) {
@@ -208,11 +220,13 @@ class MissionHandler {
   }
   const std::vector<bool>& itemBlocks() const { return item_blocks_; }
   const std::vector<bool>& eventBlocks() const { return event_blocks_; }
+  MissionReadNotes& lines() { return lines_; }
 
  private:
   Mission& m_;
   Block block_ = Block::kNone;
   int begin_line_ = 0;
+  MissionReadNotes lines_;  // the records' lines
   std::vector<bool> item_blocks_ = std::vector<bool>(kMaxItems, false);
   std::vector<bool> event_blocks_ = std::vector<bool>(kMaxEvents, false);
   int32_t number_ = 0;
@@ -230,6 +244,10 @@ int load(Mission& m, ParseStatus* status, MissionReadNotes* notes, Parse parse) 
   if (status) *status = read;
   if (notes) {
     *notes = MissionReadNotes();
+    notes->general_line = handler.lines().general_line;
+    notes->item_lines = std::move(handler.lines().item_lines);
+    notes->path_lines = std::move(handler.lines().path_lines);
+    notes->event_lines = std::move(handler.lines().event_lines);
     if (read.code == kParseOpenBlock) notes->open_block_line = handler.beginLine();
   }
   if (!read.ok()) return read.code;

@@ -1,6 +1,8 @@
 // Reader of mission text files ("mission metafile").
 #pragma once
 
+#include <vector>
+
 #include "core/data/tokenizer.h"
 #include "core/mission/mission.h"
 
@@ -14,8 +16,13 @@
 // What a read noticed besides its result: the line where the block still open
 // at the end began, and (after a read that succeeded) how many of the items
 // and events the counts announce have no block in the file and stay empty.
+//
+// The reader also keeps the line of each record's "begin" (0 for a record
+// without a block), for messages that point into the file.
 struct MissionReadNotes {
   int open_block_line = 0;
+  int general_line = 0;
+  std::vector<int> item_lines, path_lines, event_lines;
   int items_without_block = 0;
   int events_without_block = 0;
 };

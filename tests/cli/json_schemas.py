@@ -10,6 +10,7 @@ import copy
 import glob
 import json
 import os
+import shutil
 import re
 import subprocess
 import sys
@@ -130,7 +131,10 @@ def main():
         for m in ('ashfall', 'coastal'):
             mis = os.path.join(game, m + '.mis')
             dumps[m] = run('mission-dump', 'mission', 'dump', mis, '--data', game)
-            plain = run('mission-dump', 'mission', 'dump', mis)
+            # outside the game folder (nothing to find there), without --data
+            alone = w(m + '-alone.mis')
+            shutil.copyfile(mis, alone)
+            plain = run('mission-dump', 'mission', 'dump', alone)
             expect(all('trigger_descriptions' in e for e in dumps[m]['event']), m + ': described with --data')
             expect(not any('trigger_descriptions' in e for e in plain['event']), m + ': not described without')
             lint = run('mission-lint', 'mission', 'lint', mis, '--data', game, '--json', rc=(0, 1))

@@ -107,7 +107,8 @@ def main():
         }
         expect(want <= got, 'planted problems missing: %s' % (want - got))
         rc, out, _ = run('mission', 'lint', bad, '--data', game)
-        expect(rc == 1 and '%s: item %d (id 90001): unknown-type: type 99999 has no definition' % (bad, n) in out,
+        expect(rc == 1 and re.search(r'%s:\d+: error: unknown-type: item %d \(id 90001\): type 99999 has no definition'
+                                     % (re.escape(bad), n), out),
                'the line for people: ' + out[:400])
 
         # diff: the same mission, then a reordered and changed copy

@@ -309,3 +309,23 @@ TEST(MissionModel, ClearAndFixUp) {
 }
 
 }  // namespace
+
+// The reader keeps the line of each record's begin, for messages that point into the file.
+TEST_F(Reader, KeepsTheLinesOfTheRecords) {
+  const std::string text =
+      "// mission metafile\n"
+      "begin general_information\n  num_items 2\n  num_events 1\nend\n"  // lines 2-5
+      "begin item 1\n  id 7\nend\n"                                      // 6
+      "begin item 0\n  id 8\nend\n"                                      // 9
+      "begin waypoint 5\nend\n"                                          // 12
+      "begin event 0\nend\n";                                            // 14
+  MissionReadNotes notes;
+  ASSERT_EQ(mission_ReadText(*m_, text.data(), text.size(), &status_, &notes), kParseOk);
+  EXPECT_EQ(notes.general_line, 2);
+  ASSERT_EQ(notes.item_lines.size(), static_cast<size_t>(kMaxItems));
+  EXPECT_EQ(notes.item_lines[0], 9);
+  EXPECT_EQ(notes.item_lines[1], 6);
+  EXPECT_EQ(notes.item_lines[2], 0);  // no block
+  EXPECT_EQ(notes.path_lines[5], 12);
+  EXPECT_EQ(notes.event_lines[0], 14);
+}

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <thread>
 
 #include <algorithm>
 #include <string>
@@ -365,4 +366,23 @@ TEST(ParseTextFile, LinesSplitWhereTheyLieAndGivenBackWhole) {
     EXPECT_EQ(status.text, l.substr(0, l.find('\0'))) << k;
     EXPECT_EQ(status.line, static_cast<int>(k) + 1) << k;
   }
+}
+
+// Readers on several threads each split into their own buffer.
+TEST(ParseTextBuffer, ThreadsSplitIntoTheirOwnBuffers) {
+  auto parse = [](const std::string& word, std::vector<std::string>& seen) {
+    std::string text;
+    for (int i = 0; i < 20000; ++i) text += word + " " + std::to_string(i) + "\n";
+    ParseTextBuffer(text.data(), text.size(), [&](const TokenLine* tl, int) {
+      if (tl && std::string(tok_Word(*tl, 0)) != word) seen.push_back(tok_Word(*tl, 0));
+      return kParseOk;
+    });
+  };
+  std::vector<std::string> wrong_a, wrong_b;
+  std::thread a([&] { parse("alpha", wrong_a); });
+  std::thread b([&] { parse("beta", wrong_b); });
+  a.join();
+  b.join();
+  EXPECT_TRUE(wrong_a.empty());
+  EXPECT_TRUE(wrong_b.empty());
 }

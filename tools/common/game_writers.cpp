@@ -45,19 +45,30 @@ ByteVec textTable_Build(const std::vector<TextSectionSpec>& sections) {
   return w.take();
 }
 
-std::vector<TextSectionSpec> textSource_Parse(const std::string& source) {
+std::vector<TextSectionSpec> textSource_Parse(const std::string& source, int* bad_line) {
   std::vector<TextSectionSpec> out;
   std::istringstream in(source);
   std::string line;
+  int number = 0;
+  if (bad_line) *bad_line = 0;
   while (std::getline(in, line)) {
-    const std::string t = trim(line);
+    ++number;
+    std::string t = trim(line);
     if (t.empty() || t[0] == '#') continue;
     if (t.front() == '[' && t.back() == ']') {
       out.push_back({t.substr(1, t.size() - 2), {}});
       continue;
     }
+    if (t.size() >= 2 && t.compare(t.size() - 2, 2, " =") == 0) t += ' ';  // "KEY =": an empty text
     const size_t eq = t.find(" = ");
-    if (eq == std::string::npos || out.empty()) continue;
+    if (eq == std::string::npos || out.empty()) {
+      // neither a section, a key nor a comment, or a key before the first section
+      if (bad_line) {
+        *bad_line = number;
+        return {};
+      }
+      continue;
+    }
     std::string text = t.substr(eq + 3), unescaped;
     for (size_t i = 0; i < text.size(); ++i) {
       const char next = i + 1 < text.size() ? text[i + 1] : '\0';

@@ -25,7 +25,9 @@ ByteVec textTable_Build(const std::vector<TextSectionSpec>& sections);
 // break, \t a tab and \\ a backslash; everything else is taken as it stands
 // (printf placeholders such as %i stay). Sections keep their order, keys
 // theirs; a key may appear in several sections.
-std::vector<TextSectionSpec> textSource_Parse(const std::string& source);
+// With bad_line, a line that is none of these (or a key before the first
+// section) stops the reading: *bad_line is its number and nothing is given.
+std::vector<TextSectionSpec> textSource_Parse(const std::string& source, int* bad_line = nullptr);
 
 struct PffEntrySpec {
   std::string name;

@@ -1,4 +1,5 @@
 // kvtool bms ...: binary missions, shown and fixed as the fixer does.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -8,6 +9,7 @@
 #include "core/data/file_layer.h"
 #include "core/mission/mission_export.h"
 #include "core/formats/bms_file.h"
+#include "tools/kvtool/batch.h"
 #include "tools/kvtool/commands.h"
 #include "tools/kvtool/json_writer.h"
 
@@ -19,17 +21,17 @@ std::string textAt(const std::vector<uint8_t>& b, size_t at, size_t n) {
   return s;
 }
 
-int cmdShow(const Args& args) {
-  if (args.size() != 1) return args_Usage("bms", "show");
+int cmdShow(const Call& call) {
+  const Args& args = call.args;
   std::vector<uint8_t> b;
   if (const int rc = args_ReadInput(args[0], b)) return rc;
   if (b.size() < 3 || textAt(b, 0, 3) != "BMS") {
-    std::fprintf(stderr, "kvtool: '%s' is not a binary mission (no \"BMS\" signature)\n", args[0].c_str());
+    std::fprintf(stderr, "kvtool: '%s' is not a binary mission (no \"BMS\" signature)\n", args_Printable(args[0]).c_str());
     return kExitFailed;
   }
   BmsInfo info;
   if (!bms_ReadInfo(b, info)) {
-    std::fprintf(stderr, "kvtool: '%s' is too short for a binary mission header\n", args[0].c_str());
+    std::fprintf(stderr, "kvtool: '%s' is too short for a binary mission header\n", args_Printable(args[0]).c_str());
     return kExitFailed;
   }
   ByteReader r(b.data(), b.size());
@@ -88,39 +90,45 @@ int cmdShow(const Args& args) {
   return kExitOk;
 }
 
-int cmdFix(const Args& in) {
-  Args args = in;
-  std::string map, camo_text;
-  const bool has_map = args_TakeOption(args, "--map", map);
-  const bool has_camo = args_TakeOption(args, "--camo", camo_text);
+int cmdFix(const Call& call) {
+  const bool has_map = call.has("--map"), has_camo = call.has("--camo");
+  const std::string map = call.value("--map");
   long long camo_given = 0;
-  // an option without its value, or a camo the fixer's list does not have
-  for (const std::string& a : args)
-    if (a == "--map" || a == "--camo") return args_Usage("bms", "fix");
-  if (args.empty() || (has_camo && !args_ParseInt(camo_text, 0, 2, camo_given))) return args_Usage("bms", "fix");
+  // a camo the fixer's list does not have
+  if (has_camo && !args_ParseInt(call.value("--camo"), 0, 2, camo_given))
+    return args_UsageError(call, "--camo wants 0, 1 or 2");
+  std::vector<BatchInput> inputs;
+  if (const int r = batch_Inputs(call.args, "bms", call.has("--recursive"), inputs)) return r;
+  // every file is read and patched in memory before the first one is written
+  struct Fixed {
+    std::vector<uint8_t> bytes;
+  };
+  std::vector<Fixed> fixed(inputs.size());
   int rc = kExitOk;
-  for (const std::string& path : args) {
-    std::vector<uint8_t> b;
+  for (size_t i = 0; i < inputs.size(); ++i) {
+    const std::string& path = inputs[i].given;
+    std::vector<uint8_t>& b = fixed[i].bytes;
     BmsInfo info;
-    BmsStatus opened = BmsStatus::kOk;
-    const bool read = file_ReadWholeLoose(path.c_str(), b);
-    if (!read) opened = BmsStatus::kCannotOpen;
-    else if (!bms_ReadInfo(b, info)) opened = BmsStatus::kTooShort;
-    if (opened != BmsStatus::kOk) {
-      std::fprintf(stderr, "%s\n", bms_ErrorText(kBmsOpenError, path, opened).c_str());
-      // a missing or unreadable file counts before a bad one
-      rc = !read ? kExitCannotOpen : rc == kExitCannotOpen ? rc : kExitFailed;
+    BmsStatus status = BmsStatus::kOk;
+    if (inputs[i].path == "-" || !file_ReadWholeLoose(inputs[i].path.c_str(), b)) status = BmsStatus::kCannotOpen;
+    else if (!bms_ReadInfo(b, info)) status = BmsStatus::kTooShort;
+    if (status != BmsStatus::kOk) {
+      std::fprintf(stderr, "%s\n", args_Printable(bms_ErrorText(kBmsOpenError, path, status)).c_str());
+      rc = kExitFailed;
       continue;
     }
     const int camo = has_camo ? static_cast<int>(camo_given) : info.camo;
     std::string name = has_map ? map : info.map_name;
     if (name.size() > static_cast<size_t>(kFixMapNameMax)) name.resize(kFixMapNameMax);
-    const BmsStatus saved = bms_FixFile(path, name, static_cast<uint8_t>(camo));
-    if (saved != BmsStatus::kOk) {
-      std::fprintf(stderr, "%s\n", bms_ErrorText(kBmsSaveError, path, saved).c_str());
-      if (rc != kExitCannotOpen) rc = kExitFailed;
+    status = bms_Patch(b, name, static_cast<uint8_t>(camo));
+    if (status != BmsStatus::kOk) {
+      std::fprintf(stderr, "%s\n", args_Printable(bms_ErrorText(kBmsSaveError, path, status)).c_str());
+      rc = kExitFailed;
     }
   }
+  if (rc != kExitOk) return rc;  // nothing patched
+  for (size_t i = 0; i < inputs.size(); ++i)
+    rc = std::max(rc, args_WriteOutput(inputs[i].path, fixed[i].bytes.data(), fixed[i].bytes.size()));
   return rc;
 }
 
@@ -128,10 +136,18 @@ int cmdFix(const Args& in) {
 
 const std::vector<Command>& bms_Commands() {
   static const std::vector<Command> commands = {
-      {"bms", "show", "FILE", "print a binary mission's header, section counts and patched counts as JSON",
-       cmdShow},
-      {"bms", "fix", "FILE... [--map NAME] [--camo 0|1|2]",
-       "patch map name, camo and the counts of types 6003, 6004 and 6002, as the fixer does", cmdFix},
+      {"bms", "show", "FILE", "print a binary mission's header and counts as JSON", cmdShow, 1, 1,
+       "Prints the header of a binary mission, its section counts and the counts the fixer patches, as JSON.", {},
+       {"bms show ashfall.bms"}},
+      {"bms", "fix", "FILE|DIR... [--map NAME] [--camo 0|1|2] [-r]", "patch binary missions as the fixer does",
+       cmdFix, 1, -1,
+       "Patches the map name, the camo and the counts of types 6003, 6004 and 6002 in place, as the fixer does. "
+       "A folder stands for its *.bms files. Every file is read and checked before the first one is written: "
+       "when one fails, none is changed.",
+       {{"--map", "NAME", "The map name to write (cut to the fixer's 15 characters); default: the file's own."},
+        {"--camo", "0|1|2", "The camo to write; default: the file's own."},
+        kOptRecursive},
+       {"bms fix ashfall.bms --map Fixed --camo 1", "bms fix -r bms/"}},
   };
   return commands;
 }

@@ -18,23 +18,30 @@ std::unique_ptr<TextTable> loadTable(const std::string& path, int& rc) {
   if ((rc = args_ReadInput(path, bytes)) != kExitOk) return nullptr;
   auto t = text_FromBytes(std::move(bytes));
   if (!t) {
-    std::fprintf(stderr, "kvtool: '%s' is not a readable text table\n", path.c_str());
+    std::fprintf(stderr, "kvtool: '%s' is not a readable text table\n", args_Printable(path).c_str());
     rc = kExitFailed;
   }
   return t;
 }
 
-int cmdTextBuild(const Args& args) {
-  if (args.size() != 2) return args_Usage("text", "build");
+int cmdTextBuild(const Call& call) {
+  const Args& args = call.args;
   if (const int rc = args_CheckOutputs({args[1]}, {args[0]})) return rc;
   std::vector<uint8_t> src;
   if (const int rc = args_ReadInput(args[0], src)) return rc;
-  const ByteVec table = textTable_Build(textSource_Parse(std::string(src.begin(), src.end())));
+  int bad_line = 0;
+  const std::vector<TextSectionSpec> sections = textSource_Parse(std::string(src.begin(), src.end()), &bad_line);
+  if (bad_line) {
+    std::fprintf(stderr, "%s:%d: neither [Section], KEY = text nor # comment (or a key before the first section)\n",
+                 args_Printable(args[0]).c_str(), bad_line);
+    return kExitFailed;
+  }
+  const ByteVec table = textTable_Build(sections);
   return args_WriteOutput(args[1], table.data(), table.size());
 }
 
-int cmdTextDump(const Args& args) {
-  if (args.size() != 1) return args_Usage("text", "dump");
+int cmdTextDump(const Call& call) {
+  const Args& args = call.args;
   int rc = kExitOk;
   auto t = loadTable(args[0], rc);
   if (!t) return rc;
@@ -61,19 +68,24 @@ int cmdTextDump(const Args& args) {
   return kExitOk;
 }
 
-int cmdTextGet(const Args& args) {
-  if (args.size() != 3) return args_Usage("text", "get");
+int cmdTextGet(const Call& call) {
+  const Args& args = call.args;
   int rc = kExitOk;
   auto t = loadTable(args[0], rc);
   if (!t) return rc;
+  if (!text_Find(t.get(), args[1].c_str(), args[2].c_str())) {
+    std::fprintf(stderr, "kvtool: '%s' has no key '%s' in section '%s'\n", args_Printable(args[0]).c_str(),
+                 args_Printable(args[2]).c_str(), args_Printable(args[1]).c_str());
+    return kExitFindings;
+  }
   text_SetDefault(t.get());
   std::printf("%s\n", text_Get(args[1].c_str(), args[2].c_str()));
   text_SetDefault(nullptr);
   return kExitOk;
 }
 
-int cmdPffList(const Args& args) {
-  if (args.size() != 1) return args_Usage("pff", "list");
+int cmdPffList(const Call& call) {
+  const Args& args = call.args;
   std::vector<uint8_t> b;
   if (const int rc = args_ReadInput(args[0], b)) return rc;
   // the enumeration the model viewer uses: entries of the header's entry size
@@ -127,8 +139,8 @@ int cmdPffList(const Args& args) {
   return kExitOk;
 }
 
-int cmdPffExtract(const Args& args) {
-  if (args.size() != 3) return args_Usage("pff", "extract");
+int cmdPffExtract(const Call& call) {
+  const Args& args = call.args;
   if (const int rc = args_CheckOutputs({args[2]}, {args[0]})) return rc;
   if (!args_Readable(args[0])) return args_CannotRead(args[0]);
   file_Reset();
@@ -151,11 +163,10 @@ int cmdPffExtract(const Args& args) {
   return args_WriteOutput(args[2], data.data(), data.size());
 }
 
-int cmdPffBuild(const Args& in) {
-  Args args = in;
-  const bool scramble = args_TakeFlag(args, "--scramble");
-  const bool long_entries = args_TakeFlag(args, "--long-entries");
-  if (args.size() < 2) return args_Usage("pff", "build");
+int cmdPffBuild(const Call& call) {
+  const Args& args = call.args;
+  const bool scramble = call.has("--scramble");
+  const bool long_entries = call.has("--long-entries");
   if (const int rc = args_CheckOutputs({args[0]}, Args(args.begin() + 1, args.end()))) return rc;
   std::vector<PffEntrySpec> entries;
   for (size_t i = 1; i < args.size(); ++i) {
@@ -174,11 +185,9 @@ int cmdPffBuild(const Args& in) {
   return args_WriteOutput(args[0], b.data(), b.size());
 }
 
-int cmdItemsDump(const Args& in) {
-  Args args = in;
-  bool used = false;
-  if (const int r = args_UseGameFolder(args, &used)) return r;
-  if (!used || !args.empty()) return args_Usage("items", "dump");
+int cmdItemsDump(const Call& call) {
+  if (!call.has("--data")) return args_UsageError(call, "--data DIR is needed");
+  if (const int r = args_UseGameFolder(call, "", GameNeed::kRequired)) return r;
   // a definition's number is the type_id of the mission items of its type;
   // its index is their def_index
   JsonWriter j(stdout);
@@ -229,19 +238,31 @@ int cmdItemsDump(const Args& in) {
 
 const std::vector<Command>& data_Commands() {
   static const std::vector<Command> commands = {
-      {"text", "build", "SRC OUT.bin",
-       "compile a readable text-table source ([Section], KEY = text, \\n \\t \\\\ escapes, # comments)",
-       cmdTextBuild},
-      {"text", "dump", "FILE.bin", "print a text table as JSON: sections in file order with their keys and texts",
-       cmdTextDump},
-      {"text", "get", "FILE.bin SECTION KEY", "print what a lookup answers with that table as the default",
-       cmdTextGet},
-      {"pff", "list", "ARCHIVE", "print an archive's entries (name, offset, size, flags) as JSON", cmdPffList},
-      {"pff", "extract", "ARCHIVE NAME OUT", "write an entry as a whole-file load gives it (descrambled)",
-       cmdPffExtract},
-      {"pff", "build", "OUT [--scramble] [--long-entries] FILE...", "pack files into an archive", cmdPffBuild},
-      {"items", "dump", "--data DIR", "print the item definitions of a game folder, after naming, as JSON",
-       cmdItemsDump},
+      {"text", "build", "SRC OUT.bin", "compile a readable text-table source", cmdTextBuild, 2, 2,
+       "The source holds [Section] lines, KEY = text lines (\\n, \\t and \\\\ escapes) and # comments. Any other "
+       "line is an error (exit 2, FILE:LINE named) and nothing is written. SRC may be - for standard input, OUT - "
+       "for standard output.",
+       {},
+       {"text build text.txt text.bin", "text build - text.bin < text.txt"}},
+      {"text", "dump", "FILE.bin", "print a text table as JSON", cmdTextDump, 1, 1,
+       "Prints the sections in file order with their keys and texts.", {}, {"text dump text.bin"}},
+      {"text", "get", "FILE.bin SECTION KEY", "print one text of a table", cmdTextGet, 3, 3,
+       "Prints what a lookup answers with the table as the default one; exit 1 when the section has no such key.",
+       {},
+       {"text get text.bin \"Dialog Message\" OK"}},
+      {"pff", "list", "ARCHIVE", "print an archive's entries as JSON", cmdPffList, 1, 1,
+       "Prints each entry's name, offset, size and flags.", {}, {"pff list da2.pff"}},
+      {"pff", "extract", "ARCHIVE NAME OUT", "write one entry of an archive", cmdPffExtract, 3, 3,
+       "Writes the entry as a whole-file load gives it (descrambled); OUT may be - for standard output.", {},
+       {"pff extract da2.pff items.def items.def"}},
+      {"pff", "build", "OUT FILE... [--scramble] [--long-entries]", "pack files into an archive", cmdPffBuild, 2, -1,
+       "Packs the files under their names (at most 15 characters) into a new archive.",
+       {{"--scramble", nullptr, "Scramble the entries as the game's own archives are."},
+        {"--long-entries", nullptr, "Write 36-byte directory entries (only the model viewer reads them)."}},
+       {"pff build mine.pff text.bin items.def"}},
+      {"items", "dump", "--data DIR", "print a game folder's item definitions as JSON", cmdItemsDump, 0, 0,
+       "Prints the item definitions after naming, as the editor loads them.", {kOptData},
+       {"items dump --data game/"}},
   };
   return commands;
 }

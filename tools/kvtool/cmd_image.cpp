@@ -18,16 +18,9 @@
 #include "tools/kvtool/commands.h"
 #include "tools/kvtool/image_out.h"
 #include "tools/kvtool/json_writer.h"
+#include "tools/kvtool/png_write.h"
 
 namespace {
-
-std::string extensionOf(const std::string& path) {
-  const size_t dot = path.find_last_of('.');
-  if (dot == std::string::npos || path.find_first_of("/\\", dot) != std::string::npos) return "";
-  std::string e = path.substr(dot + 1);
-  for (char& c : e) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-  return e;
-}
 
 const char* resultText(int r) {
   switch (r) {
@@ -49,79 +42,104 @@ int decodeAs(const std::string& as, const std::vector<uint8_t>& bytes, Image32& 
   return kImageOk;
 }
 
-int cmdDecode(const Args& in) {
-  Args args = in;
-  std::string as;
-  args_TakeOption(args, "--as", as);
-  if (args.size() != 2) return args_Usage("image", "decode");
-  const std::string& file = args[0];
-  const std::string& out = args[1];
+struct Picture {
+  std::vector<uint32_t> rgb;  // 0x00RRGGBB
+  const uint8_t* grey = nullptr;
+  int width = 0, height = 0;
+  std::string format;  // png, ppm or pgm
+};
+
+bool writePicture(const std::string& path, const void* context) {
+  const auto* p = static_cast<const Picture*>(context);
+  if (p->format == "pgm") return image_WritePgm(path, p->grey, p->width, p->height);
+  if (p->format == "ppm") return image_WritePpm(path, p->rgb.data(), p->width, p->height);
+  return png_Write(path, p->rgb.data(), p->width, p->height);
+}
+
+int cmdDecode(const Call& call) {
+  std::string as = call.value("--as");
+  const std::string& file = call.args[0];
+  const std::string& out = call.args[1];
   if (as.empty()) {
-    const std::string e = extensionOf(file);
+    const std::string e = args_Extension(file);
     as = e == "jpg" || e == "jpeg" ? "jpeg" : e;
   }
   static const char* const kKinds[] = {"tga", "pcx", "pcx-height", "r16", "r16-false", "jpeg"};
-  if (std::find(std::begin(kKinds), std::end(kKinds), as) == std::end(kKinds)) {
-    std::fprintf(stderr, "kvtool: unknown image kind '%s' (tga, pcx, pcx-height, r16, r16-false, jpeg)\n",
-                 as.c_str());
-    return kExitUsage;
-  }
+  if (std::find(std::begin(kKinds), std::end(kKinds), as) == std::end(kKinds))
+    return args_UsageError(call, "unknown image kind '" + as + "' (tga, pcx, pcx-height, r16, r16-false, jpeg)");
+  // the picture's format follows the output's name; standard output gets what the name would not say
+  std::string format = out == "-" ? (as == "pcx" ? "pgm" : "ppm") : args_Extension(out);
+  if (format != "png" && format != "ppm" && !(format == "pgm" && as == "pcx"))
+    return args_UsageError(call, "the output '" + out + "' names no format written (" +
+                                     (as == "pcx" ? "png, ppm, pgm" : "png, ppm") + ")");
   if (const int rc = args_CheckOutputs({out}, {file})) return rc;
   std::vector<uint8_t> bytes;
   if (const int rc = args_ReadInput(file, bytes)) return rc;
+  Picture picture;
+  picture.format = format;
   if (as == "pcx") {
     IndexedImage idx;
     const int r = pcx_DecodeIndexed(bytes.data(), bytes.size(), idx);
     if (r != kImageOk) {
-      std::fprintf(stderr, "%s: %s\n", file.c_str(), resultText(r));
+      std::fprintf(stderr, "%s: %s\n", args_Printable(file).c_str(), resultText(r));
       return kExitFailed;
     }
-    return image_WritePgm(out, idx.pixels.data(), idx.width, idx.height) ? kExitOk : args_CannotWrite(out);
+    picture.grey = idx.pixels.data();
+    picture.width = idx.width;
+    picture.height = idx.height;
+    for (uint8_t g : idx.pixels) picture.rgb.push_back(uint32_t(g) * 0x010101u);
+    return args_WriteThrough(out, writePicture, &picture);
   }
   Image32 img;
   std::string error;
   const int r = decodeAs(as, bytes, img, error);
   if (r != kImageOk) {
-    std::fprintf(stderr, "%s: %s\n", file.c_str(), error.empty() ? resultText(r) : error.c_str());
+    std::fprintf(stderr, "%s: %s\n", args_Printable(file).c_str(),
+                 args_Printable(error.empty() ? resultText(r) : error).c_str());
     return kExitFailed;
   }
-  return image_WritePpm(out, img.pixels.data(), img.width, img.height) ? kExitOk : args_CannotWrite(out);
+  picture.rgb = std::move(img.pixels);
+  picture.width = img.width;
+  picture.height = img.height;
+  return args_WriteThrough(out, writePicture, &picture);
 }
 
-int cmdPcx(const Args& args) {
-  if (args.size() != 2) return args_Usage("image", "pcx");
+bool writePcx(const std::string& path, const void* context) {
+  const auto* idx = static_cast<const IndexedImage*>(context);
+  return pcx_Write(idx->pixels.data(), idx->palette, path.c_str(), idx->width, idx->height);
+}
+
+int cmdPcx(const Call& call) {
+  const Args& args = call.args;
   if (const int rc = args_CheckOutputs({args[1]}, {args[0]})) return rc;
   std::vector<uint8_t> bytes;
   if (const int rc = args_ReadInput(args[0], bytes)) return rc;
   IndexedImage idx;
   const int r = pcx_DecodeIndexed(bytes.data(), bytes.size(), idx);
   if (r != kImageOk) {
-    std::fprintf(stderr, "%s: %s\n", args[0].c_str(), resultText(r));
+    std::fprintf(stderr, "%s: %s\n", args_Printable(args[0]).c_str(), resultText(r));
     return kExitFailed;
   }
-  return pcx_Write(idx.pixels.data(), idx.palette, args[1].c_str(), idx.width, idx.height) ? kExitOk
-                                                                                            : args_CannotWrite(args[1]);
+  return args_WriteThrough(args[1], writePcx, &idx);
 }
 
-int cmdTerrainLoad(const Args& in) {
-  Args args = in;
-  std::string out;
-  if (!args_TakeOption(args, "--out", out)) return args_Usage("terrain", "load");
-  out = args_Absolute(out);
-  bool used = false;
-  if (const int r = args_UseGameFolder(args, &used)) return r;
-  if (args.size() != 1) return args_Usage("terrain", "load");
+int cmdTerrainLoad(const Call& call) {
+  const Args& args = call.args;
+  if (!call.has("--out")) return args_UsageError(call, "--out DIR is needed");
+  if (!call.has("--data")) return args_UsageError(call, "--data DIR is needed");
+  const std::string out = args_Absolute(call.value("--out"));
+  if (const int r = args_UseGameFolder(call, "", GameNeed::kRequired)) return r;
   auto maps = terrain_NewMaps();
   if (!maps) return kExitFailed;
   ParseStatus status;
   if (!terrain_Load(*maps, args[0].c_str(), false, &status)) {
     tok_ReportParseError(status);
-    std::fprintf(stderr, "kvtool: the terrain definition of '%s' cannot be read\n", args[0].c_str());
+    std::fprintf(stderr, "kvtool: the terrain definition of '%s' cannot be read\n", args_Printable(args[0]).c_str());
     return kExitFailed;
   }
   // the editor goes on with the defaults; asked for a terrain, kvtool says it found none
   if (status.code == kParseCannotOpen) {
-    std::fprintf(stderr, "kvtool: there is no terrain definition for '%s'\n", args[0].c_str());
+    std::fprintf(stderr, "kvtool: there is no terrain definition for '%s'\n", args_Printable(args[0]).c_str());
     return kExitFailed;
   }
   std::vector<uint8_t> elevation(kTerrainTexels), outline(kTerrainTexels);
@@ -150,14 +168,21 @@ int cmdTerrainLoad(const Args& in) {
 
 const std::vector<Command>& image_Commands() {
   static const std::vector<Command> commands = {
-      {"image", "decode", "FILE OUT [--as tga|pcx|pcx-height|r16|r16-false|jpeg]",
-       "decode a terrain image into PPM (P6), or PGM (P5) of the indexes for an indexed PCX",
-       cmdDecode},
-      {"image", "pcx", "IN.pcx OUT.pcx", "read an indexed PCX and write it again with the PCX writer",
-       cmdPcx},
-      {"terrain", "load", "NAME --data DIR --out DIR",
-       "load a terrain as the editor does and write its colour, elevation, outline and character maps",
-       cmdTerrainLoad},
+      {"image", "decode", "FILE OUT.png|OUT.ppm [--as KIND]", "decode a terrain image into PNG or PPM", cmdDecode, 2, 2,
+       "Decodes a TGA, PCX, R16 or JPEG terrain image. The output's name gives its format: .png or .ppm (binary "
+       "P6); an indexed PCX gives grey pictures of its indexes, also as .pgm (P5). FILE may be - for standard "
+       "input (then give --as), OUT - for standard output (PPM, PGM for an indexed PCX).",
+       {{"--as", "KIND", "The image kind when the name does not tell it: tga, pcx, pcx-height, r16, r16-false or "
+                         "jpeg."}},
+       {"image decode valley.jpg valley.png", "image decode coastel.pcx height.ppm --as pcx-height"}},
+      {"image", "pcx", "IN.pcx OUT.pcx", "read an indexed PCX and write it again", cmdPcx, 2, 2,
+       "Reads an indexed PCX and writes it again with the PCX writer.", {}, {"image pcx in.pcx out.pcx"}},
+      {"terrain", "load", "NAME --data DIR --out DIR", "write a terrain's maps as the editor loads them",
+       cmdTerrainLoad, 1, 1,
+       "Loads the terrain NAME of the game folder as the editor does and writes colour.ppm, elevation.pgm, "
+       "outline.pgm and character.pgm into the --out folder; prints what it found as JSON.",
+       {kOptData, {"--out", "DIR", "The folder the maps are written to."}},
+       {"terrain load valley --data game/ --out maps/"}},
   };
   return commands;
 }

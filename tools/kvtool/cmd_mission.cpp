@@ -2,6 +2,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
+#include <filesystem>
+#include <functional>
 #include <string>
 
 #include "core/data/ui_message.h"
@@ -19,6 +22,10 @@
 #include "core/mission/mission_writer.h"
 #include "core/data/tokenizer.h"
 #include "core/game/game_texts.h"
+#include "core/data/strings.h"
+#include "core/data/text_format.h"
+#include "core/data/text_table.h"
+#include "tools/kvtool/batch.h"
 #include "tools/kvtool/commands.h"
 #include "tools/kvtool/json_writer.h"
 
@@ -39,60 +46,90 @@ struct MissionHolder {
 
 }  // namespace
 
-// Reads the mission quietly; on failure prints the reason and returns the exit code.
-int args_LoadMission(const std::string& path, Mission& m) {
-  ParseStatus status;
-  MissionReadNotes notes;
-  mission_LoadTextEx(m, path.c_str(), &status, &notes);
-  if (status.ok()) {
-    // counted records without a block are read as empty ones: a warning, not a failure
-    const std::string warning = gametext_MissingBlocks(notes, path);
-    if (!warning.empty()) std::fprintf(stderr, "warning: %s\n", warning.c_str());
-    return kExitOk;
-  }
-  if (status.code == kParseCannotOpen) return args_CannotRead(path);
-  if (status.code == kParseOpenBlock) {
-    std::fprintf(stderr, "%s: a block is still open at the end of the file\n", path.c_str());
-    return kExitFailed;
-  }
-  std::fprintf(stderr, "%s:%d: %s\n", path.c_str(), status.line, status.text.c_str());
-  return kExitFailed;
+int args_LoadMission(const std::string& path, Mission& m, MissionReadNotes* notes) {
+  LoadedMission loaded;
+  loaded.m.reset();
+  batch_LoadMissionInto({path, args_Absolute(path)}, m, loaded);
+  if (!loaded.message.empty()) std::fprintf(stderr, "%s\n", loaded.message.c_str());
+  if (!loaded.warning.empty()) std::fprintf(stderr, "%s\n", loaded.warning.c_str());
+  if (loaded.rc == kExitOk && notes) *notes = std::move(loaded.notes);
+  return loaded.rc;
+}
+
+int args_LoadMissionAs(const std::string& given, const std::string& path, Mission& m) {
+  LoadedMission loaded;
+  loaded.m.reset();
+  batch_LoadMissionInto({given, path}, m, loaded);
+  if (!loaded.message.empty()) std::fprintf(stderr, "%s\n", loaded.message.c_str());
+  if (!loaded.warning.empty()) std::fprintf(stderr, "%s\n", loaded.warning.c_str());
+  return loaded.rc;
 }
 
 namespace {
 
-// Makes the path arguments absolute and enters the game folder of --data.
-int prepare(Args& args, size_t paths, const char* name, bool* with_data = nullptr) {
-  // the positional arguments are the first ones that are not options
-  size_t seen = 0;
-  for (size_t i = 0; i < args.size() && seen < paths; ++i) {
-    if (args[i].rfind("--", 0) == 0) {
-      ++i;  // skip the option's value
-      continue;
-    }
-    args[i] = args_Absolute(args[i]);
-    ++seen;
-  }
-  if (seen < paths) return args_Usage("mission", name);
-  return args_UseGameFolder(args, with_data);
+// The page's file name, which the list headers show.
+void nameMission(Mission& m, const std::string& given) {
+  const std::string name = given == "-" ? "-" : std::filesystem::path(given).filename().string();
+  str_Copy(m.general.file_name, name.c_str());
 }
 
-int cmdCheck(const Args& in) {
-  Args args = in;
+// One mission of a batch: read side by side, then printed in order.
+struct MissionJob {
+  LoadedMission loaded;
+  std::string out, err;  // what its one-file call prints
+  int rc = kExitOk;
+};
+
+// The inputs and jobs of a mission batch command: kExitOk or the exit code.
+int missionInputs(const Call& call, size_t fixed_outputs, std::vector<BatchInput>& inputs, int& jobs) {
+  Args files = call.args;
+  if (!call.has("--out-dir") && fixed_outputs) files.resize(files.size() - std::min(files.size(), fixed_outputs));
+  if (files.empty()) return args_UsageError(call, fixed_outputs ? "an argument is missing (IN OUT, or inputs and -o DIR)" : "an argument is missing");
+  if (const int r = batch_Jobs(call, jobs)) return r;
+  return batch_Inputs(files, "mis", call.has("--recursive"), inputs);
+}
+
+void printJob(const MissionJob& job) {
+  if (!job.err.empty()) std::fputs(job.err.c_str(), stderr);
+  if (!job.out.empty()) std::fputs(job.out.c_str(), stdout);
+}
+
+int cmdCheck(const Call& call) {
+  std::vector<BatchInput> inputs;
+  int jobs = 1;
+  if (const int r = missionInputs(call, 0, inputs, jobs)) return r;
   bool with_data = false;
-  if (const int r = prepare(args, 1, "check", &with_data)) return r;
-  if (args.size() != 1) return args_Usage("mission", "check");
-  MissionHolder h;
-  const int r = args_LoadMission(args[0], *h.m);
-  if (r != kExitOk || !with_data) return r;
-  // the integrity check: items whose type has no definition (they still load and save)
-  for (int i = 0; i < h.m->item_count; ++i) {
-    const MissionItem& it = h.m->items[i];
-    const ItemDef* def = items_Get(it.def_index);
-    if (!def || def->item_number != it.type_id)
-      std::printf("item %d (id %d): type %d has no item definition\n", i, it.id, it.type_id);
-  }
-  return kExitOk;
+  if (const int r = args_UseGameFolder(call, inputs[0].path, GameNeed::kOptional, &with_data)) return r;
+  std::vector<MissionJob> results(inputs.size());
+  int rc = kExitOk;
+  batch_Run(
+      inputs.size(), jobs,
+      [&](size_t i) {
+        MissionJob& job = results[i];
+        batch_LoadMission(inputs[i], job.loaded);
+        if (!job.loaded.message.empty()) job.err += job.loaded.message + "\n";
+        if (!job.loaded.warning.empty()) job.err += job.loaded.warning + "\n";
+        // a parse error is what the check finds: exit 1; a missing file is trouble
+        job.rc = job.loaded.parse_error ? kExitFindings : job.loaded.rc;
+        if (job.loaded.rc != kExitOk || !with_data) return;
+        // the integrity check: items whose type has no definition (they still load and save)
+        const Mission& m = *job.loaded.m;
+        const std::string file = args_Printable(inputs[i].given);
+        for (int k = 0; k < m.item_count; ++k) {
+          const MissionItem& it = m.items[k];
+          const ItemDef* def = items_Get(it.def_index);
+          if (!def || def->item_number != it.type_id)
+            job.out += file + ":" + std::to_string(batch_RecordLine(job.loaded.notes, 'i', k)) +
+                       ": warning: unknown-type: item " + std::to_string(k) + " (id " + std::to_string(it.id) +
+                       "): type " + std::to_string(it.type_id) + " has no item definition\n";
+        }
+      },
+      [&](size_t i) {
+        printJob(results[i]);
+        rc = std::max(rc, results[i].rc);
+        results[i].loaded.m.reset();
+      });
+  return rc;
 }
 
 // The dump shows a record as its field table lists it.
@@ -221,91 +258,211 @@ void mission_DumpJson(std::FILE* out, const Mission& m, bool describe_events) {
 }
 
 namespace {
-int cmdDump(const Args& in) {
-  Args args = in;
-  bool with_data = false;
-  if (const int r = prepare(args, 1, "dump", &with_data)) return r;
-  if (args.size() != 1) return args_Usage("mission", "dump");
-  MissionHolder h;
-  const int r = args_LoadMission(args[0], *h.m);
-  if (r != kExitOk) return r;
-  mission_DumpJson(stdout, *h.m, with_data);
-  return kExitOk;
-}
-int cmdSave(const Args& in) {
-  Args args = in;
-  if (const int r = prepare(args, 2, "save")) return r;
-  if (args.size() != 2) return args_Usage("mission", "save");
-  if (const int r = args_CheckOutputs({args[1]}, {args[0]})) return r;
-  MissionHolder h;
-  if (const int r = args_LoadMission(args[0], *h.m)) return r;
-  return mission_WriteText(*h.m, args[1].c_str()) ? kExitOk : args_CannotWrite(args[1]);
+
+// Reads every input side by side; deliver(i, mission) runs in input order for
+// the ones that read. A file that does not read is trouble (exit 2) for these
+// commands; the others are still done.
+int forEachMission(const std::vector<BatchInput>& inputs, int jobs, const std::function<int(size_t, Mission&)>& deliver) {
+  std::vector<MissionJob> results(inputs.size());
+  int rc = kExitOk;
+  batch_Run(
+      inputs.size(), jobs, [&](size_t i) { batch_LoadMission(inputs[i], results[i].loaded); },
+      [&](size_t i) {
+        LoadedMission& l = results[i].loaded;
+        if (!l.message.empty()) std::fprintf(stderr, "%s\n", l.message.c_str());
+        if (!l.warning.empty()) std::fprintf(stderr, "%s\n", l.warning.c_str());
+        if (l.rc == kExitOk) {
+          nameMission(*l.m, inputs[i].given);
+          rc = std::max(rc, deliver(i, *l.m));
+        } else {
+          rc = std::max(rc, kExitFailed);
+        }
+        l.m.reset();
+      });
+  return rc;
 }
 
-int cmdExport(const Args& in) {
-  Args args = in;
-  if (const int r = prepare(args, 2, "export")) return r;
-  if (args.size() != 2) return args_Usage("mission", "export");
-  if (const int r = args_CheckOutputs({args[1]}, {args[0]})) return r;
-  MissionHolder h;
-  if (const int r = args_LoadMission(args[0], *h.m)) return r;
-  ExportStatus status;
-  const bool written = mission_ExportBinary(*h.m, sunsets_Table(), args[1].c_str(), &status);
-  mission_ReportExport(status);  // the warnings of sections cut to their limits, on stderr
-  if (!written) return args_CannotWrite(args[1]);
-  exportwarn_Report(*h.m, sunsets_Table());  // the texts the file cuts, on stderr
-  return kExitOk;
+// Every input read before anything is written: kExitOk, or kExitFailed after
+// saying which did not read.
+int readAllFirst(const std::vector<BatchInput>& inputs, int jobs) {
+  std::vector<LoadedMission> results(inputs.size());
+  int rc = kExitOk;
+  batch_Run(
+      inputs.size(), jobs, [&](size_t i) { batch_LoadMission(inputs[i], results[i]); },
+      [&](size_t i) {
+        const LoadedMission& l = results[i];
+        if (!l.message.empty()) std::fprintf(stderr, "%s\n", l.message.c_str());
+        if (l.rc != kExitOk) rc = kExitFailed;
+        results[i].m.reset();
+      });
+  return rc;
+}
+
+std::vector<std::string> pathsOf(const std::vector<BatchInput>& inputs) {
+  std::vector<std::string> paths;
+  for (const BatchInput& in : inputs) paths.push_back(in.path);
+  return paths;
+}
+
+bool writeDump(const std::string& path, const void* context) {
+  const auto* args = static_cast<const std::pair<const Mission*, bool>*>(context);
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  mission_DumpJson(f, *args->first, args->second);
+  const bool ok = !std::ferror(f);
+  return std::fclose(f) == 0 && ok;
+}
+
+int cmdDump(const Call& call) {
+  std::vector<BatchInput> inputs;
+  int jobs = 1;
+  if (const int r = missionInputs(call, 0, inputs, jobs)) return r;
+  if (inputs.size() > 1 && !call.has("--out-dir"))
+    return args_UsageError(call, "several missions are dumped into a folder: give -o DIR");
+  std::vector<std::string> outputs;
+  if (call.has("--out-dir")) {
+    if (const int r = batch_Outputs(call, inputs, "", "json", outputs)) return r;
+    if (const int r = args_CheckOutputs(outputs, pathsOf(inputs))) return r;
+  }
+  bool with_data = false;
+  if (const int r = args_UseGameFolder(call, inputs[0].path, GameNeed::kOptional, &with_data)) return r;
+  if (outputs.empty())
+    return forEachMission(inputs, jobs, [&](size_t, Mission& m) {
+      mission_DumpJson(stdout, m, with_data);
+      return kExitOk;
+    });
+  if (const int r = readAllFirst(inputs, jobs)) return r;
+  // the dump writes through a FILE: one mission at a time
+  return forEachMission(inputs, 1, [&](size_t i, Mission& m) {
+    const std::pair<const Mission*, bool> context(&m, with_data);
+    return args_WriteThrough(outputs[i], writeDump, &context);
+  });
+}
+
+int cmdSave(const Call& call) {
+  std::vector<BatchInput> inputs;
+  int jobs = 1;
+  if (const int r = missionInputs(call, 1, inputs, jobs)) return r;
+  std::vector<std::string> outputs;
+  if (const int r = batch_Outputs(call, inputs, call.has("--out-dir") ? "" : call.args.back(), "mis", outputs)) return r;
+  if (const int r = args_CheckOutputs(outputs, pathsOf(inputs))) return r;
+  // read and formatted side by side; nothing is written before every input has read
+  const std::tm now = mission_LocalTimeNow();
+  std::vector<LoadedMission> results(inputs.size());
+  std::vector<std::string> texts(inputs.size());
+  int rc = kExitOk;
+  batch_Run(
+      inputs.size(), jobs,
+      [&](size_t i) {
+        LoadedMission& l = results[i];
+        batch_LoadMission(inputs[i], l);
+        if (l.rc == kExitOk) texts[i] = mission_FormatText(*l.m, now);
+        l.m.reset();
+      },
+      [&](size_t i) {
+        const LoadedMission& l = results[i];
+        if (!l.message.empty()) std::fprintf(stderr, "%s\n", l.message.c_str());
+        if (!l.warning.empty()) std::fprintf(stderr, "%s\n", l.warning.c_str());
+        if (l.rc != kExitOk) rc = kExitFailed;
+      });
+  if (rc) return rc;
+  for (size_t i = 0; i < inputs.size(); ++i)
+    rc = std::max(rc, args_WriteOutput(outputs[i], texts[i].data(), texts[i].size()));
+  return rc;
+}
+
+int cmdExport(const Call& call) {
+  std::vector<BatchInput> inputs;
+  int jobs = 1;
+  if (const int r = missionInputs(call, 1, inputs, jobs)) return r;
+  std::vector<std::string> outputs;
+  if (const int r = batch_Outputs(call, inputs, call.has("--out-dir") ? "" : call.args.back(), "bms", outputs)) return r;
+  if (const int r = args_CheckOutputs(outputs, pathsOf(inputs))) return r;
+  if (const int r = args_UseGameFolder(call, inputs[0].path, GameNeed::kRequired)) return r;
+  // read and built side by side; nothing is written before every input has read
+  struct Built {
+    std::vector<uint8_t> bytes;
+    std::string warnings;
+  };
+  std::vector<MissionJob> results(inputs.size());
+  std::vector<Built> built(inputs.size());
+  int rc = kExitOk;
+  batch_Run(
+      inputs.size(), jobs,
+      [&](size_t i) {
+        LoadedMission& l = results[i].loaded;
+        batch_LoadMission(inputs[i], l);
+        if (l.rc != kExitOk) return;
+        ExportStatus status;
+        built[i].bytes = mission_BuildBinary(*l.m, sunsets_Table(), &status);
+        // the warnings of sections cut to their limits and of the texts the file cuts
+        for (const ExportCut& cut : status.cuts)
+          built[i].warnings += std::string(text_Get("Dialog Message", "WARNING")) + ": " +
+                               args_Printable(text_Format(text_Get("Dialog Message", cut.key), {cut.found, cut.limit})) +
+                               "\n";
+        const std::vector<std::string> lines = exportwarn_Lines(*l.m, sunsets_Table());
+        if (!lines.empty())
+          built[i].warnings += std::string(text_Get("Dialog Message", "WARNING")) + ": " +
+                               args_Printable(exportwarn_Text(lines)) + "\n";
+        l.m.reset();
+      },
+      [&](size_t i) {
+        const LoadedMission& l = results[i].loaded;
+        if (!l.message.empty()) std::fprintf(stderr, "%s\n", l.message.c_str());
+        if (!l.warning.empty()) std::fprintf(stderr, "%s\n", l.warning.c_str());
+        if (l.rc != kExitOk) rc = kExitFailed;
+      });
+  if (rc) return rc;
+  for (size_t i = 0; i < inputs.size(); ++i) {
+    const int w = args_WriteOutput(outputs[i], built[i].bytes.data(), built[i].bytes.size());
+    if (w == kExitOk) std::fputs(built[i].warnings.c_str(), stderr);
+    rc = std::max(rc, w);
+  }
+  return rc;
 }
 
 // One list file asked for: which list, and where it goes.
 struct ListRequest {
   const char* option;
   std::string path;
-  bool (*print)(Mission& m, const char* path, int event);
+  std::string (*text)(Mission& m, const std::tm& t, int event);
 };
 
-bool printGroups(Mission& m, const char* path, int) { return mission_PrintGroupList(m, path); }
-bool printAreas(Mission& m, const char* path, int) { return mission_PrintAreaTriggerList(m, path); }
-bool printWaypoints(Mission& m, const char* path, int) { return mission_PrintWaypointList(m, path); }
-bool printEvents(Mission& m, const char* path, int) { return event_PrintAll(m, path); }
-bool printEvent(Mission& m, const char* path, int event) { return event_Print(m, event, path); }
+std::string groupsText(Mission& m, const std::tm& t, int) { return mission_GroupListText(m, t); }
+std::string areasText(Mission& m, const std::tm& t, int) { return mission_AreaTriggerListText(m, t); }
+std::string waypointsText(Mission& m, const std::tm& t, int) { return mission_WaypointListText(m, t); }
+std::string eventsText(Mission& m, const std::tm& t, int) { return event_PrintAllText(m, t); }
+std::string eventText(Mission& m, const std::tm& t, int event) { return event_PrintText(m, event, t); }
 
-// Takes "--event N OUT" out of args: false when it is there but incomplete or N is no number.
-bool takeEvent(Args& args, long long& number, std::string& path) {
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] != "--event") continue;
-    if (i + 2 >= args.size() || !args_ParseInt(args[i + 1], 0, kMaxEvents - 1, number)) return false;
-    path = args[i + 2];
-    args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 3);
-    return true;
-  }
-  return true;
-}
-
-int cmdLists(const Args& in) {
-  Args args = in;
-  std::vector<ListRequest> lists = {{"--groups", "", printGroups},
-                                    {"--area-triggers", "", printAreas},
-                                    {"--areatriggers", "", printAreas},
-                                    {"--waypoints", "", printWaypoints},
-                                    {"--events", "", printEvents},
-                                    {"--event", "", printEvent}};
+int cmdLists(const Call& call) {
+  std::vector<ListRequest> lists = {{"--groups", "", groupsText},
+                                    {"--area-triggers", "", areasText},
+                                    {"--areatriggers", "", areasText},
+                                    {"--waypoints", "", waypointsText},
+                                    {"--events", "", eventsText},
+                                    {"--event", "", eventText}};
   long long event_number = -1;
-  if (!takeEvent(args, event_number, lists.back().path)) return args_Usage("mission", "lists");
-  for (ListRequest& l : lists)
-    if (l.path.empty()) args_TakeOption(args, l.option, l.path);
+  if (call.has("--event")) {
+    const Args ev = call.values("--event");
+    if (ev.size() < 2 || !args_ParseInt(ev[ev.size() - 2], 0, kMaxEvents - 1, event_number))
+      return args_UsageError(call, "--event wants an event number from 0 to 255 and a file");
+    lists.back().path = ev.back();
+  }
   std::vector<std::string> outputs;
   for (ListRequest& l : lists) {
+    if (l.path.empty()) l.path = call.value(l.option);
     if (l.path.empty()) continue;
     l.path = args_Absolute(l.path);
     outputs.push_back(l.path);
   }
-  if (const int r = prepare(args, 1, "lists")) return r;
-  if (args.size() != 1 || outputs.empty()) return args_Usage("mission", "lists");
+  if (outputs.empty()) return args_UsageError(call, "no list asked for");
+  const std::string input = args_Absolute(call.args[0]);
   // every request is checked before any file is written
-  if (const int r = args_CheckOutputs(outputs, {args[0]})) return r;
+  if (const int r = args_CheckOutputs(outputs, {input})) return r;
+  if (const int r = args_UseGameFolder(call, input, GameNeed::kRequired)) return r;
   MissionHolder h;
-  if (const int r = args_LoadMission(args[0], *h.m)) return r;
+  if (const int r = args_LoadMissionAs(call.args[0], input, *h.m)) return r;
+  nameMission(*h.m, call.args[0]);
   if (!lists.back().path.empty() && event_number >= h.m->event_count) {
     std::fprintf(stderr, "kvtool: the mission has no event %lld\n", event_number);
     return kExitFailed;
@@ -314,10 +471,12 @@ int cmdLists(const Args& in) {
   mission_ComputeAreaTriggerExtents(*h.m);
   mission_RebuildWaypointPaths(*h.m);
   mission_CountGroupMembers(*h.m);
+  const std::tm now = mission_LocalTimeNow();
   int rc = kExitOk;
   for (const ListRequest& l : lists) {
     if (l.path.empty()) continue;
-    if (!l.print(*h.m, l.path.c_str(), static_cast<int>(event_number))) rc = args_CannotWrite(l.path);
+    const std::string text = mission_ListFileBytes(l.text(*h.m, now, static_cast<int>(event_number)));
+    rc = std::max(rc, args_WriteOutput(l.path, text.data(), text.size()));
   }
   return rc;
 }
@@ -325,19 +484,43 @@ int cmdLists(const Args& in) {
 
 const std::vector<Command>& mission_Commands() {
   static const std::vector<Command> commands = {
-      {"mission", "check", "FILE [--data DIR]",
-       "read a mission text file; on a parse error print FILE:LINE: <line> and exit 1; with --data "
-       "also list the items whose type has no definition",
-       cmdCheck},
-      {"mission", "dump", "FILE [--data DIR]", "print the loaded mission as JSON", cmdDump},
-      {"mission", "save", "IN OUT [--data DIR]", "read a mission text file and write it again with the writer",
-       cmdSave},
-      {"mission", "export", "IN OUT.bms [--data DIR]",
-       "export a mission text file as a binary mission (warnings on stderr)", cmdExport},
-      {"mission", "lists",
-       "IN [--data DIR] [--groups OUT] [--area-triggers OUT] [--waypoints OUT] [--events OUT] "
-       "[--event N OUT]",
-       "print the group, area-trigger, waypoint and event lists to text files", cmdLists},
+      {"mission", "check", "FILE|DIR... [options]", "read mission text files and report the lines that do not read",
+       cmdCheck, 1, -1,
+       "Reads each mission as the editor does. A line the reader does not take is printed as FILE:LINE: <line> on "
+       "standard error and the exit code is 1. With the game data (--data, or found beside the mission) the items "
+       "whose type has no definition are listed as FILE:LINE: warning: unknown-type: ... A folder stands for its "
+       "*.mis files; - reads standard input.",
+       {kOptData, kOptRecursive, kOptJobs},
+       {"mission check ashfall.mis", "mission check -r missions/ --jobs 2"}},
+      {"mission", "dump", "FILE|DIR... [-o DIR] [options]", "print a loaded mission as JSON", cmdDump, 1, -1,
+       "Prints the mission as the reader loaded it, as JSON on standard output; with the game data each event row "
+       "carries its description. Several missions are written into -o DIR as NAME.json.",
+       {kOptData, kOptOutDir, kOptRecursive, kOptJobs},
+       {"mission dump ashfall.mis", "mission dump -o json/ missions/"}},
+      {"mission", "save", "IN OUT | IN|DIR... -o DIR [options]", "read a mission text file and write it again",
+       cmdSave, 1, -1,
+       "Reads each mission and writes it with the editor's writer (OUT may be - for standard output). Every input "
+       "is read before anything is written.",
+       {kOptOutDir, kOptRecursive, kOptJobs},
+       {"mission save old.mis new.mis", "mission save -o clean/ missions/"}},
+      {"mission", "export", "IN OUT.bms | IN|DIR... -o DIR [options]", "export mission text files as binary missions",
+       cmdExport, 1, -1,
+       "Writes the binary mission the game loads (OUT may be - for standard output); what the binary form cuts is "
+       "said on standard error. Needs the game data: --data DIR, or the game folder the mission lies in, or "
+       "$KVTOOL_DATA. Every input is read before anything is written.",
+       {kOptData, kOptOutDir, kOptRecursive, kOptJobs},
+       {"mission export ashfall.mis ashfall.bms", "mission export -o bms/ --data game/ missions/"}},
+      {"mission", "lists", "IN [--groups OUT] [--area-triggers OUT] [--waypoints OUT] [--events OUT] [--event N OUT]",
+       "print the group, area-trigger, waypoint and event lists to text files", cmdLists, 1, 1,
+       "Writes the lists the editor's File menu prints, each into its file. Needs the game data for the texts.",
+       {kOptData,
+        {"--groups", "OUT", "Write the group list to OUT."},
+        {"--area-triggers", "OUT", "Write the area-trigger list to OUT."},
+        {"--areatriggers", "OUT", "The same as --area-triggers."},
+        {"--waypoints", "OUT", "Write the waypoint list to OUT."},
+        {"--events", "OUT", "Write every event to OUT."},
+        {"--event", "N OUT", "Write event N to OUT.", 2}},
+       {"mission lists ashfall.mis --events events.txt --groups groups.txt"}},
   };
   return commands;
 }

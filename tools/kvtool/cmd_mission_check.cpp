@@ -1,12 +1,16 @@
 // kvtool mission lint and mission diff: the designer's check of a mission and
 // what changed between two missions.
 #include <cstdio>
+#include <algorithm>
+#include <memory>
 #include <string>
 
 #include "core/game/check_data.h"
 #include "core/mission/mission.h"
 #include "core/mission/mission_diff.h"
 #include "core/mission/mission_lint.h"
+#include "core/mission/mission_reader.h"
+#include "tools/kvtool/batch.h"
 #include "tools/kvtool/commands.h"
 #include "tools/kvtool/json_writer.h"
 
@@ -20,83 +24,137 @@ struct MissionHolder {
   MissionHolder& operator=(const MissionHolder&) = delete;
 };
 
-// The positional arguments (those that are no option or an option's value),
-// made absolute so that they survive the change into the game folder.
-bool takePaths(Args& args, size_t count, std::vector<std::string>& given, std::vector<std::string>& absolute) {
-  Args rest;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--data") {
-      rest.push_back(a);
-      if (i + 1 < args.size()) rest.push_back(args[++i]);
-    } else if (a.rfind("--", 0) == 0) {
-      rest.push_back(a);
-    } else {
-      given.push_back(a);
-      absolute.push_back(args_Absolute(a));
-    }
-  }
-  args = rest;
-  return given.size() == count;
-}
-
-// One problem under the keys mission dump and mission diff use for the same
-// things: an item as its index and id, a waypoint path by number, an event by
-// index, a general-information keyword, an export class group by name.
-void lintJsonProblem(JsonWriter& j, const Mission& m, const LintProblem& p) {
-  j.beginObject();
-  j.value("code", p.code);
-  j.value("severity", p.error ? "error" : "warning");
-  j.value("message", p.message);
-  const char* key = lint_SubjectKey(p.subject);
+// The line of the record a problem concerns.
+int problemLine(const MissionReadNotes& notes, const LintProblem& p) {
   switch (p.subject) {
-    case LintSubject::kItem:
-      j.beginObject(key);
-      j.value("index", p.number);
-      j.value("id", lint_ItemId(m, p));
-      j.endObject();
-      break;
-    case LintSubject::kField: {
-      int slot = -1;
-      j.value(key, lint_FieldKeyword(p, slot));
-      if (slot >= 0) j.value("slot", slot);
-      break;
-    }
-    case LintSubject::kGroup: j.value(key, p.name); break;
-    case LintSubject::kPath:
-    case LintSubject::kEvent: j.value(key, p.number); break;
+    case LintSubject::kItem: return batch_RecordLine(notes, 'i', p.number);
+    case LintSubject::kPath: return batch_RecordLine(notes, 'p', p.number);
+    case LintSubject::kEvent: return batch_RecordLine(notes, 'e', p.number);
+    default: return batch_RecordLine(notes, 'g', 0);
   }
-  j.endObject();
 }
 
-int cmdLint(const Args& in) {
-  Args args = in;
-  std::vector<std::string> given, paths;
-  if (!takePaths(args, 1, given, paths)) return args_Usage("mission", "lint");
-  const bool json = args_TakeFlag(args, "--json");
-  const bool strict = args_TakeFlag(args, "--strict");
-  bool with_data = false;
-  if (const int r = args_UseGameFolder(args, &with_data)) return r;
-  if (!args.empty()) return args_Usage("mission", "lint");
-  MissionHolder h;
-  if (const int r = args_LoadMission(paths[0], *h.m)) return r;
-  CheckGameData data;
-  checkdata_Prepare(data, *h.m, with_data);
-  const std::vector<LintProblem> problems = lint_Check(*h.m, data.lint);
-  if (json) {
-    JsonWriter j(stdout);
+// One mission's check: read side by side, checked and printed in order.
+struct LintJob {
+  LoadedMission loaded;
+  std::vector<LintProblem> problems;
+};
+
+void problemsJson(JsonWriter& j, const std::string& file, const LintJob& job) {
+  j.beginArray("problems");
+  if (job.loaded.parse_error) {
     j.beginObject();
-    j.value("schema_version", 1);
-    j.beginArray("problems");
-    for (const LintProblem& p : problems) lintJsonProblem(j, *h.m, p);
-    j.endArray();
+    j.value("code", "parse-error");
+    j.value("severity", "error");
+    j.value("message", job.loaded.problem_text);
+    j.value("file", file);
+    j.value("line", job.loaded.line);
     j.endObject();
-  } else {
-    for (const LintProblem& p : problems)
-      std::printf("%s: %s\n", given[0].c_str(), lint_Line(*h.m, p).c_str());
   }
-  std::fflush(stdout);
-  return lint_Fails(problems, strict) ? kExitFailed : kExitOk;
+  for (const LintProblem& p : job.problems) {
+    j.beginObject();
+    j.value("code", p.code);
+    j.value("severity", p.error ? "error" : "warning");
+    j.value("message", p.message);
+    // the keys mission dump and mission diff use for the same things: an item
+    // as its index and id, a waypoint path by number, an event by index, a
+    // general-information keyword, an export class group by name
+    const char* key = lint_SubjectKey(p.subject);
+    switch (p.subject) {
+      case LintSubject::kItem:
+        j.beginObject(key);
+        j.value("index", p.number);
+        j.value("id", lint_ItemId(*job.loaded.m, p));
+        j.endObject();
+        break;
+      case LintSubject::kField: {
+        int slot = -1;
+        j.value(key, lint_FieldKeyword(p, slot));
+        if (slot >= 0) j.value("slot", slot);
+        break;
+      }
+      case LintSubject::kGroup: j.value(key, p.name); break;
+      case LintSubject::kPath:
+      case LintSubject::kEvent: j.value(key, p.number); break;
+    }
+    j.value("file", file);
+    j.value("line", problemLine(job.loaded.notes, p));
+    j.endObject();
+  }
+  j.endArray();
+}
+
+void problemsText(const std::string& file, const LintJob& job) {
+  const std::string shown = args_Printable(file);
+  if (job.loaded.parse_error)
+    std::printf("%s:%d: error: parse-error: %s\n", shown.c_str(), job.loaded.line, job.loaded.problem.c_str());
+  for (const LintProblem& p : job.problems)
+    std::printf("%s:%d: %s: %s: %s: %s\n", shown.c_str(), problemLine(job.loaded.notes, p),
+                p.error ? "error" : "warning", p.code, args_Printable(lint_SubjectText(*job.loaded.m, p)).c_str(),
+                args_Printable(p.message).c_str());
+}
+
+int cmdLint(const Call& call) {
+  const bool json = call.has("--json");
+  const bool strict = call.has("--strict");
+  int jobs = 1;
+  if (const int r = batch_Jobs(call, jobs)) return r;
+  std::vector<BatchInput> inputs;
+  if (const int r = batch_Inputs(call.args, "mis", call.has("--recursive"), inputs)) return r;
+  bool with_data = false;
+  if (const int r = args_UseGameFolder(call, inputs[0].path, GameNeed::kOptional, &with_data)) return r;
+  if (!with_data)
+    std::fprintf(stderr, "kvtool: no game data found (give --data DIR): the checks that need it are left out\n");
+  std::vector<LintJob> results(inputs.size());
+  int rc = kExitOk;
+  const bool several = inputs.size() > 1;
+  std::unique_ptr<JsonWriter> j;
+  auto begin = [&] {
+    if (j) return;
+    j.reset(new JsonWriter(stdout));
+    j->beginObject();
+    j->value("schema_version", 1);
+    if (several) j->beginArray("files");
+  };
+  if (json && several) begin();
+  batch_Run(
+      inputs.size(), jobs, [&](size_t i) { batch_LoadMission(inputs[i], results[i].loaded); },
+      [&](size_t i) {
+        // the data checks go through the file layer: one mission at a time, in order
+        LintJob& job = results[i];
+        if (!job.loaded.parse_error && !job.loaded.message.empty())
+          std::fprintf(stderr, "%s\n", job.loaded.message.c_str());
+        if (!job.loaded.warning.empty()) std::fprintf(stderr, "%s\n", job.loaded.warning.c_str());
+        if (job.loaded.rc == kExitOk) {
+          CheckGameData data;
+          checkdata_Prepare(data, *job.loaded.m, with_data);
+          job.problems = lint_Check(*job.loaded.m, data.lint);
+          if (lint_Fails(job.problems, strict)) rc = std::max(rc, kExitFindings);
+        } else if (job.loaded.parse_error) {
+          rc = std::max(rc, kExitFindings);
+        } else {
+          rc = std::max(rc, kExitCannotOpen);
+          if (!several) return;
+        }
+        if (json) {
+          begin();
+          if (several) {
+            j->beginObject();
+            j->value("file", inputs[i].given);
+          }
+          problemsJson(*j, inputs[i].given, job);
+          if (several) j->endObject();
+        } else {
+          problemsText(inputs[i].given, job);
+        }
+        job.loaded.m.reset();
+      });
+  if (j) {
+    if (several) j->endArray();
+    j->endObject();
+    j.reset();
+  }
+  return rc;
 }
 
 void jsonValue(JsonWriter& j, const char* key, const DiffValue& v) {
@@ -122,16 +180,14 @@ void jsonValue(JsonWriter& j, const char* key, const DiffValue& v) {
   j.value(key, "");
 }
 
-int cmdDiff(const Args& in) {
-  Args args = in;
-  std::vector<std::string> given, paths;
-  if (!takePaths(args, 2, given, paths)) return args_Usage("mission", "diff");
-  const bool json = args_TakeFlag(args, "--json");
-  if (const int r = args_UseGameFolder(args)) return r;
-  if (!args.empty()) return args_Usage("mission", "diff");
+int cmdDiff(const Call& call) {
+  const std::vector<std::string> paths = {args_Absolute(call.args[0]), args_Absolute(call.args[1])};
+  const bool json = call.has("--json");
+  if (call.has("--data"))
+    if (const int r = args_UseGameFolder(call, paths[0], GameNeed::kOptional)) return r;
   MissionHolder a, b;
-  if (const int r = args_LoadMission(paths[0], *a.m)) return r;
-  if (const int r = args_LoadMission(paths[1], *b.m)) return r;
+  if (const int r = args_LoadMissionAs(call.args[0], paths[0], *a.m)) return r;
+  if (const int r = args_LoadMissionAs(call.args[1], paths[1], *b.m)) return r;
   const std::vector<DiffChange> changes = diff_Missions(*a.m, *b.m);
   if (json) {
     JsonWriter j(stdout);
@@ -157,28 +213,33 @@ int cmdDiff(const Args& in) {
     for (const DiffChange& c : changes) std::printf("%s\n", diff_Line(c).c_str());
   }
   std::fflush(stdout);
-  return changes.empty() ? kExitOk : kExitFailed;
+  return changes.empty() ? kExitOk : kExitFindings;
 }
 
 }  // namespace
 
 const std::vector<Command>& missionCheck_Commands() {
   static const std::vector<Command> commands = {
-      {"mission", "lint", "FILE --data DIR [--json] [--strict]",
-       "check a mission for problems the game would show: one line per problem "
-       "(FILE: <what>: <code>: <message>), or {\"problems\": [...]} with --json; exit 1 on an error "
-       "(on any problem with --strict). Codes: unknown-type, duplicate-id, empty-path, lonely-waypoint, "
-       "event-ref, export-cut, text-cut, equipment, missing-terrain, and lonely-corner (an area trigger "
-       "with one corner marker), outside-map (an item more than 1024 m east, west, north or south of the centre), "
-       "group-ref, path-ref, area-ref, wav-ref (an event row names a group, path, area trigger or wav "
-       "list that is not there), black-colour-map (the terrain's colour map does not load and shows "
-       "black). Without --data the checks that need the game data are left out; the README tables every code",
-       cmdLint},
-      {"mission", "diff", "A B [--json] [--data DIR]",
-       "what changed from mission A to B: items matched by id, the other records field by field under "
-       "the text file's keywords; one line per change, or {\"changes\": [...]} with --json; exit 0 when "
-       "they are the same, 1 when they differ",
-       cmdDiff},
+      {"mission", "lint", "FILE|DIR... [--json] [--strict] [options]",
+       "check missions for the problems the game would show", cmdLint, 1, -1,
+       "One line per problem, FILE:LINE: severity: code: what: message, with the line of the record's begin; "
+       "with --json one document {\"problems\": [...]} whose entries carry file and line (several files: "
+       "{\"schema_version\": 1, \"files\": [{\"file\": ..., \"problems\": [...]}]}). A mission that does not "
+       "read is the problem parse-error. Exit 1 on an error (on any problem with --strict). Without game data "
+       "(--data, or found beside the mission, or $KVTOOL_DATA) the checks that need it are left out. The codes "
+       "are listed in the kvtool reference (docs/kvtool.md).",
+       {kOptData,
+        {"--json", nullptr, "Print the problems as one JSON document."},
+        {"--strict", nullptr, "Exit 1 on warnings too."},
+        kOptRecursive,
+        kOptJobs},
+       {"mission lint ashfall.mis", "mission lint --json -r missions/ --data game/"}},
+      {"mission", "diff", "A B [--json]", "show what changed from mission A to mission B", cmdDiff, 2, 2,
+       "Items are matched by id, the other records compared field by field under the text file's keywords; one "
+       "line per change, or {\"changes\": [...]} with --json. Exit 0 when they are the same, 1 when they differ, 2 "
+       "when either cannot be read.",
+       {kOptData, {"--json", nullptr, "Print the changes as one JSON document."}},
+       {"mission diff old.mis new.mis", "mission diff --json old.mis new.mis"}},
   };
   return commands;
 }

@@ -8,6 +8,7 @@
 #include "core/data/file_layer.h"
 #include "core/formats/model3di_v8.h"
 #include "tools/demo/demo_data.h"
+#include "tools/kvtool/batch.h"
 #include "tools/kvtool/commands.h"
 #include "tools/kvtool/json_writer.h"
 #include "core/formats/model3di_v5.h"
@@ -100,29 +101,27 @@ int dumpV8(const std::vector<uint8_t>& bytes) {
   return kExitOk;
 }
 
-int cmdDump(const Args& in) {
-  Args args = in;
-  std::string scheme_name = "green";
-  args_TakeOption(args, "--scheme", scheme_name);
-  if (args.size() != 1) return args_Usage("model", "dump");
+int cmdDump(const Call& call) {
+  const Args& args = call.args;
+  const std::string scheme_name = call.value("--scheme", "green");
   ColourScheme scheme = ColourScheme::kGreen;
   if (scheme_name == "white") scheme = ColourScheme::kWhite;
   else if (scheme_name == "brown") scheme = ColourScheme::kBrown;
-  else if (scheme_name != "green") return args_Usage("model", "dump");
+  else if (scheme_name != "green") return args_UsageError(call, "--scheme wants green, white or brown");
   std::vector<uint8_t> bytes;
   if (const int rc = args_ReadInput(args[0], bytes)) return rc;
   if (bytes.size() >= 4 && bytes[3] == 5) return dumpV5(bytes, scheme);
   return dumpV8(bytes);
 }
 
-int cmdTextures(const Args& args) {
-  if (args.size() != 2) return args_Usage("model", "textures");
+int cmdTextures(const Call& call) {
+  const Args& args = call.args;
   std::vector<uint8_t> bytes;
   if (const int rc = args_ReadInput(args[0], bytes)) return rc;
   Model5 m;
   const Load3diResult r = model5_Read(bytes.data(), bytes.size(), ColourScheme::kGreen, m);
   if (r == Load3diResult::kNotModel) {
-    std::fprintf(stderr, "kvtool: '%s' is not a 3di model of version 5\n", args[0].c_str());
+    std::fprintf(stderr, "kvtool: '%s' is not a 3di model of version 5\n", args_Printable(args[0]).c_str());
     return kExitFailed;
   }
   if (r != Load3diResult::kOk) {
@@ -136,7 +135,7 @@ int cmdTextures(const Args& args) {
   const bool ok = texture_ExportBitmaps(m, args[1], &written, &failed);
   for (const std::string& path : written) std::printf("%s\n", path.c_str());
   if (!ok) {
-    std::fprintf(stderr, "kvtool: cannot write '%s'\n", failed.c_str());
+    std::fprintf(stderr, "kvtool: cannot write '%s'\n", args_Printable(failed).c_str());
     return kExitFailed;
   }
   return kExitOk;
@@ -144,20 +143,20 @@ int cmdTextures(const Args& args) {
 
 }  // namespace
 
-int cmdDemoData(const Args& in) {
-  Args args = in;
-  std::string stand_ins;
-  args_TakeOption(args, "--stand-ins", stand_ins);
-  if (args.size() != 1) return args_Usage("demo-data", "");
+int cmdDemoData(const Call& call) {
+  const Args& args = call.args;
+  std::string stand_ins = call.value("--stand-ins");
   // loading the built folder makes it the file layer's root, from which
   // relative paths would then count
   const std::string dir = args_Absolute(args[0]);
   if (!stand_ins.empty()) stand_ins = args_Absolute(stand_ins);
   std::string error;
+  BatchProgress progress(stand_ins.empty() ? 1 : 2);  // on a terminal, when it takes longer than a second
   if (!demo_Build(dir, &error)) {
     std::fprintf(stderr, "kvtool: %s\n", error.c_str());
     return kExitFailed;
   }
+  progress.step(1);
   if (!stand_ins.empty() && !demo_PlaceStandIns(dir, stand_ins, &error)) {
     std::fprintf(stderr, "kvtool: %s\n", error.c_str());
     return kExitFailed;
@@ -168,13 +167,18 @@ int cmdDemoData(const Args& in) {
 
 const std::vector<Command>& model_Commands() {
   static const std::vector<Command> commands = {
-      {"model", "dump", "FILE.3di [--scheme green|white|brown]",
-       "print a 3di model (version 5, or 8 and later) as JSON", cmdDump},
-      {"model", "textures", "FILE.3di OUTDIR",
-       "write each texture of a version 5 model as an 8-bit bitmap file NAME.bmp into OUTDIR", cmdTextures},
-      {"demo-data", "", "DIR [--stand-ins WINDOWS_BIN_DIR]",
-       "build the demo game folder in DIR (with the Windows build's programs and its pack.exe and KV1MED.DLL stand-ins)",
-       cmdDemoData},
+      {"model", "dump", "FILE.3di [--scheme green|white|brown]", "print a 3di model as JSON", cmdDump, 1, 1,
+       "Prints what a 3di model of version 5, or 8 and later, holds: textures, meshes and their counts.",
+       {{"--scheme", "SCHEME", "The colour scheme of a version 5 model: green (default), white or brown."}},
+       {"model dump tank.3di"}},
+      {"model", "textures", "FILE.3di OUTDIR", "write a version 5 model's textures as bitmap files", cmdTextures, 2,
+       2, "Writes each texture of a version 5 model as an 8-bit bitmap file NAME.bmp into OUTDIR and prints their "
+       "paths.", {}, {"model textures tank.3di textures/"}},
+      {"demo-data", "", "DIR [--stand-ins WINDOWS_BIN_DIR]", "build the demo game folder", cmdDemoData, 1, 1,
+       "Builds a complete demo game folder in DIR: archives, text tables, item definitions, terrains, models and "
+       "two missions (ashfall.mis, coastal.mis).",
+       {{"--stand-ins", "DIR", "Place the Windows build's programs and its pack.exe and KV1MED.DLL stand-ins."}},
+       {"demo-data demo", "demo-data demo --stand-ins build/win64/bin"}},
   };
   return commands;
 }

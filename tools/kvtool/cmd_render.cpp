@@ -16,6 +16,7 @@
 #include "core/data/tokenizer.h"
 #include "core/map/map_render.h"
 #include "core/map/terrain.h"
+#include "tools/kvtool/batch.h"
 #include "tools/kvtool/commands.h"
 #include "tools/kvtool/image_out.h"
 #include "tools/kvtool/png_write.h"
@@ -63,37 +64,37 @@ int readSize(const std::string& size, long long& w, long long& h) {
 }
 
 // The view options: kExitOk, or kExitUsage after saying which option is wrong.
-int readView(Args& args, ViewState& v) {
-  std::string centre, zoom, view, show, grid;
-  if (args_TakeOption(args, "--center", centre)) {
+int readView(const Call& call, ViewState& v) {
+  const std::string centre = call.value("--center"), zoom = call.value("--zoom"), view = call.value("--view"),
+                    show = call.value("--show"), grid = call.value("--grid");
+  if (call.has("--center")) {
     long long x = 0, y = 0;
     if (!parsePair(centre, ',', INT32_MIN, INT32_MAX, x, y))
       return optionError("--center wants X,Y, two whole numbers of 32 bits (1/256 m)");
     v.centre_x = static_cast<int32_t>(x);
     v.centre_y = static_cast<int32_t>(y);
   }
-  if (args_TakeOption(args, "--zoom", zoom)) {
+  if (call.has("--zoom")) {
     char* end = nullptr;
     const double z = std::strtod(zoom.c_str(), &end);
     if (zoom.empty() || *end || !std::isfinite(z) || z < kMinZoom || z > kMaxZoom)
       return optionError("--zoom wants a number from 0.0001 to 1000 (pixels per 1/256 m)");
     v.zoom = static_cast<float>(z);
   }
-  args_TakeOption(args, "--view", view);
   if (view == "color" || view == "colour" || view.empty()) v.view_mode = kViewColour;
   else if (view == "depth") v.view_mode = kViewDepth;
   else if (view == "outline") v.view_mode = kViewOutline;
   else if (view == "none") v.view_mode = kViewNone;
   else return optionError("--view wants color, depth, outline or none");
-  if (args_TakeOption(args, "--show", show)) {
+  if (call.has("--show")) {
     char* end = nullptr;
     const unsigned long long flags = std::strtoull(show.c_str(), &end, 16);
     if (show.empty() || *end || show[0] == '-' || flags > 0xFFFFFFFFull)
       return optionError("--show wants the shown flags as up to 8 hexadecimal digits");
     v.show_flags = static_cast<uint32_t>(flags);
   }
-  if (args_TakeFlag(args, "--by-side")) v.view_by = 1;
-  if (args_TakeOption(args, "--grid", grid)) {
+  if (call.has("--by-side")) v.view_by = 1;
+  if (call.has("--grid")) {
     long long g = 0;
     if (!args_ParseInt(grid, 0, kMaxGrid, g) || (g & (g - 1)) != 0)
       return optionError("--grid wants a power of two from 1 to 1048576 (1/256 m), or 0 for none");
@@ -117,68 +118,105 @@ void centreOnItems(const Mission& m, ViewState& v) {
   v.centre_y = static_cast<int32_t>((y0 + y1) / 2);
 }
 
-int cmdRender(const Args& in) {
-  Args args = in;
-  std::string size = "1184x1024";
-  args_TakeOption(args, "--size", size);
-  const bool has_centre = std::find(args.begin(), args.end(), "--center") != args.end();
+struct RenderPicture {
+  const uint32_t* pixels;
+  int width, height;
+  bool ppm;
+};
+
+bool writePicture(const std::string& path, const void* context) {
+  const auto* p = static_cast<const RenderPicture*>(context);
+  return p->ppm ? image_WritePpm(path, p->pixels, p->width, p->height) : png_Write(path, p->pixels, p->width, p->height);
+}
+
+int cmdRender(const Call& call) {
   ViewState v;
-  if (const int r = readView(args, v)) return r;
+  if (const int r = readView(call, v)) return r;
   long long w = 0, h = 0;
-  if (const int r = readSize(size, w, h)) return r;
-  std::string data_dir;
-  {
-    Args probe = args;
-    args_TakeOption(probe, "--data", data_dir);
-    if (probe.size() != 2) return args_Usage("mission", "render");
+  if (const int r = readSize(call.value("--size", "1184x1024"), w, h)) return r;
+  const bool has_centre = call.has("--center");
+  Args files = call.args;
+  std::string single_out;
+  if (!call.has("--out-dir")) {
+    if (files.size() != 2) return args_UsageError(call, "give IN OUT, or several inputs with -o DIR");
+    single_out = files.back();
+    files.pop_back();
+    // the picture's format follows the name
+    const std::string ext = single_out == "-" ? "png" : args_Extension(single_out);
+    if (ext != "png" && ext != "ppm")
+      return args_UsageError(call, "the output '" + single_out + "' is no .png or .ppm (the formats known: png, ppm)");
   }
-  // the two paths, made absolute before entering the game folder
-  for (std::string& a : args)
-    if (a.rfind("--", 0) != 0 && a != data_dir) a = args_Absolute(a);
-  bool with_data = false;
-  if (const int r = args_UseGameFolder(args, &with_data)) return r;
-  if (args.size() != 2) return args_Usage("mission", "render");
-  if (const int r = args_CheckOutputs({args[1]}, {args[0]})) return r;
-
-  std::unique_ptr<Mission, void (*)(Mission*)> owner(mission_New(), mission_Delete);
-  Mission* m = owner.get();
-  if (const int r = args_LoadMission(args[0], *m)) return r;
-  auto maps = terrain_NewMaps();
-  if (with_data) models_LoadForMission(*m, nullptr);
-  if (!has_centre) centreOnItems(*m, v);
-
-  // only the images the view draws: none without a terrain view, never the strip viewer's
-  if (with_data && v.view_mode != kViewNone) {
-    uint32_t parts = kTerrainElevation;  // the water, and the depth view itself
-    if (v.view_mode == kViewColour) parts |= kTerrainColour;
-    if (map_DrawsCharacterTiles(v)) parts |= kTerrainCharacters;  // the largest images, only when drawn
-    if (v.view_mode == kViewOutline) parts |= kTerrainOutline;
-    ParseStatus status;
-    terrain_Load(*maps, m->general.terrain, false, &status, parts);
-    tok_ReportParseError(status);  // the map is drawn with what was read
+  std::vector<BatchInput> inputs;
+  if (const int r = batch_Inputs(files, "mis", call.has("--recursive"), inputs)) return r;
+  std::vector<std::string> outputs;
+  if (const int r = batch_Outputs(call, inputs, single_out, "png", outputs)) return r;
+  std::vector<std::string> paths;
+  for (const BatchInput& in : inputs) paths.push_back(in.path);
+  if (const int r = args_CheckOutputs(outputs, paths)) return r;
+  // the map is drawn with the game's terrain and models: the data is needed
+  if (const int r = args_UseGameFolder(call, inputs[0].path, GameNeed::kRequired)) return r;
+  // every input is read before the first picture is written
+  for (const BatchInput& in : inputs) {
+    LoadedMission probe;
+    batch_LoadMission(in, probe);
+    if (probe.rc != kExitOk) {
+      std::fprintf(stderr, "%s\n", probe.message.c_str());
+      return probe.rc;
+    }
   }
-
-  std::vector<uint32_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
-  Surface s;
-  surface_Init(s, pixels.data(), static_cast<int>(w), static_cast<int>(h));
-  map_Redraw(s, v, *m, maps.get());
-  const std::string& out = args[1];
-  const bool ppm = out.size() > 4 && out.compare(out.size() - 4, 4, ".ppm") == 0;
-  if (!(ppm ? image_WritePpm(out, pixels.data(), static_cast<int>(w), static_cast<int>(h))
-            : png_Write(out, pixels.data(), static_cast<int>(w), static_cast<int>(h))))
-    return args_CannotWrite(out);
-  return kExitOk;
+  int rc = kExitOk;
+  BatchProgress progress(inputs.size());
+  // drawing goes through the file layer and the model cache: one picture at a time
+  for (size_t i = 0; i < inputs.size(); ++i) {
+    std::unique_ptr<Mission, void (*)(Mission*)> owner(mission_New(), mission_Delete);
+    Mission* m = owner.get();
+    if (const int r = args_LoadMissionAs(inputs[i].given, inputs[i].path, *m)) return r;
+    auto maps = terrain_NewMaps();
+    models_LoadForMission(*m, nullptr);
+    ViewState view = v;
+    if (!has_centre) centreOnItems(*m, view);
+    // only the images the view draws: none without a terrain view, never the strip viewer's
+    if (view.view_mode != kViewNone) {
+      uint32_t parts = kTerrainElevation;  // the water, and the depth view itself
+      if (view.view_mode == kViewColour) parts |= kTerrainColour;
+      if (map_DrawsCharacterTiles(view)) parts |= kTerrainCharacters;  // the largest images, only when drawn
+      if (view.view_mode == kViewOutline) parts |= kTerrainOutline;
+      ParseStatus status;
+      terrain_Load(*maps, m->general.terrain, false, &status, parts);
+      tok_ReportParseError(status);  // the map is drawn with what was read
+    }
+    std::vector<uint32_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
+    Surface s;
+    surface_Init(s, pixels.data(), static_cast<int>(w), static_cast<int>(h));
+    map_Redraw(s, view, *m, maps.get());
+    const RenderPicture picture = {pixels.data(), static_cast<int>(w), static_cast<int>(h),
+                                   args_Extension(outputs[i]) == "ppm"};
+    rc = std::max(rc, args_WriteThrough(outputs[i], writePicture, &picture));
+    progress.step(i + 1);
+  }
+  return rc;
 }
 
 }  // namespace
 
 const std::vector<Command>& render_Commands() {
   static const std::vector<Command> commands = {
-      {"mission", "render",
-       "IN OUT.png|OUT.ppm [--data DIR] [--size WxH] [--center X,Y] [--zoom Z] [--view color|depth|outline|none] "
-       "[--show HEX] [--by-side] [--grid N]",
-       "draw what the editor's map would show (centre and grid in 1/256 m, zoom in pixels per 1/256 m)",
-       cmdRender},
+      {"mission", "render", "IN OUT.png | IN|DIR... -o DIR [options]", "draw what the editor's map would show", cmdRender,
+       1, -1,
+       "Draws the mission over its terrain as the editor's map shows it, into a PNG picture (a name ending in .ppm "
+       "gives a binary PPM; - writes PNG to standard output). Centre and grid are in 1/256 m, the zoom in pixels "
+       "per 1/256 m. Needs the game data. Several inputs give DIR/NAME.png.",
+       {kOptData,
+        {"--size", "WxH", "The picture's width and height in pixels (default 1184x1024)."},
+        {"--center", "X,Y", "The point in the middle of the picture (default: the middle of the items)."},
+        {"--zoom", "Z", "Pixels per 1/256 m, from 0.0001 to 1000."},
+        {"--view", "VIEW", "The terrain view: color, depth, outline or none."},
+        {"--show", "HEX", "The shown-things flags as hexadecimal digits."},
+        {"--by-side", nullptr, "Colour the items by side instead of by kind."},
+        {"--grid", "N", "Draw a grid of N (a power of two, 1/256 m); 0 draws none."},
+        kOptOutDir,
+        kOptRecursive},
+       {"mission render ashfall.mis map.png", "mission render ashfall.mis map.png --view depth --size 512x512"}},
   };
   return commands;
 }

@@ -1,8 +1,13 @@
 // kvtool: the portable command-line companion of the mission editor.
+#include <atomic>
 #include <cerrno>
+#include <ctime>
+#include <mutex>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <new>
 #include <string>
 #include <vector>
@@ -12,31 +17,18 @@
 #include <sys/mman.h>
 #include <unistd.h>
 #endif
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 #include "core/data/file_layer.h"
 #include "core/data/ui_message.h"
 #include "core/game/game_data.h"
+#include "tools/kvtool/cli.h"
 #include "tools/kvtool/commands.h"
 
 namespace {
-
-std::vector<const Command*> allCommands() {
-  std::vector<const Command*> all;
-  for (const auto* list : {&mission_Commands(), &missionCheck_Commands(), &render_Commands(), &bms_Commands(), &data_Commands(), &image_Commands(), &model_Commands()})
-    for (const Command& c : *list) all.push_back(&c);
-  return all;
-}
-
-void printHelp() {
-  std::printf(
-      "kvtool - headless companion of the Korvane mission editor\n\n"
-      "usage: kvtool <group> <command> [arguments]\n"
-      "       kvtool <group> <command> --help\n\ncommands:\n");
-  for (const Command* c : allCommands())
-    std::printf("  %s %s %s\n      %s\n", c->group, c->name, c->usage, c->summary);
-}
-
-bool isHelp(const std::string& a) { return a == "--help" || a == "-h" || a == "help"; }
 
 // Each command takes a few large buffers for a moment: terrain images,
 // pictures, files read whole, the mission record. On Linux they come from one
@@ -63,36 +55,6 @@ void tuneMemory() {
 
 }  // namespace
 
-bool args_TakeOption(Args& args, const char* name, std::string& value) {
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] != name) continue;
-    if (i + 1 >= args.size()) return false;
-    value = args[i + 1];
-    args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 2);
-    return true;
-  }
-  return false;
-}
-
-bool args_TakeFlag(Args& args, const char* name) {
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] != name) continue;
-    args.erase(args.begin() + static_cast<long>(i));
-    return true;
-  }
-  return false;
-}
-
-int args_Usage(const char* group, const char* name) {
-  for (const Command* c : allCommands()) {
-    if (std::strcmp(c->group, group) == 0 && std::strcmp(c->name, name) == 0) {
-      std::fprintf(stderr, "usage: kvtool %s%s%s %s\n", group, name[0] ? " " : "", name, c->usage);
-      return kExitUsage;
-    }
-  }
-  return kExitUsage;
-}
-
 bool args_Readable(const std::string& path) {
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) return false;
@@ -101,24 +63,103 @@ bool args_Readable(const std::string& path) {
   return f != nullptr;
 }
 
-int args_CannotRead(const std::string& path) {
+std::string args_CannotReadText(const std::string& path) {
+  const std::string shown = args_Printable(path);
   std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) {
-    std::fprintf(stderr, "kvtool: cannot open '%s'\n", path.c_str());
-  } else if (std::filesystem::is_directory(path, ec)) {
-    std::fprintf(stderr, "kvtool: '%s' is a directory\n", path.c_str());
+  if (path == "-") return "kvtool: cannot read standard input";
+  if (!std::filesystem::exists(path, ec)) return "kvtool: cannot open '" + shown + "'";
+  if (std::filesystem::is_directory(path, ec)) return "kvtool: '" + shown + "' is a directory";
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  const std::string reason = f ? "it cannot be read" : std::strerror(errno);
+  if (f) std::fclose(f);
+  return "kvtool: cannot read '" + shown + "': " + reason;
+}
+
+int args_CannotRead(const std::string& path) {
+  std::fprintf(stderr, "%s\n", args_CannotReadText(path).c_str());
+  return kExitCannotOpen;
+}
+
+int args_ReadInputQuiet(const std::string& path, std::vector<uint8_t>& bytes, std::string* error) {
+  if (path == "-") {  // standard input, read once
+    static std::mutex once;
+    const std::lock_guard<std::mutex> lock(once);
+    bytes.clear();
+#ifdef _WIN32
+    _setmode(_fileno(stdin), _O_BINARY);
+#endif
+    uint8_t buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, stdin)) > 0) bytes.insert(bytes.end(), buf, buf + n);
+    if (!std::ferror(stdin)) return kExitOk;
   } else {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    const std::string reason = f ? "it cannot be read" : std::strerror(errno);
-    if (f) std::fclose(f);
-    std::fprintf(stderr, "kvtool: cannot read '%s': %s\n", path.c_str(), reason.c_str());
+    std::error_code ec;
+    if (!std::filesystem::is_directory(path, ec) && file_ReadWholeLoose(path.c_str(), bytes)) return kExitOk;
   }
+  if (error) *error = args_CannotReadText(path);
   return kExitCannotOpen;
 }
 
 int args_ReadInput(const std::string& path, std::vector<uint8_t>& bytes) {
-  if (file_ReadWholeLoose(path.c_str(), bytes)) return kExitOk;
-  return args_CannotRead(path);
+  std::string error;
+  const int rc = args_ReadInputQuiet(path, bytes, &error);
+  if (rc) std::fprintf(stderr, "%s\n", error.c_str());
+  return rc;
+}
+
+std::string args_Printable(const std::string& text) {
+  std::string out;
+  for (unsigned char c : text) {
+    if (c == '\n' || c == '\t' || (c >= 0x20 && c < 0x7F)) {
+      out += static_cast<char>(c);
+    } else if (c == '\r') {
+      out += "\\r";
+    } else {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02x", c);
+      out += buf;
+    }
+  }
+  return out;
+}
+
+std::string args_Extension(const std::string& path) {
+  const size_t dot = path.find_last_of('.');
+  if (dot == std::string::npos || path.find_first_of("/\\", dot) != std::string::npos) return "";
+  std::string e = path.substr(dot + 1);
+  for (char& c : e) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  return e;
+}
+
+int args_FinishStdout() {
+  static bool reported = false;
+  const bool failed = std::fflush(stdout) != 0 || std::ferror(stdout);
+  if (!failed) return kExitOk;
+  if (!reported) std::fprintf(stderr, "kvtool: cannot write the standard output: %s\n", std::strerror(errno));
+  reported = true;
+  return kExitFailed;
+}
+
+int args_WriteThrough(const std::string& path, bool (*writer)(const std::string& path, const void* context),
+                      const void* context) {
+  if (path != "-") return writer(path, context) ? kExitOk : args_CannotWrite(path);
+  // the core's writers write files: standard output gets the bytes of one
+  std::error_code ec;
+  const std::filesystem::path dir = std::filesystem::temp_directory_path(ec);
+  static std::atomic<unsigned> serial{0};
+  const std::string temp =
+      (dir / ("kvtool-" + std::to_string(static_cast<long long>(std::time(nullptr))) + "-" +
+              std::to_string(reinterpret_cast<uintptr_t>(&ec) & 0xFFFFFF) + "-" + std::to_string(serial++) + ".tmp"))
+          .string();
+  if (!writer(temp, context)) {
+    std::filesystem::remove(temp, ec);
+    return args_CannotWrite(path);
+  }
+  std::vector<uint8_t> bytes;
+  const bool read = file_ReadWholeLoose(temp.c_str(), bytes);
+  std::filesystem::remove(temp, ec);
+  if (!read) return args_CannotWrite(path);
+  return args_WriteOutput(path, bytes.data(), bytes.size());
 }
 
 namespace {
@@ -158,15 +199,39 @@ bool args_SameFile(const std::string& a, const std::string& b) {
 }
 
 int args_CheckOutputs(const std::vector<std::string>& outputs, const std::vector<std::string>& inputs) {
+  // each path made canonical once: a batch names hundreds of files
+  auto canonical = [](const std::string& p) {
+    std::error_code ec;
+    const auto c = std::filesystem::weakly_canonical(std::filesystem::absolute(p, ec), ec);
+    return ec ? p : c.string();
+  };
+  std::map<std::string, size_t> by_name;  // canonical input names
+  std::multimap<uintmax_t, size_t> by_size;  // existing inputs by size, for other names of the same file
+  for (size_t k = 0; k < inputs.size(); ++k) {
+    if (inputs[k] == "-") continue;
+    by_name.emplace(canonical(inputs[k]), k);
+    std::error_code ec;
+    const uintmax_t size = std::filesystem::file_size(inputs[k], ec);
+    if (!ec) by_size.emplace(size, k);
+  }
+  std::map<std::string, size_t> written;
   for (size_t i = 0; i < outputs.size(); ++i) {
-    for (const std::string& in : inputs) {
-      if (!args_SameFile(outputs[i], in)) continue;
-      std::fprintf(stderr, "kvtool: the output '%s' is also an input\n", outputs[i].c_str());
+    if (outputs[i] == "-") continue;  // standard output is never an input file
+    const std::string name = canonical(outputs[i]);
+    bool is_input = by_name.count(name) > 0;
+    std::error_code ec;
+    const uintmax_t size = std::filesystem::file_size(outputs[i], ec);
+    if (!ec && !is_input) {
+      const auto range = by_size.equal_range(size);
+      for (auto it = range.first; it != range.second && !is_input; ++it)
+        is_input = args_SameFile(outputs[i], inputs[it->second]);
+    }
+    if (is_input) {
+      std::fprintf(stderr, "kvtool: the output '%s' is also an input\n", args_Printable(outputs[i]).c_str());
       return kExitUsage;
     }
-    for (size_t j = 0; j < i; ++j) {
-      if (!args_SameFile(outputs[i], outputs[j])) continue;
-      std::fprintf(stderr, "kvtool: '%s' is named as two outputs\n", outputs[i].c_str());
+    if (!written.emplace(name, i).second) {
+      std::fprintf(stderr, "kvtool: '%s' is named as two outputs\n", args_Printable(outputs[i]).c_str());
       return kExitUsage;
     }
   }
@@ -185,34 +250,82 @@ bool args_ParseInt(const std::string& text, long long min, long long max, long l
 }
 
 std::string args_Absolute(const std::string& path) {
+  if (path == "-") return path;
   std::error_code ec;
   const std::filesystem::path abs = std::filesystem::absolute(path, ec);
   return ec ? path : abs.string();
 }
 
-int args_UseGameFolder(Args& args, bool* used) {
-  std::string dir;
-  if (used) *used = false;
-  for (const std::string& a : args)
-    if (a == "--data") {
-      if (!args_TakeOption(args, "--data", dir)) {
-        std::fprintf(stderr, "kvtool: --data needs a folder\n");
-        return kExitUsage;
-      }
-      break;
+
+namespace {
+// A folder is a game folder when it holds what the game data loads first.
+const char* const kGameMarkers[] = {"da2.pff", "text.bin"};
+
+bool isGameFolder(const std::filesystem::path& dir) {
+  std::error_code ec;
+  for (const char* m : kGameMarkers)
+    if (std::filesystem::is_regular_file(dir / m, ec)) return true;
+  return false;
+}
+
+// The folder found for the input: its own folder, then the parents, then $KVTOOL_DATA.
+std::string findGameFolder(const std::string& input, std::vector<std::string>& looked) {
+  std::error_code ec;
+  if (!input.empty() && input != "-") {
+    std::filesystem::path dir = std::filesystem::absolute(input, ec).parent_path();
+    for (int depth = 0; depth < 64 && !dir.empty(); ++depth) {
+      looked.push_back(dir.string());
+      if (isGameFolder(dir)) return dir.string();
+      if (dir == dir.parent_path()) break;
+      dir = dir.parent_path();
     }
-  if (dir.empty()) return kExitOk;
+  }
+  const char* env = std::getenv("KVTOOL_DATA");
+  if (env && *env) {
+    looked.push_back(std::string(env) + " ($KVTOOL_DATA)");
+    if (isGameFolder(env)) return env;
+  } else {
+    looked.push_back("$KVTOOL_DATA (not set)");
+  }
+  return "";
+}
+}  // namespace
+
+int args_UseGameFolder(const Call& call, const std::string& first_input, GameNeed need, bool* used) {
+  // the game data is loaded once per process, the current folder set once
+  static int loaded_rc = -1;
+  static bool loaded = false;
+  if (used) *used = false;
+  if (loaded_rc >= 0) {
+    if (used) *used = loaded;
+    return loaded_rc;
+  }
+  std::string dir = call.value("--data");
+  if (dir.empty()) {
+    std::vector<std::string> looked;
+    dir = findGameFolder(first_input, looked);
+    if (dir.empty()) {
+      if (need == GameNeed::kOptional) return kExitOk;  // looked again by a later call: the same answer
+      std::string where;
+      for (const std::string& l : looked) where += "\n  " + args_Printable(l);
+      std::fprintf(stderr,
+                   "kvtool: no game data: give --data DIR; looked for da2.pff or text.bin in:%s\n", where.c_str());
+      return kExitFailed;
+    }
+  }
+  loaded_rc = kExitOk;
   std::error_code ec;
   std::filesystem::current_path(dir, ec);
   if (ec) {
-    std::fprintf(stderr, "kvtool: cannot enter game folder '%s'\n", dir.c_str());
-    return kExitCannotOpen;
+    std::fprintf(stderr, "kvtool: cannot enter game folder '%s'\n", args_Printable(dir).c_str());
+    return loaded_rc = kExitCannotOpen;
   }
   std::string warning;
   if (gamedata_Load(gamedata_Global(), &warning) != GameDataResult::kOk) {
-    std::fprintf(stderr, "kvtool: %s (in '%s')\n", warning.c_str(), dir.c_str());
-    return kExitFailed;
+    std::fprintf(stderr, "kvtool: %s (in '%s')\n", warning.c_str(), args_Printable(dir).c_str());
+    return loaded_rc = kExitFailed;
   }
+  loaded = true;
   if (used) *used = true;
   return kExitOk;
 }
@@ -221,47 +334,7 @@ int main(int argc, char** argv) {
   tuneMemory();
   // Messages of the core (parse errors and warnings) go to stderr.
   ui_SetMessageSink([](MessageKind, const char* caption, const char* text) {
-    std::fprintf(stderr, "%s: %s\n", caption, text);
+    std::fprintf(stderr, "%s: %s\n", caption, args_Printable(text).c_str());
   });
-  Args args(argv + 1, argv + argc);
-  if (args.empty() || isHelp(args[0])) {
-    printHelp();
-    return args.empty() ? kExitUsage : kExitOk;
-  }
-  if (args[0] == "--version") {  // the toolkit's version, from the build
-    // the second line names the build type: the package check wants "Release"
-    std::printf("kvtool %s\nbuild: %s\n", KV_VERSION, KV_BUILD_TYPE[0] ? KV_BUILD_TYPE : "unspecified");
-    return kExitOk;
-  }
-  const std::string group = args[0];
-  const std::string name = args.size() > 1 ? args[1] : "";
-  bool group_known = false;
-  for (const Command* c : allCommands()) {
-    if (group != c->group) continue;
-    group_known = true;
-    const bool single = c->name[0] == '\0';  // a command of one word: "kvtool demo-data DIR"
-    if (!single && name != c->name) continue;
-    Args rest(args.begin() + (single ? 1 : 2), args.end());
-    for (const std::string& a : rest) {
-      if (isHelp(a)) {
-        std::printf("usage: kvtool %s %s %s\n\n%s\n", c->group, c->name, c->usage, c->summary);
-        return kExitOk;
-      }
-    }
-    try {
-      return c->run(rest);
-    } catch (const std::bad_alloc&) {
-      // a reader refuses sizes its data cannot hold; this is the last guard
-      std::fprintf(stderr, "kvtool: out of memory\n");
-      return kExitFailed;
-    }
-  }
-  if (group_known && (name.empty() || isHelp(name))) {
-    for (const Command* c : allCommands())
-      if (group == c->group) std::printf("  %s %s %s\n      %s\n", c->group, c->name, c->usage, c->summary);
-    return name.empty() ? kExitUsage : kExitOk;
-  }
-  std::fprintf(stderr, "kvtool: unknown command '%s%s%s' (see kvtool --help)\n", group.c_str(),
-               name.empty() ? "" : " ", name.c_str());
-  return kExitUsage;
+  return cli_Main(argc, argv);
 }
