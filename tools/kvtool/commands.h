@@ -51,7 +51,7 @@ int args_ReadInput(const std::string& path, std::vector<uint8_t>& bytes);
 bool args_Readable(const std::string& path);
 // Prints why path cannot be read as an input; kExitCannotOpen.
 int args_CannotRead(const std::string& path);
-// Prints "cannot write" with the path and the reason; kExitFailed.
+// Prints "cannot write" with the path and the reason; kExitCannotOpen.
 int args_CannotWrite(const std::string& path);
 // Writes a whole output file (an existing one is replaced only once every
 // byte is written); kExitOk, or the exit code after printing why it failed.

@@ -122,30 +122,36 @@ int args_ReadInput(const std::string& path, std::vector<uint8_t>& bytes) {
 }
 
 namespace {
-// Why a file cannot be written at path, as well as it can be told without
-// changing anything there.
+// Why a file cannot be written at path: the writer's reason, or what can be
+// told without writing anything there.
 std::string writeProblem(const std::string& path) {
+  if (!file_LastWriteError().empty()) return file_LastWriteError();
   std::error_code ec;
   const std::filesystem::path p(path);
   if (std::filesystem::is_directory(p, ec)) return "it is a directory";
   const std::filesystem::path parent = p.has_parent_path() ? p.parent_path() : std::filesystem::path(".");
   if (!std::filesystem::exists(parent, ec)) return std::strerror(ENOENT);
   if (!std::filesystem::is_directory(parent, ec)) return std::strerror(ENOTDIR);
-  const std::string probe = path + ".kvprobe";
-  std::FILE* f = std::fopen(probe.c_str(), "wb");
-  if (!f) return std::strerror(errno);
-  std::fclose(f);
-  std::filesystem::remove(probe, ec);
   return "the data could not be written";
 }
 }  // namespace
 
 int args_CannotWrite(const std::string& path) {
   std::fprintf(stderr, "kvtool: cannot write '%s': %s\n", path.c_str(), writeProblem(path).c_str());
-  return kExitFailed;
+  return kExitCannotOpen;
 }
 
 int args_WriteOutput(const std::string& path, const void* data, size_t size) {
+  if (path == "-") {  // standard output, written as it is and checked to the end
+    std::fflush(stdout);
+    const bool written = (size == 0 || std::fwrite(data, 1, size, stdout) == size) && std::fflush(stdout) == 0 &&
+                         !std::ferror(stdout);
+    if (written) return kExitOk;
+    const int err = errno;
+    std::fprintf(stderr, "kvtool: cannot write to standard output: %s\n",
+                 err == ENOSPC ? "the disk is full" : std::strerror(err));
+    return kExitCannotOpen;
+  }
   return file_ReplaceWith(path.c_str(), data, size) ? kExitOk : args_CannotWrite(path);
 }
 
