@@ -29,8 +29,11 @@ bool equalsNoCase(const std::string& word, const char* option) {
 
 }  // namespace
 
-std::string shell_WriteFailedText(const std::string& path) {
-  return text_Format(text_GetOr("Dialog Message", "CANT_WRITE_FILE", "Unable to write the file %s."), {path});
+std::string shell_WriteFailedText(const std::string& path, const std::string& reason) {
+  std::string text = text_Format(text_GetOr("Dialog Message", "CANT_WRITE_FILE", "Unable to write the file %s."), {path});
+  if (!reason.empty())
+    text += text_Format(text_GetOr("Dialog Message", "CANT_WRITE_REASON", "\n\nReason: %s."), {reason});
+  return text;
 }
 
 const char* shell_SavePage2Question() {

@@ -70,12 +70,12 @@ expect 64 "--grid wants a power of two" mission render m.mis r.png --grid 3
 expect 64 "--center wants" mission render m.mis r.png --center 0,4294967296
 expect 0 "" mission render m.mis r.png --size 32x32 --grid 1048576 --zoom 1000 --center -2147483648,2147483647
 
-# a failed write names the path and the reason; an existing output stays as it was
-expect 1 "cannot write '$work/adir': it is a directory" mission export m.mis adir
-expect 1 "cannot write 'nodir/t.bin': " text build src.txt nodir/t.bin
-expect 1 "cannot write 'nodir/o.bin': " pff extract x.pff text.bin nodir/o.bin
-expect 1 "cannot write 'nodir/y.pff': " pff build nodir/y.pff src.txt
-expect 1 "cannot write 'adir': it is a directory" text build src.txt adir
+# a failed write names the path and the reason (exit 2); an existing output stays as it was
+expect 2 "cannot write '$work/adir': it is a directory" mission export m.mis adir
+expect 2 "cannot write 'nodir/t.bin': " text build src.txt nodir/t.bin
+expect 2 "cannot write 'nodir/o.bin': " pff extract x.pff text.bin nodir/o.bin
+expect 2 "cannot write 'nodir/y.pff': " pff build nodir/y.pff src.txt
+expect 2 "cannot write 'adir': it is a directory" text build src.txt adir
 
 # asked for a terrain, kvtool says when there is none
 mkdir game

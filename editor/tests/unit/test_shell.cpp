@@ -304,6 +304,8 @@ TEST_F(ShellTexts, ClosingQuestionsAndBackups) {
 TEST_F(ShellTexts, BuiltInTextsWhenTheTableLacksTheKey) {
   EXPECT_EQ(std::string(shell_SavePage2Question()), "Save page 2 before you quit?");
   EXPECT_EQ(shell_WriteFailedText("C:\\x.mis"), "Unable to write the file C:\\x.mis.");
+  EXPECT_EQ(shell_WriteFailedText("C:\\x.mis", "the disk is full"),
+            "Unable to write the file C:\\x.mis.\n\nReason: the disk is full.");
   auto with = text_FromBytes(TextTableBuilder()
                                  .add("Dialog Message", "SAVE_PAGE_2?", "Page 2?")
                                  .add("Dialog Message", "CANT_WRITE_FILE", "No %s")
