@@ -245,7 +245,7 @@ inline uint32_t peekBits(BitReader& b, int n) {
 }
 
 inline bool consumeBits(Decoder& d, BitReader& b, int n) {
-  if (b.nbits < n) return d.fail("premature end of data");
+  if (b.nbits < n) return d.fail("truncated (premature end of data)");
   b.bits <<= n;
   b.nbits -= n;
   return true;
@@ -490,11 +490,11 @@ bool run(Decoder& d, bool decode) {
   for (;;) {
     // markers may be preceded by fill bytes 0xFF
     uint8_t b = in.u8();
-    if (!in.ok()) return d.fail("premature end of file");
+    if (!in.ok()) return d.fail("truncated (premature end of file)");
     if (b != 0xFF) return d.fail("marker expected");
     uint8_t m = in.u8();
     while (m == 0xFF && in.ok()) m = in.u8();
-    if (!in.ok()) return d.fail("premature end of file");
+    if (!in.ok()) return d.fail("truncated (premature end of file)");
     if (m == 0xD9) {  // EOI
       if (!decode) return d.fail("no frame");
       return d.seen_scan ? true : d.fail("no scan");
@@ -527,9 +527,11 @@ bool run(Decoder& d, bool decode) {
         if (!readSof0(d, seg)) return false;
         if (!decode) return true;
         break;
-      case 0xC1: case 0xC2: case 0xC3: case 0xC5: case 0xC6: case 0xC7:
-      case 0xC9: case 0xCA: case 0xCB: case 0xCD: case 0xCE: case 0xCF:
-        return d.fail("not a baseline JPEG");
+      case 0xC2: case 0xC6: case 0xCA: case 0xCE:
+        return d.fail("unsupported JPEG kind (progressive)");
+      case 0xC1: case 0xC3: case 0xC5: case 0xC7:
+      case 0xC9: case 0xCB: case 0xCD: case 0xCF:
+        return d.fail("unsupported JPEG kind (not baseline)");
       case 0xDD:
         if (len != 4) return d.fail("bad DRI segment");
         d.restart_interval = (seg.u8() << 8) | seg.u8();

@@ -29,7 +29,8 @@ std::string extensionOf(const std::string& path) {
   return e;
 }
 
-const char* resultText(int r) {
+std::string resultText(int r) {
+  if (r != kImageOk && !image_LastError().empty()) return image_LastError();
   switch (r) {
     case kImageNotFound: return "not found";
     case kImageNoMemory: return "out of memory";
@@ -73,7 +74,7 @@ int cmdDecode(const Args& in) {
     IndexedImage idx;
     const int r = pcx_DecodeIndexed(bytes.data(), bytes.size(), idx);
     if (r != kImageOk) {
-      std::fprintf(stderr, "%s: %s\n", file.c_str(), resultText(r));
+      std::fprintf(stderr, "%s: %s\n", file.c_str(), resultText(r).c_str());
       return kExitFailed;
     }
     return image_WritePgm(out, idx.pixels.data(), idx.width, idx.height) ? kExitOk : args_CannotWrite(out);
@@ -82,7 +83,7 @@ int cmdDecode(const Args& in) {
   std::string error;
   const int r = decodeAs(as, bytes, img, error);
   if (r != kImageOk) {
-    std::fprintf(stderr, "%s: %s\n", file.c_str(), error.empty() ? resultText(r) : error.c_str());
+    std::fprintf(stderr, "%s: %s\n", file.c_str(), (error.empty() ? resultText(r) : error).c_str());
     return kExitFailed;
   }
   return image_WritePpm(out, img.pixels.data(), img.width, img.height) ? kExitOk : args_CannotWrite(out);
@@ -96,7 +97,7 @@ int cmdPcx(const Args& args) {
   IndexedImage idx;
   const int r = pcx_DecodeIndexed(bytes.data(), bytes.size(), idx);
   if (r != kImageOk) {
-    std::fprintf(stderr, "%s: %s\n", args[0].c_str(), resultText(r));
+    std::fprintf(stderr, "%s: %s\n", args[0].c_str(), resultText(r).c_str());
     return kExitFailed;
   }
   return pcx_Write(idx.pixels.data(), idx.palette, args[1].c_str(), idx.width, idx.height) ? kExitOk
@@ -114,15 +115,21 @@ int cmdTerrainLoad(const Args& in) {
   auto maps = terrain_NewMaps();
   if (!maps) return kExitFailed;
   ParseStatus status;
-  if (!terrain_Load(*maps, args[0].c_str(), false, &status)) {
-    tok_ReportParseError(status);
-    std::fprintf(stderr, "kvtool: the terrain definition of '%s' cannot be read\n", args[0].c_str());
-    return kExitFailed;
+  const bool loaded = terrain_Load(*maps, args[0].c_str(), false, &status);
+  if (!loaded) tok_ReportParseError(status);
+  // the editor goes on with what it could load; asked for a terrain, kvtool names every part it could not
+  if (!terrain_LoadProblems().empty()) {
+    std::string lines = terrain_LoadProblems();
+    for (size_t at = 0, end; at < lines.size(); at = end + 1) {
+      end = lines.find('\n', at);
+      if (end == std::string::npos) end = lines.size();
+      std::fprintf(stderr, "kvtool: terrain '%s': %s\n", args[0].c_str(), lines.substr(at, end - at).c_str());
+    }
+    return kExitCannotOpen;
   }
-  // the editor goes on with the defaults; asked for a terrain, kvtool says it found none
-  if (status.code == kParseCannotOpen) {
+  if (!loaded || status.code == kParseCannotOpen) {
     std::fprintf(stderr, "kvtool: there is no terrain definition for '%s'\n", args[0].c_str());
-    return kExitFailed;
+    return kExitCannotOpen;
   }
   std::vector<uint8_t> elevation(kTerrainTexels), outline(kTerrainTexels);
   for (int i = 0; i < kTerrainTexels; ++i) {
