@@ -60,6 +60,7 @@ struct Decoder {
   int restart_interval = 0;
   bool seen_jfif = false, seen_sof = false, seen_scan = false;
   const char* error = nullptr;
+  std::string error_text;  // a reason with numbers in it, kept here
   IdctFn idct = jpeg_Idct();
 
   bool fail(const char* why) {
@@ -155,8 +156,13 @@ bool readSof0(Decoder& d, ByteReader seg) {
   d.height = (seg.u8() << 8) | seg.u8();
   d.width = (seg.u8() << 8) | seg.u8();
   d.ncomp = seg.u8();
-  if (!seg.ok() || d.width <= 0 || d.height <= 0 || d.width > kMaxImageSide || d.height > kMaxImageSide)
-    return d.fail("bad SOF0 size");
+  if (!seg.ok() || d.width <= 0 || d.height <= 0) return d.fail("bad SOF0 size");
+  if (d.width > kMaxImageSide || d.height > kMaxImageSide) {
+    const std::string side = std::to_string(kMaxImageSide);
+    d.error_text = "too large (" + std::to_string(d.width) + "\u00d7" + std::to_string(d.height) + ", at most " + side +
+                   "\u00d7" + side + ")";
+    return d.fail(d.error_text.c_str());
+  }
   if (d.ncomp != kMaxComponents) return d.fail("only three-component images");
   for (int i = 0; i < d.ncomp; ++i) {
     Component& c = d.comp[i];

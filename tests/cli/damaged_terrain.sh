@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# A damaged terrain is named: kvtool terrain load exits 2 and says which part
+# Damaged data is named, never half printed. A damaged terrain is named: kvtool terrain load exits 2 and says which part
 # (definition, colour map, elevation, detail, character tiles) failed and why.
 set -u
 kvtool=$1
@@ -48,4 +48,14 @@ case_dir nodetail; sed 's/^detail_map valleych/detail_map gone.pcx/' valley.trn 
 expect nodetail "detail gone.pcx: missing"
 case_dir notiles; sed 's/^detail_color tiles/detail_color gone.tga/' valley.trn > notiles/valley.trn
 expect notiles "character tiles gone.tga: missing"
+
+# an archive whose directory runs past its end: kvtool pff list prints no half document
+python3 -c "import sys, struct; sys.stdout.buffer.write(struct.pack('<I4sIII', 20, b'PFF3', 2, 32, 20) + bytes(32))" > bad.pff
+"$kvtool" pff list bad.pff >list.txt 2>err.txt
+rc=$?
+if [ "$rc" -eq 0 ] || [ -s list.txt ] || ! grep -qF "runs past its end" err.txt; then
+  echo "FAILED: pff list of a bad directory: exit code $rc, stdout: $(head -c 200 list.txt)"; fail=1
+else
+  echo "ok: pff list of a bad directory prints nothing"
+fi
 exit $fail

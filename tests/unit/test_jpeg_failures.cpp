@@ -76,6 +76,8 @@ TEST(JpegFailures, EachDamageGivesItsReason) {
       {"16-bit DQT", [](Bytes& b, auto& s) { b[s[0xDB] + 4] = 0x10; }, "bad DQT table"},
       {"12-bit samples", [](Bytes& b, auto& s) { b[s[0xC0] + 4] = 12; }, "bad SOF0 precision"},
       {"width 0", [](Bytes& b, auto& s) { b[s[0xC0] + 7] = b[s[0xC0] + 8] = 0; }, "bad SOF0 size"},
+      {"width 8193", [](Bytes& b, auto& s) { b[s[0xC0] + 5] = 0; b[s[0xC0] + 6] = 16; b[s[0xC0] + 7] = 0x20; b[s[0xC0] + 8] = 1; },
+       "too large (8193\u00d716, at most 8192\u00d78192)"},
       {"one component", [](Bytes& b, auto& s) { b[s[0xC0] + 9] = 1; }, "only three-component images"},
       {"sampling 5", [](Bytes& b, auto& s) { b[s[0xC0] + 11] = 0x51; }, "bad SOF0 sampling"},
       {"component ids alike", [](Bytes& b, auto& s) { b[s[0xC0] + 13] = b[s[0xC0] + 10]; }, "duplicate component"},

@@ -1,5 +1,6 @@
 // kvtool text ..., pff ... and items ...: the game data formats.
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -83,29 +84,40 @@ int cmdPffList(const Args& args) {
     return kExitFailed;
   }
   const uint32_t step = entry_size == 32 ? 32 : 36;
+  // every entry is read before anything is printed: a bad directory prints no half document
+  struct Entry {
+    char name[17];
+    uint32_t offset, size;
+    uint8_t flags;
+  };
+  std::vector<Entry> entries(count);
+  for (uint32_t i = 0; i < count; ++i) {
+    ByteReader e = r.sub(static_cast<size_t>(dir) + static_cast<size_t>(i) * step, 32);
+    Entry& out = entries[i];
+    e.skip(2);
+    out.flags = e.u8();
+    e.skip(1);
+    out.offset = e.u32();
+    out.size = e.u32();
+    e.skip(4);
+    std::memset(out.name, 0, sizeof out.name);
+    e.bytes(out.name, 16);
+    if (!e.ok()) {
+      std::fprintf(stderr, "kvtool: the directory of '%s' runs past its end\n", args[0].c_str());
+      return kExitFailed;
+    }
+  }
   JsonWriter j(stdout);
   j.beginObject();
   j.value("header_size", header_size);
   j.value("entry_size", entry_size);
   j.beginArray("entries");
-  for (uint32_t i = 0; i < count; ++i) {
-    ByteReader e = r.sub(static_cast<size_t>(dir) + static_cast<size_t>(i) * step, 32);
-    e.skip(2);
-    const uint8_t flags = e.u8();
-    e.skip(1);
-    const uint32_t offset = e.u32(), size = e.u32();
-    e.skip(4);
-    char name[17] = {};
-    e.bytes(name, 16);
-    if (!e.ok()) {
-      std::fprintf(stderr, "kvtool: the directory of '%s' runs past its end\n", args[0].c_str());
-      return kExitFailed;
-    }
+  for (const Entry& e : entries) {
     j.beginObject();
-    j.value("name", name);
-    j.value("offset", offset);
-    j.value("size", size);
-    j.value("flags", flags);
+    j.value("name", e.name);
+    j.value("offset", e.offset);
+    j.value("size", e.size);
+    j.value("flags", e.flags);
     j.endObject();
   }
   j.endArray();

@@ -14,6 +14,7 @@
 #endif
 
 #include "core/data/file_layer.h"
+#include "core/data/memory.h"
 #include "core/data/ui_message.h"
 #include "core/game/game_data.h"
 #include "tools/kvtool/commands.h"
@@ -229,6 +230,8 @@ int main(int argc, char** argv) {
   ui_SetMessageSink([](MessageKind, const char* caption, const char* text) {
     std::fprintf(stderr, "%s: %s\n", caption, text);
   });
+  // the memory manager's trace is for a debugger: a user is told what failed, not how it was allocated
+  mem_SetDiagnosticSink([](const char*) {});
   Args args(argv + 1, argv + argc);
   if (args.empty() || isHelp(args[0])) {
     printHelp();
