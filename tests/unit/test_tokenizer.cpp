@@ -104,6 +104,18 @@ TEST(ParseTextFile, LongLinesArriveInPiecesOf699) {
   EXPECT_EQ(seen.lines[2].first, 2);
 }
 
+// Every line as delivered: its number and its words.
+std::vector<std::string> linesOf(const std::function<ParseStatus(const LineHandler&)>& parse) {
+  std::vector<std::string> out;
+  parse([&](const TokenLine* tl, int n) {
+    std::string line = std::to_string(n) + ":";
+    for (int i = 0; tl && i < tl->count; ++i) line += std::string(" ") + tl->words[i];
+    out.push_back(tl ? line : line + " end");
+    return 0;
+  });
+  return out;
+}
+
 TEST(ParseTextFile, AnErrorInTheRestOfALongCommentNamesItsLine) {
   TempDir dir;
   const std::string text = "key 1\n// " + std::string(800, 'x') + " more\nkey 3\n";
@@ -116,18 +128,6 @@ TEST(ParseTextFile, AnErrorInTheRestOfALongCommentNamesItsLine) {
   EXPECT_EQ(seen.lines[1].first, 2);
   const auto from_bytes = linesOf([&](const LineHandler& h) { return ParseTextBuffer(text.data(), text.size(), h); });
   EXPECT_EQ(from_bytes, (std::vector<std::string>{"1: key 1", "2: " + std::string(104, 'x') + " more", "3: key 3", "4: end"}));
-}
-
-// Every line as delivered: its number and its words.
-std::vector<std::string> linesOf(const std::function<ParseStatus(const LineHandler&)>& parse) {
-  std::vector<std::string> out;
-  parse([&](const TokenLine* tl, int n) {
-    std::string line = std::to_string(n) + ":";
-    for (int i = 0; tl && i < tl->count; ++i) line += std::string(" ") + tl->words[i];
-    out.push_back(tl ? line : line + " end");
-    return 0;
-  });
-  return out;
 }
 
 TEST(ParseTextFile, AFileReadInBlocksGivesTheLinesOfItsBytes) {
