@@ -679,7 +679,10 @@ void editorPrint(const Editor& e) {
     writeBytes(blocked, {'k', 'e', 'p', 't'});
     SetFileAttributesA(blocked.c_str(), FILE_ATTRIBUTE_READONLY);  // the writer does not replace it
     postCommand(dlg, IDC_GROUP_PRINT_LIST);
-    answerFileDialog(dlg, blocked);
+    if (HWND fd = submitFileDialog(dlg, blocked, 60000)) {
+      answerReplaceQuestion(fd);  // the file exists: the dialog asks before it is replaced
+      waitClosed(fd, 60000);
+    }
     std::string said;
     answerDialog(dlg, IDOK, &said);
     check(said.find("blocked.txt") != std::string::npos, "a list file that cannot be written is reported: " + said);
