@@ -24,8 +24,46 @@ std::string installer_ProgramName(const std::string& module_path);
 std::vector<std::string> installer_NumberedList(const std::string& prefix,
                                                 const std::function<std::string(const std::string& key)>& read);
 
-// destination, one space, source, " /m".
+// The packer's arguments, each quoted as one value: "destination" "source" /m.
 std::string installer_PackParameters(const std::string& destination, const std::string& source);
+
+// A name from the settings that must stay inside its folder (the kit's or
+// the game's): relative, with no ".." that leaves the folder, no drive, no
+// root, no device name (CON, NUL, COM1, ...), no character the system keeps
+// for itself. ok, the name made plain (backslashes, no "." or ".."), or why
+// it is refused.
+struct InsidePath {
+  bool ok = false;
+  std::string path;
+  std::string reason;
+};
+InsidePath installer_InsidePath(const std::string& value);
+// The same for a name handed to the packer, which also must not read as more
+// than one argument or as an option.
+InsidePath installer_PackerPath(const std::string& value);
+
+// What an install.ini asks for, every name checked before anything is
+// written: the archive to merge, the archive it merges into, the files to
+// copy and the files that must be present.
+struct InstallEntry {
+  std::string key;   // "copy_file_2"
+  std::string path;  // inside its folder, made plain
+};
+struct InstallPlan {
+  InstallEntry source_pff, destination_pff;
+  std::vector<InstallEntry> copies, required;
+  std::vector<std::string> refusals;  // one message per refused entry; nothing is done when any
+};
+InstallPlan installer_Plan(const std::function<std::string(const std::string& key)>& read);
+
+// "The entry KEY = VALUE is refused: REASON."
+std::string installer_RefusedText(const std::string& key, const std::string& value, const std::string& reason);
+// A copy that cannot be made stops the install: the entry, the reason, and
+// what was copied before it.
+std::string installer_CopyFailedText(const InstallEntry& entry, const std::string& reason,
+                                     const std::vector<std::string>& copied);
+// "Install done." and what was installed.
+std::string installer_DoneText(const InstallPlan& plan);
 
 // The messages of the checks before installing, in order: each checked file
 // that is missing, then each missing required file with a second message.

@@ -4,7 +4,8 @@
 # corpora in tests/fuzz/corpus.
 #   scripts/fuzz.sh --fixed [TARGET...]       the test command's run: every seed, then
 #                                             a fixed number of mutations from a fixed
-#                                             seed, so every machine gives the same verdict
+#                                             seed, once plain and once with value
+#                                             profiles, so every machine gives the same verdict
 #   scripts/fuzz.sh [SECONDS] [TARGET...]     random fuzzing for that long (default 60 s)
 # Longer random runs are made by hand, for example an hour of the mission
 # target:  scripts/fuzz.sh 3600 mission
@@ -40,11 +41,15 @@ failed=()
 for t in "${targets[@]}"; do
   scratch=$(mktemp -d)
   if [ "$mode" = fixed ]; then
-    echo "==== fuzz $t: every seed, then $fixed_runs mutations from seed 1"
+    echo "==== fuzz $t: every seed, then $fixed_runs mutations from seed 1, then as many with value profiles"
     limits=(-seed=1 -runs="$fixed_runs")
+    # a second pass guided by the values compared (sums that overflow, sizes
+    # checked against limits), which plain coverage does not tell apart
+    profile_limits=(-seed=1 -runs="$fixed_runs" -use_value_profile=1)
   else
     echo "==== fuzz $t for ${seconds}s"
     limits=(-max_total_time="$seconds")
+    profile_limits=()
   fi
   # the seeds alone first, each as a run of its own, so that a seed that breaks
   # a target (a leak at exit shows only for the last input) is named
@@ -55,14 +60,19 @@ for t in "${targets[@]}"; do
       failed+=("$t ($seed)")
     fi
   done
-  if ! build/fuzz/tests/fuzz/kv_fuzz_"$t" "${limits[@]}" -timeout=30 -rss_limit_mb=2048 \
-      -artifact_prefix=build/fuzz/artifacts/"$t"- -print_final_stats=1 "$scratch" tests/fuzz/corpus/"$t" \
-      2>build/fuzz/"$t".log; then
-    tail -n 40 build/fuzz/"$t".log
-    failed+=("$t")
-  else
-    grep -E "stat::number_of_executed_units|Done" build/fuzz/"$t".log | tail -n 2
-  fi
+  passes=("${limits[*]}")
+  [ ${#profile_limits[@]} -ne 0 ] && passes+=("${profile_limits[*]}")
+  for pass in "${passes[@]}"; do
+    # shellcheck disable=SC2086  # the pass's options, one word each
+    if ! build/fuzz/tests/fuzz/kv_fuzz_"$t" $pass -timeout=30 -rss_limit_mb=2048 \
+        -artifact_prefix=build/fuzz/artifacts/"$t"- -print_final_stats=1 "$scratch" tests/fuzz/corpus/"$t" \
+        2>build/fuzz/"$t".log; then
+      tail -n 40 build/fuzz/"$t".log
+      failed+=("$t ($pass)")
+    else
+      grep -E "stat::number_of_executed_units|Done" build/fuzz/"$t".log | tail -n 2
+    fi
+  done
   rm -rf "$scratch"
 done
 if [ ${#failed[@]} -ne 0 ]; then

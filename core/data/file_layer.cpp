@@ -1,5 +1,8 @@
 #include "core/data/file_layer.h"
 
+#include <atomic>
+#include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -7,6 +10,8 @@
 #include <system_error>
 
 #include "core/data/byte_reader.h"
+#include "core/data/os_file.h"
+#include "core/data/text_table.h"
 #include "core/data/memory.h"
 #include "core/data/strings.h"
 #include "core/data/scramble.h"
@@ -549,50 +554,202 @@ void file_SetUpGameArchives(const char* dir) {
   file_SetLooseFirst(1);
 }
 
+namespace {
+thread_local std::string t_last_write_error;
+
+// The words for a system failure; each can be set in the text table.
+std::string faultWords(const OsError& e) {
+  switch (e.fault) {
+    case OsFault::kNone: return "";
+    case OsFault::kDiskFull: return text_GetOr("File I/O", "WRITE_DISK_FULL", "the disk is full");
+    case OsFault::kReadOnlyDrive: return text_GetOr("File I/O", "WRITE_READ_ONLY_DRIVE", "the drive is read-only");
+    case OsFault::kReadOnlyFile: return text_GetOr("File I/O", "WRITE_READ_ONLY_FILE", "the file is read-only");
+    case OsFault::kAccessDenied: return text_GetOr("File I/O", "WRITE_ACCESS_DENIED", "access is denied");
+    case OsFault::kNoFolder: return text_GetOr("File I/O", "WRITE_NO_FOLDER", "the folder does not exist");
+    case OsFault::kIsDirectory: return text_GetOr("File I/O", "WRITE_IS_FOLDER", "it is a directory");
+    case OsFault::kInUse: return text_GetOr("File I/O", "WRITE_IN_USE", "the file is in use");
+    case OsFault::kTooManyLinks: return text_GetOr("File I/O", "WRITE_LINKS", "too many links");
+    case OsFault::kExists: return text_GetOr("File I/O", "WRITE_EXISTS", "a file of that name exists");
+    case OsFault::kOther: break;
+  }
+  return e.system;
+}
+
+std::string faultWords(OsFault fault) {
+  OsError e;
+  e.fault = fault;
+  return faultWords(e);
+}
+
+// The file a path finally names: links followed one by one (a relative
+// link counts from its own folder).
+bool followLinks(std::string& path) {
+  namespace fs = std::filesystem;
+  fs::path p(path);
+  for (int hops = 0; hops < 40; ++hops) {
+    std::error_code ec;
+    const auto st = fs::symlink_status(p, ec);
+    if (ec || !fs::is_symlink(st)) {
+      path = p.string();
+      return true;
+    }
+    const fs::path to = fs::read_symlink(p, ec);
+    if (ec) return false;
+    p = to.is_absolute() ? to : p.parent_path() / to;
+  }
+  return false;
+}
+
+std::atomic<uint32_t> g_tag_counter{0};
+std::atomic<bool> g_tags_fixed{false};
+
+// A name beside the target that no save uses now: the process and a tag.
+std::string temporaryName(const std::string& target) {
+  const uint32_t count = g_tag_counter.fetch_add(1);
+  const uint64_t tick = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  const uint32_t tag = g_tags_fixed ? count : static_cast<uint32_t>(tick ^ (tick >> 32)) * 2654435761u + count;
+  char tail[48];
+  std::snprintf(tail, sizeof tail, "%ld-%08x", os_ProcessId(), static_cast<unsigned>(tag));
+  return target + kTempMark + tail;
+}
+
+// The process number of a temporary's name (name + kTempMark + pid-tag), or -1.
+long temporaryProcess(const std::string& name, const std::string& base) {
+  const std::string lead = base + kTempMark;
+  if (name.size() <= lead.size() || name.compare(0, lead.size(), lead) != 0) return -1;
+  size_t i = lead.size();
+  long pid = 0;
+  const size_t digits = i;
+  while (i < name.size() && name[i] >= '0' && name[i] <= '9' && i - digits < 10) pid = pid * 10 + (name[i++] - '0');
+  if (i == digits || i >= name.size() || name[i] != '-') return -1;
+  const size_t hex = ++i;
+  while (i < name.size() && std::isxdigit(static_cast<unsigned char>(name[i]))) ++i;
+  return i == name.size() && i - hex == 8 ? pid : -1;
+}
+}  // namespace
+
+const std::string& file_LastWriteError() { return t_last_write_error; }
+
+void file_FixTemporaryTags(uint32_t first) {
+  g_tag_counter = first;
+  g_tags_fixed = true;
+}
+
+void file_RemoveStaleTemporaries(const char* path) {
+  namespace fs = std::filesystem;
+  if (!path || !*path) return;
+  std::string target = loosePath(path);
+  if (!followLinks(target)) return;
+  const fs::path p(target);
+  const std::string base = p.filename().string();
+  const fs::path folder = p.has_parent_path() ? p.parent_path() : fs::path(".");
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    const long pid = temporaryProcess(name, base);
+    if (pid < 0 || os_ProcessAlive(pid)) continue;
+    const std::string full = (folder / name).string();
+    if (os_IsOwnRegularFile(full)) os_RemoveFile(full);
+  }
+}
+
 ReplacingFile::~ReplacingFile() { discard(); }
+
+void ReplacingFile::fail(const std::string& reason) {
+  ok_ = false;
+  if (error_.empty()) error_ = reason;
+  t_last_write_error = error_;
+}
 
 bool ReplacingFile::open(const char* path) {
   discard();
-  if (!path || !*path) return false;
-  path_ = loosePath(path);
-  // renaming over a file ignores its read-only mark: a protected file is refused
-  std::error_code ec;
-  const auto st = std::filesystem::status(path_, ec);
-  if (!ec && std::filesystem::exists(st) &&
-      (st.permissions() & std::filesystem::perms::owner_write) == std::filesystem::perms::none)
+  error_.clear();
+  t_last_write_error.clear();
+  if (!path || !*path) {
+    fail(faultWords(OsFault::kNoFolder));
     return false;
-  temp_ = path_ + ".kvtmp";
-  file_ = std::fopen(temp_.c_str(), "wb");
-  ok_ = file_ != nullptr;
-  return ok_;
+  }
+  path_ = loosePath(path);
+  OsError e;
+  const OsFileInfo named = os_FileInfo(path_);
+  if (named.exists && named.directory) {
+    fail(faultWords(OsFault::kIsDirectory));
+    return false;
+  }
+  std::string target = path_;
+  const bool followed = followLinks(target);
+  const OsFileInfo at = followed ? os_FileInfo(target) : OsFileInfo();
+  // a device, a pipe, or a name whose links cannot be followed to the same
+  // file (the system's own links to open files) is written where it is
+  const bool direct = named.exists && (!named.regular || !followed || !at.exists || at.device != named.device ||
+                                       at.inode != named.inode);
+  if (direct) {
+    file_ = os_OpenExisting(path_, e);
+    if (file_ == kNoOsFile) {
+      fail(faultWords(e));
+      return false;
+    }
+    ok_ = true;
+    return true;
+  }
+  if (!followed) {
+    fail(faultWords(OsFault::kTooManyLinks));
+    return false;
+  }
+  // renaming over a file ignores its read-only mark: a protected file is refused
+  if (at.exists && at.read_only) {
+    fail(faultWords(OsFault::kReadOnlyFile));
+    return false;
+  }
+  path_ = target;
+  file_RemoveStaleTemporaries(path_.c_str());
+  for (unsigned attempt = 0; attempt < 64 && file_ == kNoOsFile; ++attempt) {
+    temp_ = temporaryName(path_);
+    e = OsError();
+    file_ = os_CreateExclusive(temp_, at.exists ? &at : nullptr, e);
+    if (file_ == kNoOsFile && e.fault != OsFault::kExists) break;  // a name taken: another one
+  }
+  if (file_ == kNoOsFile) {
+    temp_.clear();
+    fail(faultWords(e));
+    return false;
+  }
+  ok_ = true;
+  return true;
 }
 
 bool ReplacingFile::write(const void* data, size_t size) {
-  if (!ok_ || !file_) return false;
-  if (size && std::fwrite(data, 1, size, static_cast<std::FILE*>(file_)) != size) ok_ = false;
+  if (!ok_ || file_ == kNoOsFile) return false;
+  OsError e;
+  if (size && !os_WriteAll(file_, data, size, e)) fail(faultWords(e));
   return ok_;
 }
 
 bool ReplacingFile::commit() {
-  if (!file_) return false;
-  const bool closed = std::fclose(static_cast<std::FILE*>(file_)) == 0;
-  file_ = nullptr;
-  std::error_code ec;
-  if (ok_ && closed) std::filesystem::rename(temp_, path_, ec);
-  const bool done = ok_ && closed && !ec;
-  if (!done) std::filesystem::remove(temp_, ec);
-  ok_ = false;
+  if (file_ == kNoOsFile) return false;
+  OsError e;
+  // a device or a pipe takes no flush to a disk
+  if (ok_ && !temp_.empty() && !os_FlushToDisk(file_, e)) fail(faultWords(e));
+  e = OsError();
+  if (!os_CloseFile(file_, e)) fail(faultWords(e));
+  file_ = kNoOsFile;
+  e = OsError();
+  if (ok_ && !temp_.empty() && !os_ReplaceFile(temp_, path_, e)) fail(faultWords(e));
+  const bool done = ok_;
+  if (!done && !temp_.empty()) os_RemoveFile(temp_);
   temp_.clear();
+  ok_ = false;
   return done;
 }
 
 void ReplacingFile::discard() {
-  if (file_) {
-    std::fclose(static_cast<std::FILE*>(file_));
-    file_ = nullptr;
-    std::error_code ec;
-    std::filesystem::remove(temp_, ec);
+  if (file_ != kNoOsFile) {
+    OsError e;
+    os_CloseFile(file_, e);
+    file_ = kNoOsFile;
+    if (!temp_.empty()) os_RemoveFile(temp_);
   }
+  temp_.clear();
   ok_ = false;
 }
 

@@ -68,9 +68,14 @@ int file_Create(const char* path);
 int32_t file_Write(const void* buffer, int32_t count);
 
 // Writes a file that replaces path only once every byte was written: the
-// bytes go to a temporary file beside it, which then takes its name. A save
-// that cannot finish never destroys the previous file. A file marked
-// read-only is not replaced.
+// bytes go to a temporary file of a name of its own, created beside the
+// target where no file or link of that name was, flushed to the disk and
+// then renamed over the target. A save that cannot finish never destroys the
+// previous file and leaves no temporary behind. Through a link the file it
+// points to is replaced and the link kept; an existing file keeps its mode
+// (and owner where allowed); what is not a regular file (a device, a pipe) is
+// written directly. A file marked read-only is not replaced. Temporaries that
+// an earlier, killed save of the same target left are removed.
 class ReplacingFile {
  public:
   ReplacingFile() = default;
@@ -80,15 +85,30 @@ class ReplacingFile {
   bool open(const char* path);
   bool write(const void* data, size_t size);
   bool commit();
+  // Why the last step failed, in words for the user ("the disk is full").
+  const std::string& error() const { return error_; }
 
  private:
+  void fail(const std::string& reason);
   void discard();
-  std::string path_;
-  std::string temp_;
-  void* file_ = nullptr;
+  std::string path_;  // the file finally written: the target of any link
+  std::string temp_;  // empty when the target is written directly
+  intptr_t file_ = -1;
   bool ok_ = false;
+  std::string error_;
 };
 bool file_ReplaceWith(const char* path, const void* data, size_t size);
+// The reason the last failed write of this thread gave (ReplacingFile,
+// file_ReplaceWith), in words for the user; empty when the last write worked.
+const std::string& file_LastWriteError();
+// The temporaries that killed saves of path left beside it: their names end
+// in kTempMark, a process number and a tag. Only regular files of this user
+// whose process is gone are removed.
+constexpr char kTempMark[] = ".kvtmp-";
+void file_RemoveStaleTemporaries(const char* path);
+// From now on the temporaries' tags count up from first, so that a test can
+// plant links at the names the writer will try.
+void file_FixTemporaryTags(uint32_t first);
 
 // Reads a loose file whole, outside the layer's search (mission text files).
 // False, with out empty, when it cannot be opened or read (a directory too).

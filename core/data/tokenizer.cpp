@@ -338,7 +338,7 @@ ParseStatus ParseTextFile(const char* path, const LineHandler& handler) {
     size_t n, taken;
     nextPiece(buffer.data() + at, have - at, n, taken);
     if (!handleOwnLine(buffer.data() + at, n, line_number, handler, status)) return status;
-    ++line_number;
+    if (!(n == static_cast<size_t>(kTextLinePiece) && taken == n)) ++line_number;  // a cut line's pieces share its number
     at += taken;
   }
   return endOfInput(line_number, handler);
@@ -351,7 +351,7 @@ ParseStatus ParseTextBuffer(const char* bytes, size_t size, const LineHandler& h
     nextPiece(bytes + i, size - i, n, taken);
     ParseStatus status;
     if (!handleLine(bytes + i, n, line_number, handler, status)) return status;
-    ++line_number;
+    if (!(n == static_cast<size_t>(kTextLinePiece) && taken == n)) ++line_number;  // a cut line's pieces share its number
     i += taken;
   }
   return endOfInput(line_number, handler);

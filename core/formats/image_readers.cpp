@@ -29,11 +29,31 @@ bool allocate(V& v, size_t n) {
   return true;
 }
 
-// Where a file's header gives the pixel count, its data must be able to hold
-// them before anything is allocated: a file too short for its size is bad.
-int checkSize(size_t count, size_t least_bytes, size_t present) {
-  if (count > kMaxImagePixels) return kImageNoMemory;
-  return least_bytes > present ? kImageBadFile : kImageOk;
+thread_local std::string t_image_error;
+
+// A failed read and its reason.
+int failed(int code, const std::string& why) {
+  t_image_error = why;
+  return code;
+}
+
+// The largest side of a square of kMaxImagePixels, for the message.
+size_t maxSide() {
+  size_t side = 1;
+  while ((side + 1) * (side + 1) <= kMaxImagePixels) ++side;
+  return side;
+}
+
+// Where a file's header gives the size, its data must be able to hold the
+// pixels before anything is allocated: a file too short for its size is bad.
+int checkSize(size_t width, size_t height, size_t least_bytes, size_t present) {
+  if (width > 65535 || height > 65535 || width * height > kMaxImagePixels) {
+    const std::string side = std::to_string(maxSide());
+    // the result code stays the one of a size the game cannot hold; the words say what it is
+    return failed(kImageNoMemory, "too large (" + std::to_string(width) + "\u00d7" + std::to_string(height) +
+                                     ", at most " + side + "\u00d7" + side + ")");
+  }
+  return least_bytes > present ? failed(kImageBadFile, "truncated") : kImageOk;
 }
 
 // The fewest bytes after the header (and its identification field) that the
@@ -50,8 +70,12 @@ size_t tgaLeastData(uint8_t type, uint8_t depth, uint8_t map_bits, uint16_t map_
 template <typename Decode, typename Out>
 int readThrough(const char* name, Out& out, Decode decode) {
   std::vector<uint8_t> bytes;
-  if (!name || !file_LoadFileEx(name, bytes)) return kImageNotFound;
-  return decode(bytes.data(), bytes.size(), out);
+  t_image_error.clear();
+  if (!name || !file_LoadFileEx(name, bytes)) return failed(kImageNotFound, "missing");
+  const int r = decode(bytes.data(), bytes.size(), out);
+  if (r == kImageNoMemory && t_image_error.empty()) t_image_error = "out of memory";
+  if (r == kImageBadFile && t_image_error.empty()) t_image_error = "damaged, or not a file of that kind";
+  return r;
 }
 
 // Shared PCX header and run-length decoding; emit(index, position) per pixel.
@@ -60,15 +84,15 @@ struct PcxHeader {
 };
 
 int pcxHeader(ByteReader& r, PcxHeader& h) {
-  if (r.size() < 70) return kImageBadFile;
+  if (r.size() < 70) return failed(kImageBadFile, "truncated");
   r.seek(3);
-  if (r.u8() != 8) return kImageBadFile;
+  if (r.u8() != 8) return failed(kImageBadFile, "not an 8-bit PCX file");
   const int xmin = r.u16(), ymin = r.u16(), xmax = r.u16(), ymax = r.u16();
   h.width = static_cast<uint16_t>(xmax - xmin + 1);
   h.height = static_cast<uint16_t>(ymax - ymin + 1);
   r.seek(66);
   h.bytes_per_line = r.u16();
-  if (!r.ok() || r.size() < kPcxHeaderSize + kPcxPaletteSize) return kImageBadFile;
+  if (!r.ok() || r.size() < kPcxHeaderSize + kPcxPaletteSize) return failed(kImageBadFile, "truncated");
   return kImageOk;
 }
 
@@ -99,6 +123,7 @@ int pcxDecodeRows(ByteReader r, const PcxHeader& h, Emit emit) {
 }  // namespace
 
 int tga_Decode(const uint8_t* data, size_t size, Image32& out) {
+  t_image_error.clear();
   out = Image32();
   ByteReader r(data, size);
   const uint8_t id_length = r.u8();
@@ -116,7 +141,7 @@ int tga_Decode(const uint8_t* data, size_t size, Image32& out) {
   if (!r.ok()) return kImageBadFile;
   const size_t count = static_cast<size_t>(out.width) * out.height;
   const size_t least = id_length + tgaLeastData(type, depth, map_entry_bits, map_length, count);
-  if (const int e = checkSize(count, least, r.remaining())) return e;
+  if (const int e = checkSize(out.width, out.height, least, r.remaining())) return e;
   if (!allocate(out.pixels, count)) return kImageNoMemory;
   if (!r.skip(id_length)) return kImageBadFile;
 
@@ -173,6 +198,7 @@ int tga_Decode(const uint8_t* data, size_t size, Image32& out) {
 }
 
 int pcx_DecodeIndexed(const uint8_t* data, size_t size, IndexedImage& out) {
+  t_image_error.clear();
   out = IndexedImage();
   ByteReader r(data, size);
   PcxHeader h;
@@ -183,7 +209,9 @@ int pcx_DecodeIndexed(const uint8_t* data, size_t size, IndexedImage& out) {
   const size_t bpl = static_cast<size_t>(h.bytes_per_line);
   const size_t least_row = bpl <= 1 ? bpl : (bpl + 62) / 63 * 2;
   const size_t count = static_cast<size_t>(h.width) * h.height;
-  if (const int e = checkSize(count, least_row * static_cast<size_t>(h.height), size - kPcxHeaderSize)) return e;
+  if (const int e = checkSize(static_cast<size_t>(h.width), static_cast<size_t>(h.height),
+                             least_row * static_cast<size_t>(h.height), size - kPcxHeaderSize))
+    return e;
   if (!allocate(out.pixels, count)) return kImageNoMemory;
   // the palette is the file's last 768 bytes
   std::memcpy(out.palette, r.span(size - kPcxPaletteSize, kPcxPaletteSize), kPcxPaletteSize);
@@ -226,16 +254,22 @@ uint32_t r16_FalseColour(uint16_t sample) {
 }
 
 int r16_Decode(const uint8_t* data, size_t size, Image32& out, bool false_colour) {
+  t_image_error.clear();
   out = Image32();
   ByteReader r(data, size);
   uint8_t magic[4] = {};
   r.bytes(magic, 4);
   const uint32_t w = r.u32(), h = r.u32();
-  if (!r.ok() || std::memcmp(magic, kR16Magic, 4) != 0) return kImageBadFile;
+  if (!r.ok()) return failed(kImageBadFile, "truncated");
+  if (std::memcmp(magic, kR16Magic, 4) != 0) return failed(kImageBadFile, "not an R16 file");
+  if (const int e = checkSize(w, h, 0, 0)) return e;
+  // the samples fill the file exactly: a size that does not match it is refused
+  const size_t count = static_cast<size_t>(w) * h;
+  if (count * 2 != r.remaining())
+    return failed(kImageBadFile, "its size " + std::to_string(w) + "\u00d7" + std::to_string(h) +
+                                     " does not match the file");
   out.width = static_cast<uint16_t>(w);
   out.height = static_cast<uint16_t>(h);
-  const size_t count = static_cast<size_t>(out.width) * out.height;
-  if (const int e = checkSize(count, count * 2, r.remaining())) return e;
   if (!allocate(out.pixels, count)) return kImageNoMemory;
   for (uint32_t& p : out.pixels) {
     const uint16_t s = r.u16();
@@ -247,6 +281,8 @@ int r16_Decode(const uint8_t* data, size_t size, Image32& out, bool false_colour
   }
   return kImageOk;
 }
+
+const std::string& image_LastError() { return t_image_error; }
 
 int tga_Read(const char* name, Image32& out) { return readThrough(name, out, tga_Decode); }
 int pcx_ReadIndexed(const char* name, IndexedImage& out) {

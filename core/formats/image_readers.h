@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 enum ImageResult : int { kImageOk = 0, kImageNotFound = 1, kImageNoMemory = 2, kImageBadFile = 3 };
@@ -23,7 +24,10 @@ struct IndexedImage {
   uint8_t palette[768] = {};     // 256 RGB triples
 };
 
-// The largest image a reader accepts; larger ones count as out of memory.
+// Why the last read of this thread failed, in words ("missing", "truncated",
+// "too large (W×H, at most 4096×4096)"); empty after a success.
+const std::string& image_LastError();
+// The largest image a reader accepts; a larger declared size is refused as too large.
 #if defined(KV_FUZZING)
 constexpr size_t kMaxImagePixels = 256u * 256u;  // fuzzing wants many small runs
 #else

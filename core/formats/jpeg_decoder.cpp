@@ -60,6 +60,7 @@ struct Decoder {
   int restart_interval = 0;
   bool seen_jfif = false, seen_sof = false, seen_scan = false;
   const char* error = nullptr;
+  std::string error_text;  // a reason with numbers in it, kept here
   IdctFn idct = jpeg_Idct();
 
   bool fail(const char* why) {
@@ -155,8 +156,13 @@ bool readSof0(Decoder& d, ByteReader seg) {
   d.height = (seg.u8() << 8) | seg.u8();
   d.width = (seg.u8() << 8) | seg.u8();
   d.ncomp = seg.u8();
-  if (!seg.ok() || d.width <= 0 || d.height <= 0 || d.width > kMaxImageSide || d.height > kMaxImageSide)
-    return d.fail("bad SOF0 size");
+  if (!seg.ok() || d.width <= 0 || d.height <= 0) return d.fail("bad SOF0 size");
+  if (d.width > kMaxImageSide || d.height > kMaxImageSide) {
+    const std::string side = std::to_string(kMaxImageSide);
+    d.error_text = "too large (" + std::to_string(d.width) + "\u00d7" + std::to_string(d.height) + ", at most " + side +
+                   "\u00d7" + side + ")";
+    return d.fail(d.error_text.c_str());
+  }
   if (d.ncomp != kMaxComponents) return d.fail("only three-component images");
   for (int i = 0; i < d.ncomp; ++i) {
     Component& c = d.comp[i];
@@ -245,7 +251,7 @@ inline uint32_t peekBits(BitReader& b, int n) {
 }
 
 inline bool consumeBits(Decoder& d, BitReader& b, int n) {
-  if (b.nbits < n) return d.fail("premature end of data");
+  if (b.nbits < n) return d.fail("truncated (premature end of data)");
   b.bits <<= n;
   b.nbits -= n;
   return true;
@@ -490,11 +496,11 @@ bool run(Decoder& d, bool decode) {
   for (;;) {
     // markers may be preceded by fill bytes 0xFF
     uint8_t b = in.u8();
-    if (!in.ok()) return d.fail("premature end of file");
+    if (!in.ok()) return d.fail("truncated (premature end of file)");
     if (b != 0xFF) return d.fail("marker expected");
     uint8_t m = in.u8();
     while (m == 0xFF && in.ok()) m = in.u8();
-    if (!in.ok()) return d.fail("premature end of file");
+    if (!in.ok()) return d.fail("truncated (premature end of file)");
     if (m == 0xD9) {  // EOI
       if (!decode) return d.fail("no frame");
       return d.seen_scan ? true : d.fail("no scan");
@@ -527,9 +533,11 @@ bool run(Decoder& d, bool decode) {
         if (!readSof0(d, seg)) return false;
         if (!decode) return true;
         break;
-      case 0xC1: case 0xC2: case 0xC3: case 0xC5: case 0xC6: case 0xC7:
-      case 0xC9: case 0xCA: case 0xCB: case 0xCD: case 0xCE: case 0xCF:
-        return d.fail("not a baseline JPEG");
+      case 0xC2: case 0xC6: case 0xCA: case 0xCE:
+        return d.fail("unsupported JPEG kind (progressive)");
+      case 0xC1: case 0xC3: case 0xC5: case 0xC7:
+      case 0xC9: case 0xCB: case 0xCD: case 0xCF:
+        return d.fail("unsupported JPEG kind (not baseline)");
       case 0xDD:
         if (len != 4) return d.fail("bad DRI segment");
         d.restart_interval = (seg.u8() << 8) | seg.u8();

@@ -26,7 +26,7 @@ uint32_t rgb(int r, int g, int b) {
   return static_cast<uint32_t>(r) << 16 | static_cast<uint32_t>(g) << 8 | static_cast<uint32_t>(b);
 }
 
-uint32_t bitOf(int32_t n) { return (n >= 0 && n < 32) ? (1u << n) : 0u; }
+uint32_t bitOf(int64_t n) { return (n >= 0 && n < 32) ? (1u << n) : 0u; }
 
 // Truncation towards zero, kept inside a range where pixel arithmetic cannot
 // overflow (1e9 is exact as a float).
@@ -329,7 +329,7 @@ bool map_ItemShown(const Mission& m, int index, uint32_t show) {
   const MissionItem& it = m.items[index];
   if (it.hidden) return false;
   if (!(show & bitOf(it.item_class))) return false;
-  if (!(show & bitOf(it.team + 16))) return false;
+  if (!(show & bitOf(int64_t{it.team} + 16))) return false;  // any team of the file, without overflow
   if (static_cast<uint32_t>(m.general.hidden_layers) & bitOf(it.layer)) return false;
   return true;
 }

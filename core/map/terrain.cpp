@@ -108,17 +108,32 @@ void fillImage(T* dst, size_t count, const std::vector<T>& src) {
   std::memset(dst + n, 0, (count - n) * sizeof(T));
 }
 
-bool loadJpegColour(std::vector<uint32_t>& colour, const char* color_map) {
+// The colour map as a 1024 × 1024 JPEG of the colour map's name: true when
+// read; false with why empty when there is no such file, or the reason.
+bool loadJpegColour(std::vector<uint32_t>& colour, const char* color_map, std::string& file, std::string& why) {
   char name[16];
   str_Copy(name, color_map);
   SetExtension(name, sizeof name, "jpg");
+  file = name;
+  why.clear();
   std::vector<uint8_t> bytes;
   if (!file_LoadFileEx(name, bytes)) return false;
   JpegInfo info;
-  if (!jpeg_ReadHeader(bytes.data(), bytes.size(), info) || info.width != kTerrainSize ||
-      info.height != kTerrainSize)
+  if (!jpeg_Decode(bytes.data(), bytes.size(), colour, info, &why)) return false;
+  if (info.width != kTerrainSize || info.height != kTerrainSize) {
+    why = "its size is " + std::to_string(info.width) + "\u00d7" + std::to_string(info.height) + ", not 1024\u00d71024";
+    colour.clear();
     return false;
-  return jpeg_Decode(bytes.data(), bytes.size(), colour, info);
+  }
+  return true;
+}
+
+thread_local std::string t_terrain_problems;
+
+// One part that could not be loaded: "colour map hill.jpg: truncated".
+void problem(const char* part, const std::string& file, const std::string& why) {
+  if (!t_terrain_problems.empty()) t_terrain_problems += "\n";
+  t_terrain_problems += std::string(part) + " " + file + ": " + why;
 }
 
 uint32_t w257(uint32_t x) { return (x * 257u) >> 1; }
@@ -185,6 +200,8 @@ void terrain_BuildOutline(const uint32_t* e, uint32_t* outline) {
   }
 }
 
+const std::string& terrain_LoadProblems() { return t_terrain_problems; }
+
 bool terrain_Load(TerrainMaps& m, const char* terrain_name, bool false_colour_r16, ParseStatus* status,
                   uint32_t parts) {
   terrain_Touch(m);  // the images change from here on
@@ -192,6 +209,7 @@ bool terrain_Load(TerrainMaps& m, const char* terrain_name, bool false_colour_r1
   m.detail_present = true;
   terrain_DefDefaults(m.def);
   if (status) *status = ParseStatus();
+  t_terrain_problems.clear();
   // the images as read; each part asked for is then written once, the rest of it cleared
   std::vector<uint32_t> colour, elevation, detail;
   IndexedImage characters;
@@ -200,39 +218,61 @@ bool terrain_Load(TerrainMaps& m, const char* terrain_name, bool false_colour_r1
   bool ok = true;
   if (named) {
     TerrainDef& def = m.def;
-    const int r = terrain_ReadDef(terrain_name, def, status);
+    ParseStatus read;
+    const int r = terrain_ReadDef(terrain_name, def, &read);
+    if (status) *status = read;
     ok = r == kParseOk || r == kParseCannotOpen;
+    char def_file[kShortNameSize + 8];
+    str_Copy(def_file, terrain_name);
+    SetExtension(def_file, sizeof def_file, "trn");
+    if (r == kParseCannotOpen) problem("definition", def_file, "missing");
+    else if (!ok) problem("definition", def_file, "damaged (line " + std::to_string(read.line) + ")");
     if (ok) {
       // colour map: a 1024 × 1024 JPEG of the same name first, then by extension
-      if ((parts & kTerrainColour) && !loadJpegColour(colour, def.color_map)) {
+      std::string jpeg_file, jpeg_why;
+      if ((parts & kTerrainColour) && !loadJpegColour(colour, def.color_map, jpeg_file, jpeg_why)) {
         colour.clear();
         Image32 img;
         int res = kImageBadFile;
         if (hasExtension(def.color_map, "tga")) res = tga_Read(def.color_map, img);
         else if (hasExtension(def.color_map, "pcx")) res = pcx_ReadHeight(def.color_map, img);
         if (res == kImageOk) colour = std::move(img.pixels);
+        else if (!jpeg_why.empty()) problem("colour map", jpeg_file, jpeg_why);
+        else if (hasExtension(def.color_map, "tga") || hasExtension(def.color_map, "pcx"))
+          problem("colour map", def.color_map, image_LastError());
+        else problem("colour map", jpeg_file, "missing");
       }
       if (parts & kTerrainElevation) {
         Image32 img;
         int res = kImageBadFile;
+        const bool known = hasExtension(def.elev_map, "r16") || hasExtension(def.elev_map, "pcx");
         if (hasExtension(def.elev_map, "r16")) res = r16_Read(def.elev_map, img, false_colour_r16);
         else if (hasExtension(def.elev_map, "pcx")) res = pcx_ReadHeight(def.elev_map, img);
         if (res == kImageOk) elevation = std::move(img.pixels);
+        else problem("elevation", def.elev_map, known ? image_LastError() : std::string("not an R16 or PCX file"));
       }
       if (hasExtension(def.detail_color, "tga")) {
         Image32 img;
-        if ((parts & (kTerrainCharacters | kTerrainStrip)) && tga_Read(def.detail_color, img) == kImageOk) {
-          detail = std::move(img.pixels);
-          have_detail = true;
+        if (parts & (kTerrainCharacters | kTerrainStrip)) {
+          if (tga_Read(def.detail_color, img) == kImageOk) {
+            detail = std::move(img.pixels);
+            have_detail = true;
+          } else {
+            problem("character tiles", def.detail_color, image_LastError());
+          }
         }
       } else {
         m.detail_present = false;
       }
       str_Copy(m.character_map_file, def.detail_map);
       if (hasExtension(def.detail_map, "pcx")) {
-        if ((parts & kTerrainCharacters) && pcx_ReadIndexed(def.detail_map, characters) == kImageOk) {
-          std::memcpy(m.character_palette, characters.palette, 768);
-          m.character_map_changed = false;
+        if (parts & kTerrainCharacters) {
+          if (pcx_ReadIndexed(def.detail_map, characters) == kImageOk) {
+            std::memcpy(m.character_palette, characters.palette, 768);
+            m.character_map_changed = false;
+          } else {
+            problem("detail", def.detail_map, image_LastError());
+          }
         }
       } else {
         m.detail_present = false;

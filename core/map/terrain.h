@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "core/data/tokenizer.h"
 
@@ -111,6 +112,10 @@ void terrain_Touch(TerrainMaps& maps);
 // replaced, cleared where nothing was read.
 bool terrain_Load(TerrainMaps& maps, const char* terrain_name, bool false_colour_r16 = false,
                   ParseStatus* status = nullptr, uint32_t parts = kTerrainAllParts);
+// What the last terrain_Load of this thread could not load, one line a part:
+// the part (definition, colour map, elevation, detail, character tiles), its
+// file and why ("colour map hill.jpg: truncated"); empty when all loaded.
+const std::string& terrain_LoadProblems();
 // Writes the character map as a 1024 × 1024 PCX to its file name; clears the changed flag.
 bool terrain_WriteCharacterMap(TerrainMaps& maps);
 bool terrain_WriteCharacterMapTo(TerrainMaps& maps, const char* path);

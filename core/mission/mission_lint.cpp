@@ -9,6 +9,15 @@
 #include "core/mission/mission_export.h"
 
 namespace {
+// The terrain's definition file as the mission names it: ".trn" added only to a bare name.
+std::string terrainFile(const std::string& terrain) {
+  const size_t dot = terrain.find_last_of('.');
+  if (dot != std::string::npos && terrain.find_first_of("/\\", dot) == std::string::npos) return terrain;
+  return terrain + ".trn";
+}
+}  // namespace
+
+namespace {
 
 // The binary mission's text fields and their widths.
 struct TextField {
@@ -118,7 +127,7 @@ class Checker {
     if (d_.terrain == LintPresence::kMissing)
       add("missing-terrain", true, LintSubject::kField, 0, "terrain",
           terrain.empty() ? std::string("the mission names no terrain")
-                          : fmt("terrain definition %s.trn is not in the game data", {terrain}));
+                          : fmt("terrain definition %s is not in the game data", {terrainFile(terrain)}));
     else if (d_.colour_map_black)
       add("black-colour-map", false, LintSubject::kField, 0, "terrain",
           fmt("the colour map of %s does not load (not a 1024 x 1024 baseline JPEG, TGA or PCX) and shows black",

@@ -3,6 +3,7 @@
 // the file commands behind Open, Save and Export.
 #include <windows.h>
 
+#include "core/data/text_format.h"
 #include "core/data/text_table.h"
 #include "core/data/file_layer.h"
 #include "core/data/strings.h"
@@ -21,6 +22,7 @@
 #include "editor/app/file_dialogs.h"
 #include "editor/app/keys.h"
 #include "core/map/map_render.h"
+#include "core/map/terrain.h"
 #include "editor/app/page_input.h"
 #include "core/game/game_texts.h"
 #include "editor/session/shell_texts.h"
@@ -407,6 +409,12 @@ void app_LoadPageTerrain(EditorApp& a, Page& p) {
   ParseStatus status;
   session_LoadTerrain(p, a.session.options.false_colour_r16, &status);
   tok_ReportParseError(status);  // a bad line of the terrain definition
+  // the map opens with what could be loaded; the parts that could not are named once
+  if (!terrain_LoadProblems().empty() && p.mission)
+    ui_ShowMessage(MessageKind::kWarning, text_GetOr("Dialog Message", "TERRAIN_CAPTION", "Terrain"),
+                   text_Format(text_GetOr("Dialog Message", "TERRAIN_DAMAGED", "The terrain %s could not be loaded whole:\n%s"),
+                               {p.mission->general.terrain, terrain_LoadProblems()})
+                       .c_str());
 }
 
 void app_LoadModels(EditorApp& a, const Mission& m) {

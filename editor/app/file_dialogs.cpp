@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "core/data/file_layer.h"
 #include "core/data/text_table.h"
 #include "core/mission/mission_lists.h"
 #include "editor/session/file_start.h"
@@ -89,7 +90,7 @@ bool filedlg_Choose(HWND owner, FileDialogKind kind, std::string& path, const st
 }
 
 void filedlg_ReportWriteFailure(HWND owner, const std::string& path) {
-  MessageBoxA(owner, shell_WriteFailedText(path).c_str(), text_GetOr("Dialog Message", "ERROR", "Error"), MB_OK | MB_ICONERROR);
+  MessageBoxA(owner, shell_WriteFailedText(path, file_LastWriteError()).c_str(), text_GetOr("Dialog Message", "ERROR", "Error"), MB_OK | MB_ICONERROR);
 }
 
 bool filedlg_WriteOrReport(HWND owner, const std::string& path, const std::function<bool(const char* path)>& write) {

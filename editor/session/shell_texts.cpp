@@ -29,8 +29,11 @@ bool equalsNoCase(const std::string& word, const char* option) {
 
 }  // namespace
 
-std::string shell_WriteFailedText(const std::string& path) {
-  return text_Format(text_GetOr("Dialog Message", "CANT_WRITE_FILE", "Unable to write the file %s."), {path});
+std::string shell_WriteFailedText(const std::string& path, const std::string& reason) {
+  std::string text = text_Format(text_GetOr("Dialog Message", "CANT_WRITE_FILE", "Unable to write the file %s."), {path});
+  if (!reason.empty())
+    text += text_Format(text_GetOr("Dialog Message", "CANT_WRITE_REASON", "\n\nReason: %s."), {reason});
+  return text;
 }
 
 const char* shell_SavePage2Question() {
@@ -118,9 +121,9 @@ std::vector<InfoLine> shell_SelectionInfo(const Mission& m, int cw, int ch) {
   line(ch + ch / 2, -cw, text_Get(kSelection, "LAYER"));
   const char* layer_name = it.layer >= 0 && it.layer < kMaxLayers ? m.layers[it.layer] : "";
   if (layer_name[0])
-    line(ch, cw, text_Format("%i - %s", {it.layer + 1, layer_name}));
+    line(ch, cw, text_Format("%i - %s", {static_cast<long long>(it.layer) + 1, layer_name}));
   else
-    line(ch, cw, selectionText("LAYER_NUM", {it.layer + 1}));
+    line(ch, cw, selectionText("LAYER_NUM", {static_cast<long long>(it.layer) + 1}));  // any layer of the file
 
   line(ch + ch / 2, -cw, text_Get(kSelection, "GROUP_COLON"));
   const int g = it.group_id;

@@ -14,7 +14,7 @@
 // The table's text, or the built-in text when the table lacks the key or its text is empty.
 
 // The error text of a file that could not be written, naming its path.
-std::string shell_WriteFailedText(const std::string& path);
+std::string shell_WriteFailedText(const std::string& path, const std::string& reason = "");
 // The question of saving page 2 on exit.
 const char* shell_SavePage2Question();
 

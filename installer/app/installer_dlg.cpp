@@ -62,7 +62,6 @@ CRIZazirazDlg::CRIZazirazDlg(const std::string& installer_folder) : installer_fo
   program_name_ = installer_ProgramName(module);
   ini_path_ = installer_folder_ + "\\install.ini";
   destination_pff_ = Setting("destination_pff", "kvbase.pff");
-  source_pff_ = Setting("source_pff", "hxgui.pff");
   edition_ = std::atoi(Setting("kv_version", "0").c_str());
   const std::string bitmap = Setting("bitmap_file", "");
   if (!bitmap.empty()) {
@@ -261,25 +260,64 @@ void CRIZazirazDlg::OnChangePath() {
   if (!ValidKVPath()) Message("The path " + tried + " is not valid.");
 }
 
+namespace {
+// The system's words for a failure.
+std::string systemReason(DWORD code) {
+  char* text = nullptr;
+  FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                 code, 0, reinterpret_cast<LPSTR>(&text), 0, nullptr);
+  std::string words = text ? text : "";
+  if (text) LocalFree(text);
+  while (!words.empty() && (words.back() == '\n' || words.back() == '\r' || words.back() == ' ' || words.back() == '.'))
+    words.pop_back();
+  return words.empty() ? "error " + std::to_string(code) : words;
+}
+}  // namespace
+
 void CRIZazirazDlg::OnInstall() {
   if (phase_ != InstallerPhase::kReady) return;
+  // every name of the settings is checked before anything is written
+  auto read = [this](const std::string& key) { return Setting(key.c_str(), ""); };
+  plan_ = installer_Plan(read);
+  if (!plan_.refusals.empty()) {
+    std::string text;
+    for (const std::string& r : plan_.refusals) text += r + "\n";
+    Message(text + "Nothing was installed.");
+    return;
+  }
   const std::string g = shortPath(kv_path_);
   const std::string i = shortPath(installer_folder_);
   const std::string packer = g + "\\pack.exe";
-  const std::string destination = g + "\\" + destination_pff_;
-  const std::string source = i + "\\" + source_pff_;
+  const std::string destination = g + "\\" + plan_.destination_pff.path;
+  const std::string source = i + "\\" + plan_.source_pff.path;
   const std::string parameters = installer_PackParameters(destination, source);
 
-  auto read = [this](const std::string& key) { return Setting(key.c_str(), ""); };
   std::vector<std::string> required;
-  for (const std::string& name : installer_NumberedList("required_file_", read)) required.push_back(kv_path_ + "\\" + name);
-  const std::vector<std::string> missing = installer_MissingMessages(
-      {packer, kv_path_ + "\\" + destination_pff_, installer_folder_ + "\\" + source_pff_}, required, present);
+  for (const InstallEntry& e : plan_.required) required.push_back(kv_path_ + "\\" + e.path);
+  // the files to copy must all be in the kit before the first is copied
+  std::vector<std::string> missing = installer_MissingMessages(
+      {packer, kv_path_ + "\\" + plan_.destination_pff.path, installer_folder_ + "\\" + plan_.source_pff.path},
+      required, present);
+  for (const InstallEntry& e : plan_.copies)
+    if (!present(installer_folder_ + "\\" + e.path))
+      missing.push_back(installer_CopyFailedText(e, "it is not in the kit's folder", {}));
   for (const std::string& text : missing) Message(text);
   if (!missing.empty()) return;  // nothing has changed; Install can be pressed again
 
-  for (const std::string& name : installer_NumberedList("copy_file_", read))
-    CopyFileA((installer_folder_ + "\\" + name).c_str(), (kv_path_ + "\\" + name).c_str(), FALSE);
+  std::vector<std::string> copied;
+  for (const InstallEntry& e : plan_.copies) {
+    const std::string to = kv_path_ + "\\" + e.path;
+    const size_t slash = e.path.find_last_of('\\');
+    if (slash != std::string::npos) {  // the entry's folders inside the game folder
+      for (size_t at = e.path.find('\\'); at != std::string::npos && at <= slash; at = e.path.find('\\', at + 1))
+        CreateDirectoryA((kv_path_ + "\\" + e.path.substr(0, at)).c_str(), nullptr);
+    }
+    if (!CopyFileA((installer_folder_ + "\\" + e.path).c_str(), to.c_str(), FALSE)) {
+      Message(installer_CopyFailedText(e, systemReason(GetLastError()), copied));
+      return;  // the archive is not merged; Install can be pressed again
+    }
+    copied.push_back(e.path);
+  }
   run_pack_.target_window = window_;
   phase_ = InstallerPhase::kPacking;
   run_failed_ = false;
@@ -298,7 +336,7 @@ void CRIZazirazDlg::OnComplete() {
   ShowButtons();
   if (phase_ != InstallerPhase::kDone) return;  // the error has been shown; Install can be tried again
   win_SetText(window_, IDC_INSTALL, "Packed");
-  Message("Install done.");
+  Message(installer_DoneText(plan_));
 }
 
 void CRIZazirazDlg::OnDestroy() {

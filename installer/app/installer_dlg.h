@@ -55,7 +55,7 @@ class CRIZazirazDlg {
   std::string installer_folder_;
   std::string ini_path_;
   std::string destination_pff_;
-  std::string source_pff_;
+  InstallPlan plan_;  // what the last Install checked and does
   int edition_ = 0;
   InstallerPhase phase_ = InstallerPhase::kReady;  // Install acts only when ready
   bool folder_valid_ = false;

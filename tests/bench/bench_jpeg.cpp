@@ -100,7 +100,34 @@ void BM_ReferenceDecode(benchmark::State& state) {
   for (auto _ : state) decodeReference(rows);
 }
 
+// An 8192 × 8192 picture of one colour: every block holds its DC value
+// alone, so the file is small and the work is all per block and per pixel.
+// The goal in Release: under a second a decode.
+void BM_JpegEmptyBlocks8192(benchmark::State& state) {
+  static const std::vector<uint8_t> file = [] {
+    const int side = 8192;
+    std::vector<uint8_t> rgb(static_cast<size_t>(side) * side * 3, 128);
+    std::vector<uint8_t> out;
+    stbi_write_jpg_to_func(
+        [](void* c, void* d, int n) {
+          auto* o = static_cast<std::vector<uint8_t>*>(c);
+          o->insert(o->end(), static_cast<uint8_t*>(d), static_cast<uint8_t*>(d) + n);
+        },
+        &out, side, side, 3, rgb.data(), 85);
+    return out;
+  }();
+  std::vector<uint32_t> px;
+  for (auto _ : state) {
+    JpegInfo info;
+    if (!jpeg_Decode(file.data(), file.size(), px, info)) return state.SkipWithError("the picture does not decode");
+    benchmark::DoNotOptimize(px.data());
+  }
+  state.counters["file_kb"] = static_cast<double>(file.size()) / 1024.0;
+  state.counters["output_mb"] = static_cast<double>(px.size() * sizeof(uint32_t)) / (1024.0 * 1024.0);
+}
+
 BENCHMARK(BM_JpegDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JpegEmptyBlocks8192)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ReferenceDecode)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -81,7 +81,7 @@ expect 2 "cannot write 'nodir/y.pff': " pff build nodir/y.pff src.txt
 expect 2 "cannot write 'adir': it is a directory" text build src.txt adir
 
 # asked for a terrain, kvtool says when there is none
-expect 2 "no terrain definition for 'nowhere'" terrain load nowhere --data game --out "$work"
+expect 2 "terrain 'nowhere': definition nowhere.trn: missing" terrain load nowhere --data game --out "$work"
 
 # an archive entry larger than its archive is refused before anything is allocated
 printf '\024\0\0\0PFF3\001\0\0\0\040\0\0\0\040\0\0\0hello world!\0\0\0\0\024\0\0\0\360\377\377\377\0\0\0\0text.bin\0\0\0\0\0\0\0\0' > lie.pff

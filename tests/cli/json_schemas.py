@@ -210,7 +210,9 @@ def main():
         expect({'index': n, 'id': 90001} in [p.get('item') for p in lint if p['code'] == 'unknown-type'],
                'an item by index and id: %s' % lint)
         expect({'code': 'equipment', 'severity': 'warning', 'message': '99 is not in the sidearm table',
-                'field': 'default_equipment', 'slot': 3} in lint, 'the equipment slot: %s' % lint)
+                'field': 'default_equipment', 'slot': 3}.items() <= next((p for p in lint if p['code'] == 'equipment'),
+                                                                         {}).items(),
+               'the equipment slot: %s' % lint)
         expect(any(p.get('waypoint') == 60 for p in lint) and any(p.get('event') == 0 for p in lint),
                'a waypoint path and an event: %s' % lint)
         bad_dump = run('mission-dump', 'mission', 'dump', bad, '--data', game)

@@ -106,6 +106,13 @@ def main():
             ('event-ref', 'error', 'event', '0'),
         }
         expect(want <= got, 'planted problems missing: %s' % (want - got))
+        # the missing terrain's file is named as the mission gives it, ".trn" added only to a bare name
+        for given in ('nosuchland', 'nosuchland.trn'):
+            named = os.path.join(work, 'named.mis')
+            open(named, 'w').write(join(head.replace('terrain nosuchland\n', 'terrain %s\n' % given), planted, tail))
+            _, found = lint(named, game)
+            said = [p.get('message') for p in found if p['code'] == 'missing-terrain']
+            expect(said == ['terrain definition nosuchland.trn is not in the game data'], 'missing terrain %s: %s' % (given, said))
         rc, out, _ = run('mission', 'lint', bad, '--data', game)
         expect(rc == 1 and re.search(r'%s:\d+: error: unknown-type: item %d \(id 90001\): type 99999 has no definition'
                                      % (re.escape(bad), n), out),

@@ -1,7 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
+#include <vector>
+
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include "core/data/file_layer.h"
 #include "core/data/memory.h"
@@ -297,3 +305,147 @@ TEST(FileLayerSizes, ADirectoryOrAnUnreadableFileIsNotAnEmptyFile) {
 }
 
 }  // namespace
+
+#if !defined(_WIN32)
+namespace {
+namespace fs = std::filesystem;
+
+std::string textOf(const std::string& path) {
+  const Bytes b = readFile(path);
+  return std::string(b.begin(), b.end());
+}
+
+bool replaceWith(const std::string& path, const std::string& text) {
+  return file_ReplaceWith(path.c_str(), text.data(), text.size());
+}
+
+// Names in the folder other than the given ones: a temporary left behind.
+std::vector<std::string> others(const TempDir& dir, std::initializer_list<const char*> known) {
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(dir.path())) {
+    const std::string name = e.path().filename().string();
+    bool k = false;
+    for (const char* n : known) k = k || name == n;
+    if (!k) left.push_back(name);
+  }
+  return left;
+}
+}  // namespace
+
+TEST(ReplacingWriter, ALinkKeepsItsPlaceAndItsTargetIsReplaced) {
+  TempDir dir;
+  fs::create_directory(dir.path() / "real");
+  dir.write("real/out.txt", "old");
+  fs::create_symlink("real/out.txt", dir.path() / "link.txt");
+  fs::create_symlink("link.txt", dir.path() / "link2.txt");  // a link to a link
+  ASSERT_TRUE(replaceWith(dir.file("link2.txt"), "new"));
+  EXPECT_TRUE(fs::is_symlink(dir.path() / "link.txt"));
+  EXPECT_TRUE(fs::is_symlink(dir.path() / "link2.txt"));
+  EXPECT_EQ(textOf(dir.file("real/out.txt")), "new");
+  EXPECT_TRUE(others(dir, {"real", "link.txt", "link2.txt"}).empty());
+  // a link to nothing yet: the file it names is made
+  fs::create_symlink("real/made.txt", dir.path() / "dangling");
+  ASSERT_TRUE(replaceWith(dir.file("dangling"), "made"));
+  EXPECT_TRUE(fs::is_symlink(dir.path() / "dangling"));
+  EXPECT_EQ(textOf(dir.file("real/made.txt")), "made");
+}
+
+TEST(ReplacingWriter, AnExistingFileKeepsItsMode) {
+  TempDir dir;
+  for (const fs::perms mode : {fs::perms(0600), fs::perms(0640), fs::perms(0755)}) {
+    dir.write("m.txt", "old");
+    fs::permissions(dir.path() / "m.txt", mode);
+    ASSERT_TRUE(replaceWith(dir.file("m.txt"), "new"));
+    EXPECT_EQ(fs::status(dir.path() / "m.txt").permissions(), mode);
+    EXPECT_EQ(textOf(dir.file("m.txt")), "new");
+  }
+}
+
+TEST(ReplacingWriter, LinksPlantedAtTheTemporaryNamesAreNeverFollowed) {
+  TempDir dir;
+  dir.write("victim", "precious");
+  dir.write("out.mis", "old");
+  const std::string out = dir.file("out.mis");
+  // the names the writer will try first, and the fixed names of old
+  file_FixTemporaryTags(0x100);
+  std::vector<std::string> planted = {out + ".kvtmp", out + ".kvprobe"};
+  for (uint32_t tag = 0x100; tag < 0x104; ++tag) {
+    char tail[40];
+    std::snprintf(tail, sizeof tail, "%ld-%08x", static_cast<long>(getpid()), tag);
+    planted.push_back(out + kTempMark + tail);
+  }
+  for (const std::string& p : planted) fs::create_symlink(dir.file("victim"), p);
+  ASSERT_TRUE(replaceWith(out, "new"));
+  EXPECT_EQ(textOf(out), "new");
+  EXPECT_FALSE(fs::is_symlink(out));
+  EXPECT_EQ(textOf(dir.file("victim")), "precious");
+  for (const std::string& p : planted) EXPECT_TRUE(fs::is_symlink(p)) << p;  // left as they were
+  EXPECT_EQ(others(dir, {"victim", "out.mis"}).size(), planted.size());
+}
+
+TEST(ReplacingWriter, StaleTemporariesOfKilledSavesGoWithTheNextSave) {
+  TempDir dir;
+  dir.write("a.mis", "old");
+  // no process has a number above the system's largest
+  long beyond = 4194304;
+  if (std::FILE* f = std::fopen("/proc/sys/kernel/pid_max", "r")) {
+    if (std::fscanf(f, "%ld", &beyond) != 1) beyond = 4194304;
+    std::fclose(f);
+  }
+  const std::string dead = std::to_string(beyond + 1);
+  const std::string stale = std::string("a.mis") + kTempMark + dead + "-0badf00d";
+  const std::string living = std::string("a.mis") + kTempMark + std::to_string(getpid()) + "-0badf00d";
+  dir.write(stale, "half a save");
+  dir.write(living, "a save going on now");
+  dir.write("b.mis" + std::string(kTempMark) + dead + "-0badf00d", "another file's");
+  dir.write("a.mis.kvtmp-x", "not a name the writer makes");
+  fs::create_symlink(dir.file("a.mis"), dir.path() / ("a.mis" + std::string(kTempMark) + dead + "-00000001"));
+  ASSERT_TRUE(replaceWith(dir.file("a.mis"), "new"));
+  EXPECT_FALSE(fs::exists(dir.path() / stale));
+  EXPECT_TRUE(fs::exists(dir.path() / living));
+  EXPECT_TRUE(fs::exists(dir.path() / ("b.mis" + std::string(kTempMark) + dead + "-0badf00d")));
+  EXPECT_TRUE(fs::exists(dir.path() / "a.mis.kvtmp-x"));
+  EXPECT_TRUE(fs::is_symlink(dir.path() / ("a.mis" + std::string(kTempMark) + dead + "-00000001")));
+  EXPECT_EQ(textOf(dir.file("a.mis")), "new");
+}
+
+TEST(ReplacingWriter, WhatIsNotARegularFileIsWrittenInPlace) {
+  TempDir dir;
+  const std::string fifo = dir.file("pipe");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::string got;
+  std::thread reader([&] { got = textOf(fifo); });
+  EXPECT_TRUE(replaceWith(fifo, "through the pipe"));
+  reader.join();
+  EXPECT_EQ(got, "through the pipe");
+  struct stat st;
+  ASSERT_EQ(lstat(fifo.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_TRUE(replaceWith("/dev/null", "nothing"));
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+}
+
+TEST(ReplacingWriter, AFailedWriteSaysWhyAndKeepsTheFile) {
+  TempDir dir;
+  dir.write("ro.txt", "protected");
+  fs::permissions(dir.path() / "ro.txt", fs::perms(0444));
+  struct Case {
+    std::string path;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"/dev/full", "the disk is full"},
+      {dir.file("ro.txt"), "the file is read-only"},
+      {dir.file("missing/x.txt"), "the folder does not exist"},
+      {dir.path().string(), "it is a directory"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_FALSE(replaceWith(c.path, "data")) << c.path;
+    EXPECT_EQ(file_LastWriteError(), c.reason) << c.path;
+  }
+  EXPECT_EQ(textOf(dir.file("ro.txt")), "protected");
+  EXPECT_TRUE(others(dir, {"ro.txt"}).empty());
+  ASSERT_TRUE(replaceWith(dir.file("ok.txt"), "fine"));
+  EXPECT_EQ(file_LastWriteError(), "");
+}
+#endif

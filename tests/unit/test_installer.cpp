@@ -48,7 +48,81 @@ TEST(Installer, NumberedListsStopAtTheFirstEmptyValue) {
 
 TEST(Installer, PackerParameters) {
   EXPECT_EQ(installer_PackParameters("C:\\GAME~1\\kvbase.pff", "C:\\KIT\\hxgui.pff"),
-            "C:\\GAME~1\\kvbase.pff C:\\KIT\\hxgui.pff /m");
+            "\"C:\\GAME~1\\kvbase.pff\" \"C:\\KIT\\hxgui.pff\" /m");
+}
+
+TEST(Installer, NamesFromTheSettingsStayInsideTheirFolder) {
+  struct Case {
+    const char* value;
+    const char* path;    // made plain; null when refused
+    const char* reason;  // the refusal
+  };
+  const Case cases[] = {
+      {"readme.txt", "readme.txt", ""},
+      {"data/maps\\hill.trn", "data\\maps\\hill.trn", ""},
+      {"a\\..\\b.txt", "b.txt", ""},
+      {".\\x.txt", "x.txt", ""},
+      {"..\\..\\..\\..\\users\\Public\\evil.txt", nullptr, "it leaves its folder"},
+      {"a\\..\\..\\b.txt", nullptr, "it leaves its folder"},
+      {"..", nullptr, "it leaves its folder"},
+      {"C:\\windows\\win.ini", nullptr, "it names a drive or a stream"},
+      {"C:win.ini", nullptr, "it names a drive or a stream"},
+      {"x.txt:stream", nullptr, "it names a drive or a stream"},
+      {"\\windows\\win.ini", nullptr, "it is an absolute path"},
+      {"/etc/passwd", nullptr, "it is an absolute path"},
+      {"\\\\server\\share\\x", nullptr, "it is an absolute path"},
+      {"NUL", nullptr, "it names a device"},
+      {"con.txt", nullptr, "it names a device"},
+      {"sub\\COM1", nullptr, "it names a device"},
+      {"LPT9.pff", nullptr, "it names a device"},
+      {"CONOUT$", nullptr, "it names a device"},
+      {"x?.txt", nullptr, "it holds a character a file name cannot hold"},
+      {"a\"b", nullptr, "it holds a character a file name cannot hold"},
+      {"x.txt.", nullptr, "a name in it ends in a dot or a space"},
+      {".. \\x", nullptr, "a name in it ends in a dot or a space"},
+      {"", nullptr, "it is empty"},
+      {"a\\..", nullptr, "it names no file"},
+  };
+  for (const Case& c : cases) {
+    const InsidePath p = installer_InsidePath(c.value);
+    EXPECT_EQ(p.ok, c.path != nullptr) << c.value;
+    EXPECT_EQ(p.path, c.path ? c.path : "") << c.value;
+    EXPECT_EQ(p.reason, c.reason) << c.value;
+  }
+  // the packer's names also must not read as more arguments
+  for (const char* value : {"hxgui.pff -evil", "-evil.pff", "a b.pff", "sub\\x y.pff"})
+    EXPECT_EQ(installer_PackerPath(value).reason, "it would add arguments to the packer") << value;
+  EXPECT_TRUE(installer_PackerPath("sub\\hxgui.pff").ok);
+}
+
+TEST(Installer, APlanRefusesEveryBadEntryBeforeAnythingIsDone) {
+  std::map<std::string, std::string> ini = {
+      {"source_pff", "hxgui.pff -evil"},   {"destination_pff", "..\\kvbase.pff"},
+      {"copy_file_1", "readme.txt"},       {"copy_file_2", "..\\..\\..\\..\\users\\Public\\evil.txt"},
+      {"copy_file_3", "C:\\windows\\win.ini"}, {"required_file_1", "NUL"},
+  };
+  auto read = [&](const std::string& key) { return ini.count(key) ? ini[key] : std::string(); };
+  const InstallPlan plan = installer_Plan(read);
+  EXPECT_EQ(plan.refusals, (std::vector<std::string>{
+                               "The entry source_pff = hxgui.pff -evil is refused: it would add arguments to the packer.",
+                               "The entry destination_pff = ..\\kvbase.pff is refused: it leaves its folder.",
+                               "The entry copy_file_2 = ..\\..\\..\\..\\users\\Public\\evil.txt is refused: it leaves its folder.",
+                               "The entry copy_file_3 = C:\\windows\\win.ini is refused: it names a drive or a stream.",
+                               "The entry required_file_1 = NUL is refused: it names a device.",
+                           }));
+  // a sound kit: the defaults and its copies, named in the final message
+  ini = {{"copy_file_1", "readme.txt"}, {"copy_file_2", "maps\\hill.trn"}};
+  const InstallPlan good = installer_Plan(read);
+  EXPECT_TRUE(good.refusals.empty());
+  EXPECT_EQ(good.source_pff.path, "hxgui.pff");
+  EXPECT_EQ(good.destination_pff.path, "kvbase.pff");
+  ASSERT_EQ(good.copies.size(), 2u);
+  EXPECT_EQ(good.copies[1].key, "copy_file_2");
+  EXPECT_EQ(installer_DoneText(good),
+            "Install done.\n\nMerged hxgui.pff into kvbase.pff.\nCopied: readme.txt maps\\hill.trn");
+  EXPECT_EQ(installer_CopyFailedText(good.copies[1], "the disk is full", {"readme.txt"}),
+            "The file maps\\hill.trn (copy_file_2) could not be copied: the disk is full.\n"
+            "The installation stopped; the archive was not merged.\nCopied before it: readme.txt");
 }
 
 TEST(Installer, MissingFilesGiveTheirMessagesInOrder) {

@@ -66,7 +66,7 @@ TEST(JpegFailures, EachDamageGivesItsReason) {
   // s[marker] is its segment's 0xFF; the segment's fields start 4 bytes on
   const Damage damages[] = {
       {"the start marker", [](Bytes& b, auto&) { b[0] = 0; }, "not a JPEG file"},
-      {"cut before the frame", [](Bytes& b, auto& s) { b.resize(s[0xC0]); }, "premature end of file"},
+      {"cut before the frame", [](Bytes& b, auto& s) { b.resize(s[0xC0]); }, "truncated (premature end of file)"},
       {"no 0xFF before a marker", [](Bytes& b, auto& s) { b[s[0xC0]] = 0x00; }, "marker expected"},
       {"a length of 1", [](Bytes& b, auto& s) { b[s[0xE0] + 2] = 0, b[s[0xE0] + 3] = 1; }, "bad segment length"},
       {"a length past the end", [](Bytes& b, auto& s) { b[s[0xDB] + 2] = 0xFF; b.resize(s[0xDB] + 100); },
@@ -76,10 +76,13 @@ TEST(JpegFailures, EachDamageGivesItsReason) {
       {"16-bit DQT", [](Bytes& b, auto& s) { b[s[0xDB] + 4] = 0x10; }, "bad DQT table"},
       {"12-bit samples", [](Bytes& b, auto& s) { b[s[0xC0] + 4] = 12; }, "bad SOF0 precision"},
       {"width 0", [](Bytes& b, auto& s) { b[s[0xC0] + 7] = b[s[0xC0] + 8] = 0; }, "bad SOF0 size"},
+      {"width 8193", [](Bytes& b, auto& s) { b[s[0xC0] + 5] = 0; b[s[0xC0] + 6] = 16; b[s[0xC0] + 7] = 0x20; b[s[0xC0] + 8] = 1; },
+       "too large (8193\u00d716, at most 8192\u00d78192)"},
       {"one component", [](Bytes& b, auto& s) { b[s[0xC0] + 9] = 1; }, "only three-component images"},
       {"sampling 5", [](Bytes& b, auto& s) { b[s[0xC0] + 11] = 0x51; }, "bad SOF0 sampling"},
       {"component ids alike", [](Bytes& b, auto& s) { b[s[0xC0] + 13] = b[s[0xC0] + 10]; }, "duplicate component"},
-      {"progressive", [](Bytes& b, auto& s) { b[s[0xC0] + 1] = 0xC2; }, "not a baseline JPEG"},
+      {"progressive", [](Bytes& b, auto& s) { b[s[0xC0] + 1] = 0xC2; }, "unsupported JPEG kind (progressive)"},
+      {"lossless", [](Bytes& b, auto& s) { b[s[0xC0] + 1] = 0xC3; }, "unsupported JPEG kind (not baseline)"},
       {"a restart marker for the frame", [](Bytes& b, auto& s) { b[s[0xC0] + 1] = 0xD0; }, "stray restart marker"},
       {"a second frame", [](Bytes& b, auto& s) {
          const size_t sof = s[0xC0];
@@ -98,7 +101,7 @@ TEST(JpegFailures, EachDamageGivesItsReason) {
          b.resize(s[0xDA]);
          b.insert(b.end(), {0xFF, 0xD9});
        }, "no scan"},
-      {"the scan's data cut", [](Bytes& b, auto& s) { b.resize(s[0xDA] + 14 + 3); }, "premature end of data"},
+      {"the scan's data cut", [](Bytes& b, auto& s) { b.resize(s[0xDA] + 14 + 3); }, "truncated (premature end of data)"},
       {"restarts the scan does not have", [](Bytes& b, auto& s) { insertAt(b, s[0xDA], {0xFF, 0xDD, 0, 4, 0, 1}); },
        "missing restart marker"},
   };

@@ -213,6 +213,17 @@ TEST_F(Render, ItemShownTest) {
   m_->general.hidden_layers = 0;
   m_->items[i].team = 40;  // beyond every team bit
   EXPECT_FALSE(map_ItemShown(*m_, i, kShowInitial));
+  // the numbers of a file at their limits: no overflow (the sanitizer build checks), nothing shown
+  for (const int32_t n : {INT32_MAX, INT32_MIN, -17}) {
+    MissionItem& it = m_->items[i];
+    it.team = n;
+    EXPECT_FALSE(map_ItemShown(*m_, i, kShowInitial)) << n;
+    it.layer = n;
+    it.group_id = n;
+    it.waypoint_id = n;
+    it.wpnumber = n;
+    redraw();
+  }
 }
 
 TEST(Lines, EndsIncludedClippingAndOnePixel) {

@@ -94,6 +94,36 @@ TEST(ImageReaders, TgaKinds) {
   EXPECT_EQ(tga_Decode(cut.data(), 10, img), kImageBadFile);
   Bytes huge = tga(2, 24, 65535, 65535, {});
   EXPECT_EQ(tga_Decode(huge.data(), huge.size(), img), kImageNoMemory);
+  EXPECT_EQ(image_LastError(), "too large (65535\u00d765535, at most 4096\u00d74096)");  // never "out of memory"
+  EXPECT_EQ(tga_Decode(cut.data(), cut.size(), img), kImageBadFile);
+  EXPECT_EQ(image_LastError(), "truncated");
+}
+
+TEST(ImageReaders, R16SizesThatDoNotMatchTheFileAreRefused) {
+  auto r16 = [](uint32_t w, uint32_t h, size_t samples) {
+    Bytes b = {'R', '1', '6', 'a'};
+    for (uint32_t v : {w, h})
+      for (int k = 0; k < 4; ++k) b.push_back(static_cast<uint8_t>(v >> (8 * k)));
+    b.resize(b.size() + samples * 2, 0x11);
+    return b;
+  };
+  struct Case {
+    Bytes file;
+    int result;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {r16(2, 2, 4), kImageOk, ""},
+      {r16(65537, 65537, 1), kImageNoMemory, "too large (65537\u00d765537, at most 4096\u00d74096)"},
+      {r16(65537, 1, 65537), kImageNoMemory, "too large (65537\u00d71, at most 4096\u00d74096)"},
+      {r16(2, 2, 3), kImageBadFile, "its size 2\u00d72 does not match the file"},
+      {r16(2, 2, 5), kImageBadFile, "its size 2\u00d72 does not match the file"},
+  };
+  for (const Case& c : cases) {
+    Image32 img;
+    EXPECT_EQ(r16_Decode(c.file.data(), c.file.size(), img, false), c.result) << c.reason;
+    EXPECT_EQ(image_LastError(), c.reason);
+  }
 }
 
 TEST(ImageReaders, PcxIndexedAndHeight) {

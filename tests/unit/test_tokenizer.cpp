@@ -100,8 +100,9 @@ TEST(ParseTextFile, LongLinesArriveInPiecesOf699) {
   EXPECT_EQ(ParseTextFile(dir.file("m.txt").c_str(), seen.handler()).code, 0);
   ASSERT_EQ(seen.lines.size(), 3u);
   EXPECT_EQ(seen.lines[0].second.size(), 699u);
-  EXPECT_EQ(seen.lines[1], std::make_pair(2, std::string(10, 'b')));
-  EXPECT_EQ(seen.lines[2].first, 3);
+  // the pieces of a cut line carry its number; the next line keeps its own
+  EXPECT_EQ(seen.lines[1], std::make_pair(1, std::string(10, 'b')));
+  EXPECT_EQ(seen.lines[2].first, 2);
 }
 
 // Every line as delivered: its number and its words.
@@ -114,6 +115,20 @@ std::vector<std::string> linesOf(const std::function<ParseStatus(const LineHandl
     return 0;
   });
   return out;
+}
+
+TEST(ParseTextFile, AnErrorInTheRestOfALongCommentNamesItsLine) {
+  TempDir dir;
+  const std::string text = "key 1\n// " + std::string(800, 'x') + " more\nkey 3\n";
+  dir.write("m.txt", text);
+  Seen seen;
+  seen.fail_at = 2;  // the comment's rest arrives as a line of its own, which the reader refuses
+  const ParseStatus s = ParseTextFile(dir.file("m.txt").c_str(), seen.handler());
+  EXPECT_EQ(s.line, 2);
+  ASSERT_EQ(seen.lines.size(), 2u);
+  EXPECT_EQ(seen.lines[1].first, 2);
+  const auto from_bytes = linesOf([&](const LineHandler& h) { return ParseTextBuffer(text.data(), text.size(), h); });
+  EXPECT_EQ(from_bytes, (std::vector<std::string>{"1: key 1", "2: " + std::string(104, 'x') + " more", "3: key 3", "4: end"}));
 }
 
 TEST(ParseTextFile, AFileReadInBlocksGivesTheLinesOfItsBytes) {

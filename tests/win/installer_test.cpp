@@ -77,7 +77,7 @@ std::vector<std::string> install(Run& r, size_t stop_after = 0) {
     // the boxes carry the program's name, not the system's "Error"
     check(windowText(box) == "HXGUI", "message box caption '" + windowText(box) + "'");
     answer(box, IDOK);
-    if (texts.back() == "Install done." || (stop_after && texts.size() >= stop_after)) break;
+    if (texts.back().rfind("Install done.", 0) == 0 || (stop_after && texts.size() >= stop_after)) break;
   }
   return texts;
 }
@@ -131,18 +131,20 @@ int main(int argc, char** argv) {
           "fallback: emptied and Install disabled when it does not exist");
     close(r2);
   }
-  {  // the registry value; required files 1 and 3 with 2 empty; a missing copy file; packer output
+  {  // the registry value; required files 1 and 3 with 2 empty; copy files 1 and 3 with 2 empty; packer output
     Folders f = makeFolders("registry", kBaseIni + "required_file_1=present.txt\r\nrequired_file_3=absent.txt\r\n"
-                                                   "copy_file_1=readme.txt\r\ncopy_file_2=nothere.txt\r\n");
+                                                   "copy_file_1=readme.txt\r\ncopy_file_3=nothere.txt\r\n");
     setRegistryPath(f.game);
     Run r = open(f);
     check(text(r.dlg, IDC_KV_PATH) == f.game, "registry: the game folder proposed");
     const std::vector<std::string> texts = install(r);
-    check(texts.size() == 1 && texts[0] == "Install done.", "registry: only required file 1 checked, install done");
+    check(texts.size() == 1 && texts[0] == "Install done.\n\nMerged hxgui.pff into kvbase.pff.\nCopied: readme.txt",
+          "registry: only required file 1 checked, install done, what was installed: " +
+              (texts.empty() ? std::string() : texts[0]));
     std::string args, copied;
     // the packer runs in the installer's current directory
     const bool packed = readText(f.installer + "\\pack_args.txt", args);
-    check(packed && args.find("kvbase.pff") != std::string::npos && args.find("hxgui.pff /m\n") != std::string::npos,
+    check(packed && args.find("kvbase.pff") != std::string::npos && args.find("hxgui.pff\" /m\n") != std::string::npos && args[0] == '"',
           "registry: packer command line '" + args + "'");
     check(readText(f.game + "\\readme.txt", copied) && copied == "Halvard", "registry: the copy file copied");
     check(text(r.dlg, IDC_INSTALL) == "Packed", "registry: the button reads Packed");
@@ -171,13 +173,68 @@ int main(int argc, char** argv) {
     close(r);
     setRegistryPath("");
   }
+  {  // a copy file missing from the kit stops the install before anything is copied
+    Folders f = makeFolders("nocopy", kBaseIni + "copy_file_1=readme.txt\r\ncopy_file_2=nothere.txt\r\n");
+    setRegistryPath(f.game);
+    Run r = open(f);
+    const std::vector<std::string> texts = install(r, 1);
+    check(texts.size() == 1 && texts[0].find("nothere.txt (copy_file_2)") != std::string::npos &&
+              texts[0].find("it is not in the kit's folder") != std::string::npos,
+          "missing copy: named with the reason: " + (texts.empty() ? std::string() : texts[0]));
+    Sleep(500);
+    std::string s;
+    check(ownedDialog(r.dlg) == nullptr, "missing copy: no \"Install done.\"");
+    check(!readText(f.game + "\\readme.txt", s) && !readText(f.installer + "\\pack_args.txt", s),
+          "missing copy: nothing copied, the packer not run");
+    close(r);
+    setRegistryPath("");
+  }
+  {  // a hostile kit: every name that leaves its folder, a drive, a root, a device or an extra argument
+    const std::string neighbour = tempDir("kv neighbour");
+    writeText(neighbour + "\\keep.txt", "neighbour");
+    const std::string evil = "..\\kv neighbour " + std::to_string(GetCurrentProcessId()) + "\\keep.txt";
+    Folders f = makeFolders("hostile", kBaseIni + "source_pff=hxgui.pff -evil\r\ndestination_pff=..\\kvbase.pff\r\n"
+                                                  "copy_file_1=readme.txt\r\n"
+                                                  "copy_file_2=..\\..\\..\\..\\users\\Public\\evil.txt\r\n"
+                                                  "copy_file_3=C:\\windows\\win.ini\r\n"
+                                                  "copy_file_4=\\evil.txt\r\ncopy_file_5=NUL\r\ncopy_file_6=COM1.txt\r\n"
+                                                  "copy_file_7=" + evil + "\r\n");
+    writeText(f.installer + "\\win.ini", "not the system's");
+    CreateDirectoryA((f.installer + "\\..\\kv neighbour " + std::to_string(GetCurrentProcessId())).c_str(), nullptr);
+    const std::string win_ini_before = [] { std::string t; readText("C:\\windows\\win.ini", t); return t; }();
+    setRegistryPath(f.game);
+    Run r = open(f);
+    const std::vector<std::string> texts = install(r, 1);
+    const std::string said = texts.empty() ? std::string() : texts[0];
+    for (const char* refused : {"source_pff = hxgui.pff -evil is refused: it would add arguments to the packer",
+                                "destination_pff = ..\\kvbase.pff is refused: it leaves its folder",
+                                "copy_file_2 = ..\\..\\..\\..\\users\\Public\\evil.txt is refused: it leaves its folder",
+                                "copy_file_3 = C:\\windows\\win.ini is refused: it names a drive or a stream",
+                                "copy_file_4 = \\evil.txt is refused: it is an absolute path",
+                                "copy_file_5 = NUL is refused: it names a device",
+                                "copy_file_6 = COM1.txt is refused: it names a device"})
+      check(said.find(refused) != std::string::npos, std::string("hostile: refused '") + refused + "'");
+    check(said.find("copy_file_7 = " + evil + " is refused: it leaves its folder") != std::string::npos &&
+              said.find("Nothing was installed.") != std::string::npos,
+          "hostile: the neighbour's path refused: " + said);
+    Sleep(500);
+    check(ownedDialog(r.dlg) == nullptr, "hostile: no \"Install done.\"");
+    std::string s;
+    check(readText(neighbour + "\\keep.txt", s) && s == "neighbour", "hostile: the neighbour folder unchanged");
+    check(!exists("C:\\users\\Public\\evil.txt") && !exists("C:\\evil.txt"), "hostile: nothing written outside");
+    check(readText("C:\\windows\\win.ini", s) && s == win_ini_before, "hostile: win.ini unchanged");
+    check(!readText(f.game + "\\readme.txt", s) && !readText(f.installer + "\\pack_args.txt", s),
+          "hostile: nothing copied inside either, the packer not run");
+    close(r);
+    setRegistryPath("");
+  }
   {  // a packer that prints nothing still ends in "Install done."
     Folders f = makeFolders("silent", kBaseIni);
     setRegistryPath(f.game);
     SetEnvironmentVariableA("PACK_SILENT", "1");
     Run r = open(f);
     const std::vector<std::string> texts = install(r);
-    check(texts.size() == 1 && texts[0] == "Install done.", "silent packer: install done");
+    check(texts.size() == 1 && texts[0].rfind("Install done.", 0) == 0, "silent packer: install done");
     SetEnvironmentVariableA("PACK_SILENT", nullptr);
     close(r);
     setRegistryPath("");

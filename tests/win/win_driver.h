@@ -135,7 +135,7 @@ inline std::string className(HWND w) {
 
 // A control's text, asked of the control (WM_GETTEXT), so also across processes.
 inline std::string text(HWND parent, int id) {
-  char buf[512] = {};
+  char buf[4096] = {};  // a message box may say several lines
   GetDlgItemTextA(parent, id, buf, sizeof buf);
   return buf;
 }

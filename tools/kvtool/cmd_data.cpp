@@ -1,5 +1,6 @@
 // kvtool text ..., pff ... and items ...: the game data formats.
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 

@@ -22,7 +22,8 @@
 
 namespace {
 
-const char* resultText(int r) {
+std::string resultText(int r) {
+  if (r != kImageOk && !image_LastError().empty()) return image_LastError();
   switch (r) {
     case kImageNotFound: return "not found";
     case kImageNoMemory: return "out of memory";
@@ -81,7 +82,7 @@ int cmdDecode(const Call& call) {
     IndexedImage idx;
     const int r = pcx_DecodeIndexed(bytes.data(), bytes.size(), idx);
     if (r != kImageOk) {
-      std::fprintf(stderr, "%s: %s\n", args_Printable(file).c_str(), resultText(r));
+      std::fprintf(stderr, "%s: %s\n", args_Printable(file).c_str(), resultText(r).c_str());
       return kExitFailed;
     }
     picture.grey = idx.pixels.data();
@@ -117,7 +118,7 @@ int cmdPcx(const Call& call) {
   IndexedImage idx;
   const int r = pcx_DecodeIndexed(bytes.data(), bytes.size(), idx);
   if (r != kImageOk) {
-    std::fprintf(stderr, "%s: %s\n", args_Printable(args[0]).c_str(), resultText(r));
+    std::fprintf(stderr, "%s: %s\n", args_Printable(args[0]).c_str(), resultText(r).c_str());
     return kExitFailed;
   }
   return args_WriteThrough(args[1], writePcx, &idx);
@@ -132,15 +133,21 @@ int cmdTerrainLoad(const Call& call) {
   auto maps = terrain_NewMaps();
   if (!maps) return kExitFailed;
   ParseStatus status;
-  if (!terrain_Load(*maps, args[0].c_str(), false, &status)) {
-    tok_ReportParseError(status);
-    std::fprintf(stderr, "kvtool: the terrain definition of '%s' cannot be read\n", args_Printable(args[0]).c_str());
-    return kExitFailed;
+  const bool loaded = terrain_Load(*maps, args_Printable(args[0]).c_str(), false, &status);
+  if (!loaded) tok_ReportParseError(status);
+  // the editor goes on with what it could load; asked for a terrain, kvtool names every part it could not
+  if (!terrain_LoadProblems().empty()) {
+    std::string lines = terrain_LoadProblems();
+    for (size_t at = 0, end; at < lines.size(); at = end + 1) {
+      end = lines.find('\n', at);
+      if (end == std::string::npos) end = lines.size();
+      std::fprintf(stderr, "kvtool: terrain '%s': %s\n", args_Printable(args[0]).c_str(), lines.substr(at, end - at).c_str());
+    }
+    return kExitCannotOpen;
   }
-  // the editor goes on with the defaults; asked for a terrain, kvtool says it found none
-  if (status.code == kParseCannotOpen) {
+  if (!loaded || status.code == kParseCannotOpen) {
     std::fprintf(stderr, "kvtool: there is no terrain definition for '%s'\n", args_Printable(args[0]).c_str());
-    return kExitFailed;
+    return kExitCannotOpen;
   }
   std::vector<uint8_t> elevation(kTerrainTexels), outline(kTerrainTexels);
   for (int i = 0; i < kTerrainTexels; ++i) {

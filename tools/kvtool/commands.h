@@ -82,7 +82,7 @@ std::string args_Printable(const std::string& text);
 
 // The game folder: --data DIR when given, else found from the first input's
 // folder up through its parents, then $KVTOOL_DATA. A folder is a game folder
-// when it holds da2.pff or text.bin.
+// when it holds da2.pff, or text.bin with da2wpn.bin.
 enum class GameNeed {
   kOptional,  // used when found (descriptions, data checks); the work is done either way
   kRequired,  // the result depends on it: none found is exit 2 naming what was looked for
@@ -103,7 +103,7 @@ bool args_Readable(const std::string& path);
 int args_CannotRead(const std::string& path);
 // The text of that message, without printing it.
 std::string args_CannotReadText(const std::string& path);
-// Prints "cannot write" with the path and the reason; kExitFailed.
+// Prints "cannot write" with the path and the reason; kExitCannotOpen.
 int args_CannotWrite(const std::string& path);
 // Writes a whole output file (an existing one is replaced only once every
 // byte is written); kExitOk, or the exit code after printing why it failed.

@@ -23,6 +23,7 @@
 #endif
 
 #include "core/data/file_layer.h"
+#include "core/data/memory.h"
 #include "core/data/ui_message.h"
 #include "core/game/game_data.h"
 #include "tools/kvtool/cli.h"
@@ -163,30 +164,36 @@ int args_WriteThrough(const std::string& path, bool (*writer)(const std::string&
 }
 
 namespace {
-// Why a file cannot be written at path, as well as it can be told without
-// changing anything there.
+// Why a file cannot be written at path: the writer's reason, or what can be
+// told without writing anything there.
 std::string writeProblem(const std::string& path) {
+  if (!file_LastWriteError().empty()) return file_LastWriteError();
   std::error_code ec;
   const std::filesystem::path p(path);
   if (std::filesystem::is_directory(p, ec)) return "it is a directory";
   const std::filesystem::path parent = p.has_parent_path() ? p.parent_path() : std::filesystem::path(".");
   if (!std::filesystem::exists(parent, ec)) return std::strerror(ENOENT);
   if (!std::filesystem::is_directory(parent, ec)) return std::strerror(ENOTDIR);
-  const std::string probe = path + ".kvprobe";
-  std::FILE* f = std::fopen(probe.c_str(), "wb");
-  if (!f) return std::strerror(errno);
-  std::fclose(f);
-  std::filesystem::remove(probe, ec);
   return "the data could not be written";
 }
 }  // namespace
 
 int args_CannotWrite(const std::string& path) {
   std::fprintf(stderr, "kvtool: cannot write '%s': %s\n", path.c_str(), writeProblem(path).c_str());
-  return kExitFailed;
+  return kExitCannotOpen;
 }
 
 int args_WriteOutput(const std::string& path, const void* data, size_t size) {
+  if (path == "-") {  // standard output, written as it is and checked to the end
+    std::fflush(stdout);
+    const bool written = (size == 0 || std::fwrite(data, 1, size, stdout) == size) && std::fflush(stdout) == 0 &&
+                         !std::ferror(stdout);
+    if (written) return kExitOk;
+    const int err = errno;
+    std::fprintf(stderr, "kvtool: cannot write to standard output: %s\n",
+                 err == ENOSPC ? "the disk is full" : std::strerror(err));
+    return kExitCannotOpen;
+  }
   return file_ReplaceWith(path.c_str(), data, size) ? kExitOk : args_CannotWrite(path);
 }
 
@@ -259,13 +266,12 @@ std::string args_Absolute(const std::string& path) {
 
 namespace {
 // A folder is a game folder when it holds what the game data loads first.
-const char* const kGameMarkers[] = {"da2.pff", "text.bin"};
-
+// A game folder holds the main archive, or both required text tables loose.
 bool isGameFolder(const std::filesystem::path& dir) {
   std::error_code ec;
-  for (const char* m : kGameMarkers)
-    if (std::filesystem::is_regular_file(dir / m, ec)) return true;
-  return false;
+  if (std::filesystem::is_regular_file(dir / "da2.pff", ec)) return true;
+  return std::filesystem::is_regular_file(dir / "text.bin", ec) &&
+         std::filesystem::is_regular_file(dir / "da2wpn.bin", ec);
 }
 
 // The folder found for the input: its own folder, then the parents, then $KVTOOL_DATA.
@@ -309,7 +315,7 @@ int args_UseGameFolder(const Call& call, const std::string& first_input, GameNee
       std::string where;
       for (const std::string& l : looked) where += "\n  " + args_Printable(l);
       std::fprintf(stderr,
-                   "kvtool: no game data: give --data DIR; looked for da2.pff or text.bin in:%s\n", where.c_str());
+                   "kvtool: no game data: give --data DIR; looked for da2.pff, or text.bin with da2wpn.bin, in:%s\n", where.c_str());
       return kExitFailed;
     }
   }
@@ -336,5 +342,7 @@ int main(int argc, char** argv) {
   ui_SetMessageSink([](MessageKind, const char* caption, const char* text) {
     std::fprintf(stderr, "%s: %s\n", caption, args_Printable(text).c_str());
   });
+  // the memory manager's trace is for a debugger: a user is told what failed, not how it was allocated
+  mem_SetDiagnosticSink([](const char*) {});
   return cli_Main(argc, argv);
 }

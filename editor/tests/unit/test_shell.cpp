@@ -2,6 +2,8 @@
 // information windows' texts, the strip viewer, the command line's mission.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -105,6 +107,15 @@ TEST_F(ShellTexts, CenterInfoInMetres) {
   v.centre_x = 384;
   v.centre_y = -128;
   EXPECT_EQ(shell_CenterInfoText(v), "1.50, -0.50");
+}
+
+TEST_F(ShellTexts, SelectionInfoOfNumbersAtTheirLimits) {
+  const int b = mission_AddNewItem(*m_, 200, 0, 0, 0);
+  m_->items[b].layer = INT32_MAX;  // counted from one without overflow
+  m_->items[b].group_id = INT32_MAX;
+  mission_Select(*m_, b);
+  const std::vector<std::string> lines = texts();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "L2147483648"), lines.end());
 }
 
 TEST_F(ShellTexts, SelectionInfoWithoutSelection) {
@@ -304,6 +315,8 @@ TEST_F(ShellTexts, ClosingQuestionsAndBackups) {
 TEST_F(ShellTexts, BuiltInTextsWhenTheTableLacksTheKey) {
   EXPECT_EQ(std::string(shell_SavePage2Question()), "Save page 2 before you quit?");
   EXPECT_EQ(shell_WriteFailedText("C:\\x.mis"), "Unable to write the file C:\\x.mis.");
+  EXPECT_EQ(shell_WriteFailedText("C:\\x.mis", "the disk is full"),
+            "Unable to write the file C:\\x.mis.\n\nReason: the disk is full.");
   auto with = text_FromBytes(TextTableBuilder()
                                  .add("Dialog Message", "SAVE_PAGE_2?", "Page 2?")
                                  .add("Dialog Message", "CANT_WRITE_FILE", "No %s")

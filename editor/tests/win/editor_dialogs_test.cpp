@@ -672,16 +672,24 @@ void editorPrint(const Editor& e) {
     const std::string header_start = header.substr(0, header.find(opened) + opened.size());
     check(text.compare(0, header_start.size(), header_start) == 0, "its header names the page's file: " + header_start);
 
-    // a list file that cannot be created is reported to the user
+    // a list file that cannot be written is reported to the user with the reason
     const std::string blocked = e.dir + "\\blocked.txt";
+    SetFileAttributesA(blocked.c_str(), FILE_ATTRIBUTE_NORMAL);
     DeleteFileA(blocked.c_str());
-    CreateDirectoryA((blocked + ".kvtmp").c_str(), nullptr);  // the writer's temporary file cannot be made
+    writeBytes(blocked, {'k', 'e', 'p', 't'});
+    SetFileAttributesA(blocked.c_str(), FILE_ATTRIBUTE_READONLY);  // the writer does not replace it
     postCommand(dlg, IDC_GROUP_PRINT_LIST);
-    answerFileDialog(dlg, blocked);
+    if (HWND fd = submitFileDialog(dlg, blocked, 60000)) {
+      answerReplaceQuestion(fd);  // the file exists: the dialog asks before it is replaced
+      waitClosed(fd, 60000);
+    }
     std::string said;
     answerDialog(dlg, IDOK, &said);
     check(said.find("blocked.txt") != std::string::npos, "a list file that cannot be written is reported: " + said);
-    RemoveDirectoryA((blocked + ".kvtmp").c_str());
+    check(said.find("read-only") != std::string::npos, "with the reason: " + said);
+    std::string kept;
+    check(readText(blocked, kept) && kept == "kept", "the read-only file is left as it was");
+    SetFileAttributesA(blocked.c_str(), FILE_ATTRIBUTE_NORMAL);
     closeWith(dlg, IDOK);
   }
 }
