@@ -9,7 +9,7 @@
 #include "core/mission/mission_export.h"
 #include "core/formats/bms_file.h"
 #include "tools/kvtool/commands.h"
-#include "tools/kvtool/json_writer.h"
+#include "core/data/json_writer.h"
 
 namespace {
 

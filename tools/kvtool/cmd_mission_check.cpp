@@ -8,7 +8,7 @@
 #include "core/mission/mission_diff.h"
 #include "core/mission/mission_lint.h"
 #include "tools/kvtool/commands.h"
-#include "tools/kvtool/json_writer.h"
+#include "core/data/json_writer.h"
 
 namespace {
 

@@ -28,6 +28,7 @@ const std::vector<Command>& model_Commands();
 const std::vector<Command>& render_Commands();
 const std::vector<Command>& bms_Commands();
 const std::vector<Command>& data_Commands();
+const std::vector<Command>& report_Commands();  // mission report
 
 // Option helpers: "--name VALUE" pairs are taken out of args.
 bool args_TakeOption(Args& args, const char* name, std::string& value);

@@ -22,7 +22,7 @@ namespace {
 
 std::vector<const Command*> allCommands() {
   std::vector<const Command*> all;
-  for (const auto* list : {&mission_Commands(), &missionCheck_Commands(), &render_Commands(), &bms_Commands(), &data_Commands(), &image_Commands(), &model_Commands()})
+  for (const auto* list : {&mission_Commands(), &missionCheck_Commands(), &render_Commands(), &bms_Commands(), &data_Commands(), &image_Commands(), &model_Commands(), &report_Commands()})
     for (const Command& c : *list) all.push_back(&c);
   return all;
 }

@@ -1,4 +1,5 @@
-// A small streaming JSON writer with two-space indentation.
+// A small streaming JSON writer: to a file with two-space indentation, or
+// into a string, indented the same or compact (no blanks between tokens).
 #pragma once
 
 #include <cstdint>
@@ -9,7 +10,10 @@
 class JsonWriter {
  public:
   explicit JsonWriter(std::FILE* out) : out_(out) {}
+  explicit JsonWriter(std::string* text, bool compact = false) : text_(text), compact_(compact) {}
   ~JsonWriter();
+  JsonWriter(const JsonWriter&) = delete;
+  JsonWriter& operator=(const JsonWriter&) = delete;
 
   void beginObject(const char* key = nullptr);
   void endObject();
@@ -29,7 +33,12 @@ class JsonWriter {
   static std::string quote(const std::string& s);
 
  private:
+  void put(const char* s);
+  void put(char c);
   void prefix(const char* key);
-  std::FILE* out_;
+  void close(char c);
+  std::FILE* out_ = nullptr;
+  std::string* text_ = nullptr;
+  bool compact_ = false;
   std::vector<bool> first_;  // per open container: no member written yet
 };

@@ -1,9 +1,19 @@
-#include "tools/kvtool/json_writer.h"
+#include "core/data/json_writer.h"
 
 #include <cinttypes>
 
 JsonWriter::~JsonWriter() {
-  if (first_.empty()) std::fputc('\n', out_);
+  if (first_.empty() && !compact_) put('\n');
+}
+
+void JsonWriter::put(const char* s) {
+  if (text_) *text_ += s;
+  else std::fputs(s, out_);
+}
+
+void JsonWriter::put(char c) {
+  if (text_) *text_ += c;
+  else std::fputc(c, out_);
 }
 
 std::string JsonWriter::quote(const std::string& s) {
@@ -31,58 +41,60 @@ std::string JsonWriter::quote(const std::string& s) {
 
 void JsonWriter::prefix(const char* key) {
   if (!first_.empty()) {
-    std::fputs(first_.back() ? "\n" : ",\n", out_);
+    if (!first_.back()) put(',');
     first_.back() = false;
-    for (size_t i = 0; i < first_.size(); ++i) std::fputs("  ", out_);
+    if (!compact_) {
+      put('\n');
+      for (size_t i = 0; i < first_.size(); ++i) put("  ");
+    }
   }
-  if (key) std::fprintf(out_, "%s: ", quote(key).c_str());
+  if (key) {
+    put(quote(key).c_str());
+    put(compact_ ? ":" : ": ");
+  }
+}
+
+void JsonWriter::close(char c) {
+  const bool empty = first_.back();
+  first_.pop_back();
+  if (!empty && !compact_) {
+    put('\n');
+    for (size_t i = 0; i < first_.size(); ++i) put("  ");
+  }
+  put(c);
 }
 
 void JsonWriter::beginObject(const char* key) {
   prefix(key);
-  std::fputc('{', out_);
+  put('{');
   first_.push_back(true);
 }
 
-void JsonWriter::endObject() {
-  const bool empty = first_.back();
-  first_.pop_back();
-  if (!empty) {
-    std::fputc('\n', out_);
-    for (size_t i = 0; i < first_.size(); ++i) std::fputs("  ", out_);
-  }
-  std::fputc('}', out_);
-}
+void JsonWriter::endObject() { close('}'); }
 
 void JsonWriter::beginArray(const char* key) {
   prefix(key);
-  std::fputc('[', out_);
+  put('[');
   first_.push_back(true);
 }
 
-void JsonWriter::endArray() {
-  const bool empty = first_.back();
-  first_.pop_back();
-  if (!empty) {
-    std::fputc('\n', out_);
-    for (size_t i = 0; i < first_.size(); ++i) std::fputs("  ", out_);
-  }
-  std::fputc(']', out_);
-}
+void JsonWriter::endArray() { close(']'); }
 
 void JsonWriter::value(const char* key, int64_t v) {
   prefix(key);
-  std::fprintf(out_, "%" PRId64, v);
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%" PRId64, v);
+  put(buf);
 }
 
 void JsonWriter::value(const char* key, const std::string& v) {
   prefix(key);
-  std::fputs(quote(v).c_str(), out_);
+  put(quote(v).c_str());
 }
 
 void JsonWriter::boolean(const char* key, bool v) {
   prefix(key);
-  std::fputs(v ? "true" : "false", out_);
+  put(v ? "true" : "false");
 }
 
 void JsonWriter::fixedText(const char* key, const char* data, size_t n) {
