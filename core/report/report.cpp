@@ -788,9 +788,15 @@ const char kScript[] = R"JS(
     document.getElementById("scalebar").style.width = Math.round(len / mpp) + "px";
     document.getElementById("scaletext").textContent = len + " m";
   }
+  // the map's box inside its border, where the stage lies
+  function inner() {
+    var r = map.getBoundingClientRect();
+    return { left: r.left + map.clientLeft, top: r.top + map.clientTop, width: map.clientWidth,
+             height: map.clientHeight };
+  }
   function redraw() { if (!frame) frame = requestAnimationFrame(draw); }
   function fit() {
-    var r = map.getBoundingClientRect();
+    var r = inner();
     scale = Math.min(r.width / W, r.height / H);
     tx = (r.width - W * scale) / 2;
     ty = (r.height - H * scale) / 2;
@@ -799,7 +805,7 @@ const char kScript[] = R"JS(
 
   map.addEventListener("wheel", function (e) {
     e.preventDefault();
-    var r = map.getBoundingClientRect(), cx = e.clientX - r.left, cy = e.clientY - r.top;
+    var r = inner(), cx = e.clientX - r.left, cy = e.clientY - r.top;
     var next = Math.min(256, Math.max(0.02, scale * Math.exp(-e.deltaY * 0.0015)));
     var f = next / scale;
     tx = cx - (cx - tx) * f;
@@ -852,7 +858,7 @@ const char kScript[] = R"JS(
       line.appendChild(document.createTextNode(" " + S[v[f]]));
       card.appendChild(line);
     }
-    var r = map.getBoundingClientRect(), gr = g.getBoundingClientRect();
+    var r = inner(), gr = g.getBoundingClientRect();
     var x = gr.right - r.left + 8, y = gr.top - r.top;
     card.hidden = false;
     if (x + card.offsetWidth > r.width) x = gr.left - r.left - card.offsetWidth - 8;
@@ -912,7 +918,7 @@ const char kScript[] = R"JS(
   function centreOn(el) {
     var box = el.getBBox ? el.getBBox() : null;
     if (!box) return;
-    var r = map.getBoundingClientRect();
+    var r = inner();
     var cx = box.x + box.width / 2, cy = box.y + box.height / 2;
     var m = el.transform && el.transform.baseVal.numberOfItems ? el.transform.baseVal.getItem(0).matrix : null;
     if (m && el.classList.contains("item")) { cx = m.e; cy = m.f; }
