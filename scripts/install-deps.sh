@@ -9,6 +9,7 @@ packages=(
   mingw-w64 wine wine64 xvfb xauth imagemagick xdotool
   python3 libjpeg-turbo-progs libjpeg62-turbo-dev libstb-dev libbenchmark-dev
   python3-markdown zip unzip
+  chromium python3-websocket
 )
 
 missing=()
