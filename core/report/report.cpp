@@ -289,34 +289,27 @@ struct Layer {
   std::string point(const MissionItem& it) const { return coord(sx(it.x)) + "," + coord(sy(it.y)); }
 };
 
-// The symbols, one per class: a shape of about ten pixels and the heading tick.
-const char kSymbolDefs[] =
-    "<defs>"
-    "<path id=\"s0\" d=\"M5 0L0 5L-5 0L0-5ZM0 0V-9\"/>"
-    "<path id=\"s1\" d=\"M-5-4H5V4H-5ZM0 0V-9\"/>"
-    "<path id=\"s2\" d=\"M0-5L5 4H-5ZM0 0V-9\"/>"
-    "<path id=\"s3\" d=\"M4 0A4 4 0 1 1-4 0A4 4 0 1 1 4 0ZM0 0V-9\"/>"
-    "<path id=\"s5\" d=\"M-6-6H6V6H-6ZM0 0V-10\"/>"
-    "</defs>";
-
+// The symbols, one per class: a shape of about ten pixels and the heading
+// tick, each item's own path (a thousand shared <use> symbols cost the
+// browser more than their bytes).
 const char* symbolOf(int32_t item_class) {
   switch (item_class) {
-    case 1: return "s1";
+    case 1: return "M-5-4H5V4H-5ZM0 0V-9";                      // vehicle: a box
     case 2:
-    case 6: return "s2";
-    case 3: return "s3";
-    case 5: return "s5";
-    default: return "s0";
+    case 6: return "M0-5L5 4H-5ZM0 0V-9";                       // decoration, object: a triangle
+    case 3: return "M4 0A4 4 0 1 1-4 0A4 4 0 1 1 4 0ZM0 0V-9";  // person: a circle
+    case 5: return "M-6-6H6V6H-6ZM0 0V-10";                     // building: a large box
+    default: return "M5 0L0 5L-5 0L0-5ZM0 0V-9";                // marker and the rest: a diamond
   }
 }
 
 // The items' colours by team, as the map shows them by side; other teams grey.
 std::string teamStyle() {
-  std::string out = "#layer .item use{fill:#b4b4b4}";
+  std::string out = "#layer .item path{fill:#b4b4b4}";
   for (int32_t team = 0; team <= 4; ++team) {
     MissionItem it{};
     it.team = team;
-    out += "#layer .t" + number(team) + " use{fill:" + colour(map_ItemColour(it, false, 1)) + "}";
+    out += "#layer .t" + number(team) + " path{fill:" + colour(map_ItemColour(it, false, 1)) + "}";
   }
   return out;
 }
@@ -333,7 +326,6 @@ std::string svgLayer(const Mission& d, const ReportMap& map, const std::vector<b
          number(map.height) + "\" viewBox=\"0 0 " + number(map.width) + " " + number(map.height) +
          "\" data-centre-x=\"" + number(map.centre_x) + "\" data-centre-y=\"" + number(map.centre_y) +
          "\" data-zoom=\"" + real(map.zoom) + "\">";
-  out += kSymbolDefs;
   // area triggers: the rectangle of their corner markers, as the map draws them
   out += "<g id=\"areas\">";
   for (int n = 1; n < kMaxAreaTriggers; ++n) {
@@ -376,7 +368,7 @@ std::string svgLayer(const Mission& d, const ReportMap& map, const std::vector<b
     out += "<g class=\"item" + (known_team ? " t" + number(it.team) : std::string()) + "\" data-item-index=\"" +
            number(i) + "\" data-item-id=\"" + number(it.id) + "\" data-c=\"" + number(it.item_class) +
            "\" data-t=\"" + number(it.team) + "\" transform=\"translate(" + coord(at.sx(it.x)) + " " +
-           coord(at.sy(it.y)) + ")\"><use href=\"#" + symbolOf(it.item_class) + "\"";
+           coord(at.sy(it.y)) + ")\"><path d=\"" + symbolOf(it.item_class) + "\"";
     if (it.heading % 360) out += " transform=\"rotate(" + number(it.heading % 360) + ")\"";
     out += "/></g>";
   }
@@ -717,9 +709,9 @@ main{display:flex;gap:12px;padding:12px;align-items:flex-start}
 #stage{position:absolute;left:0;top:0;transform-origin:0 0}
 #stage img{position:absolute;left:0;top:0;image-rendering:pixelated}
 #layer{position:absolute;left:0;top:0;overflow:visible}
-#layer .item use{stroke:#000;stroke-width:1;fill-opacity:.9}
+#layer .item path{stroke:#000;stroke-width:1;fill-opacity:.9}
 #layer .item{cursor:pointer}
-#layer .item.hl use{stroke:#ff0;stroke-width:3}
+#layer .item.hl path{stroke:#ff0;stroke-width:3}
 #layer .path polyline,#layer .path polygon,#layer .area rect{fill:none;stroke-width:2;vector-effect:non-scaling-stroke}
 #layer .path.hl polyline,#layer .path.hl polygon,#layer .area.hl rect{stroke:#ff0;stroke-width:4}
 #layer .lbl text{font:bold 12px system-ui,sans-serif;fill:#fff;stroke:#000;stroke-width:3px;paint-order:stroke}
@@ -953,6 +945,7 @@ const char kScript[] = R"JS(
 
   applyFlags();
   fit();
+  if (window.performance && performance.mark) performance.mark("report-drawn");
   window.addEventListener("resize", fit);
   document.body.setAttribute("data-ready", "1");
 })();
