@@ -737,6 +737,9 @@ table.kv tr.hdr th{padding-top:6px;color:#555}
 #text{padding:0 12px 24px;display:grid;grid-template-columns:repeat(auto-fit,minmax(360px,1fr));gap:12px}
 #text section{background:#fff;border:1px solid #aaa;padding:8px}
 #text h2{font-size:16px;margin:0 0 6px}
+#events{grid-column:1/-1;columns:360px}
+#events h2{column-span:all}
+.event{break-inside:avoid}
 .pre{white-space:pre-wrap}
 table.list{border-collapse:collapse}table.list td,table.list th{padding:1px 8px;text-align:left}
 .event{border-top:1px solid #ddd;padding:4px 0}.event h3{font-size:14px;margin:2px 0}.event h4{font-size:13px;margin:4px 0 0}
