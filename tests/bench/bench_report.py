@@ -30,6 +30,29 @@ def cpu_seconds(argv):
     return usage.ru_utime + usage.ru_stime
 
 
+def tree_cpu_seconds(root):
+    """Processor time so far of a process and all of its descendants (Linux /proc)."""
+    parents, times = {}, {}
+    for entry in os.listdir('/proc'):
+        if not entry.isdigit():
+            continue
+        try:
+            with open('/proc/%s/stat' % entry) as f:
+                fields = f.read().rsplit(')', 1)[1].split()
+        except OSError:
+            continue
+        parents[int(entry)] = int(fields[1])
+        times[int(entry)] = int(fields[11]) + int(fields[12])
+    total = 0
+    for pid, ticks in times.items():
+        p = pid
+        while p and p != root:
+            p = parents.get(p, 0)
+        if p == root:
+            total += ticks
+    return total / os.sysconf('SC_CLK_TCK')
+
+
 def main():
     kvtool = os.path.abspath(sys.argv[1])
     runs = int(sys.argv[2]) if len(sys.argv) > 2 else 9
@@ -52,18 +75,22 @@ def main():
         print('mission of %d items' % count)
         print('report size: %d bytes (%.2f MB; limit 3 MB)' % (size, size / 1e6))
         print('mission report: %.3f s, mission render: %.3f s, ratio %.2f (limit 3)' % (rep, ren, rep / ren))
-        drawn, loaded = [], []
+        drawn, loaded, cpu = [], [], []
         for _ in range(3):
             b = cdp.Browser()
             try:
+                before = tree_cpu_seconds(b.proc.pid)
                 b.open(html)
+                cpu.append(tree_cpu_seconds(b.proc.pid) - before)
                 drawn.append(b.eval('performance.getEntriesByName("report-drawn")[0].startTime'))
                 loaded.append(b.eval('performance.getEntriesByType("navigation")[0].loadEventEnd'))
                 items = b.eval('document.querySelectorAll("[data-item-index]").length')
             finally:
                 b.close()
-        print('headless Chromium: %d items drawn %.0f ms after navigation (load event at %.0f ms; limit 1000 ms)'
-              % (items, statistics.median(drawn), statistics.median(loaded)))
+        print('headless Chromium: %d items drawn %.0f ms after navigation (load event at %.0f ms; limit 1000 ms); '
+              'the browser\'s processor time to there %.2f s; load average %.1f'
+              % (items, statistics.median(drawn), statistics.median(loaded), statistics.median(cpu),
+                 os.getloadavg()[0]))
 
 
 if __name__ == '__main__':
