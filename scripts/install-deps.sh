@@ -10,6 +10,7 @@ packages=(
   python3 libjpeg-turbo-progs libjpeg62-turbo-dev libstb-dev libbenchmark-dev
   python3-markdown python3-jsonschema zip unzip libdeflate-dev
   libcli11-dev man-db groff-base
+  chromium python3-websocket
 )
 
 missing=()

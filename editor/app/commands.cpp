@@ -24,7 +24,11 @@
 #include "core/map/map_render.h"
 #include "core/map/terrain.h"
 #include "editor/app/page_input.h"
+#include "core/game/check_data.h"
+#include "core/game/game_data.h"
 #include "core/game/game_texts.h"
+#include "core/report/report.h"
+#include "tools/common/png_encode.h"
 #include "editor/session/shell_texts.h"
 #include "editor/app/shell_windows.h"
 #include "editor/session/autosave.h"
@@ -316,6 +320,18 @@ Repaint onExport(EditorApp& a) {
   return kRepaintInfo | kRepaintMap;
 }
 
+// The report of the page as a browser shows it, with the map over the page's terrain.
+Repaint onExportReport(EditorApp& a) {
+  const Page& page = session_Current(a.session);
+  std::string path;
+  if (!filedlg_Choose(a.main, FileDialogKind::kReport, path, page.path)) return kRepaintNone;
+  const Mission& m = *page.mission;
+  const std::string html = report_Make(m, page.terrain.get(), checkdata_Mission(m),
+                                       gamedata_Global().weapon_table.get(), true, png_Encode);
+  filedlg_WriteOrReport(a.main, path, [&](const char* p) { return file_ReplaceWith(p, html.data(), html.size()); });
+  return kRepaintNone;
+}
+
 Repaint onExit(EditorApp& a) { SendMessageA(a.main, WM_CLOSE, 0, 0); return kRepaintNone; }
 
 Repaint noAction(EditorApp&) { return kRepaintNone; }
@@ -360,6 +376,7 @@ const CommandRow kCommands[] = {
     {CMD_HIDE_SELECTED, onHideSelected},
     {CMD_HIDE_UNSELECTED, onHideUnselected},
     {CMD_EXPORT, onExport},
+    {CMD_EXPORT_REPORT, onExportReport},
     {CMD_HOLD_ON, onHoldOn},
     {CMD_HOLD_OFF, onHoldOff},
     {CMD_VIEW_BY_TYPE, onViewByType},

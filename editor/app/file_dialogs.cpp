@@ -27,6 +27,7 @@ DialogSetup setupOf(FileDialogKind kind) {
     case FileDialogKind::kMissionOpen: return {false, "KV_IN_FILTER_DES", "KV_IN_FILTER_EXT"};
     case FileDialogKind::kMissionSave: return {true, "KV_IN_FILTER_DES", "KV_IN_FILTER_EXT"};
     case FileDialogKind::kBinaryExport: return {true, "KV_OUT_FILTER_DES", "KV_OUT_FILTER_EXT"};
+    case FileDialogKind::kReport: return {true, "REPORT_FILTER_DES", "REPORT_FILTER_EXT"};
     case FileDialogKind::kTextFile: break;
   }
   return {true, "TEXT_FILE_FILTER_DES", "TEXT_FILE_FILTER_EXT"};
@@ -46,8 +47,8 @@ std::string filterOf(const char* description, const char* pattern) {
 
 bool filedlg_Choose(HWND owner, FileDialogKind kind, std::string& path, const std::string& page_path) {
   const DialogSetup setup = setupOf(kind);
-  const std::string filter = filterOf(text_Get("File I/O", setup.description_key), text_Get("File I/O", setup.pattern_key));
-  const std::string def_ext = text_Get("File I/O", "DEF_EXT");
+  std::string filter = filterOf(text_Get("File I/O", setup.description_key), text_Get("File I/O", setup.pattern_key));
+  std::string def_ext = text_Get("File I/O", "DEF_EXT");
   char directory[MAX_PATH] = {};
   GetCurrentDirectoryA(sizeof directory, directory);
   char file[kPathCapacity] = {};
@@ -59,6 +60,13 @@ bool filedlg_Choose(HWND owner, FileDialogKind kind, std::string& path, const st
   } else if (kind == FileDialogKind::kBinaryExport) {
     title = shell_ExportDialogTitle();
     start = filestart_Of(page_path, ".bms");
+  } else if (kind == FileDialogKind::kReport) {
+    // texts the game's table does not ship: built in, overridable from it
+    filter = filterOf(text_GetOr("File I/O", setup.description_key, "Mission report (*.html)"),
+                      text_GetOr("File I/O", setup.pattern_key, "*.html"));
+    def_ext = "html";
+    title = text_GetOr("File I/O", "REPORT_TITLE", "Export Report");
+    start = filestart_Of(page_path, ".html");
   }
   if (start.name.size() < kPathCapacity) std::memcpy(file, start.name.c_str(), start.name.size() + 1);
   if (!start.directory.empty() && start.directory.size() < sizeof directory)

@@ -13,6 +13,7 @@ enum class FileDialogKind {
   kMissionSave,   // save dialog, KV_IN_FILTER_DES / KV_IN_FILTER_EXT
   kBinaryExport,  // save dialog, KV_OUT_FILTER_DES / KV_OUT_FILTER_EXT
   kTextFile,      // save dialog, TEXT_FILE_FILTER_DES / TEXT_FILE_FILTER_EXT
+  kReport,        // save dialog, REPORT_FILTER_DES / REPORT_FILTER_EXT (built in: HTML files)
 };
 
 // Shows the dialog owned by owner, starting in the current directory (which it
@@ -23,6 +24,8 @@ enum class FileDialogKind {
 // The mission save and export dialogs carry their own titles ("Save Mission",
 // "Export Binary Mission", overridable by "File I/O"/SAVE_TITLE and
 // EXPORT_TITLE) and start with the page's file (page_path; see file_start.h).
+// So does the report's ("Export Report", REPORT_TITLE), whose default
+// extension is html.
 bool filedlg_Choose(HWND owner, FileDialogKind kind, std::string& path, const std::string& page_path = std::string());
 
 // Asks for a text file with the save dialog and writes make_text() to it, made

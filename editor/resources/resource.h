@@ -76,6 +76,7 @@
 #define CMD_UNDO 40010
 #define CMD_REDO 40011
 #define CMD_CHECK_MISSION 40012
+#define CMD_EXPORT_REPORT 40018
 #define CMD_KEYS_HELP 40020
 
 // ---- tool controls of the main window

@@ -1,6 +1,6 @@
 # Fails when a file of a portable folder includes a Windows header. Per-system
 # files (*_win32.*) are the one exception.
-set(portable core/data core/formats core/mission core/events core/map core/game editor/session
+set(portable core/data core/formats core/mission core/events core/map core/game core/report editor/session
     editor/forms editor/tests/unit viewer fixer installer launcher tools/kvtool tools/common tools/demo tests/unit)
 set(found "")
 foreach(folder ${portable})

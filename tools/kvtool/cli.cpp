@@ -187,7 +187,7 @@ int args_Usage(const Call& call) {
 std::vector<const Command*> cli_Commands() {
   std::vector<const Command*> all;
   for (const auto* list : {&mission_Commands(), &missionCheck_Commands(), &render_Commands(), &bms_Commands(),
-                           &data_Commands(), &image_Commands(), &model_Commands()})
+                           &data_Commands(), &image_Commands(), &model_Commands(), &report_Commands()})
     for (const Command& c : *list) all.push_back(&c);
   return all;
 }

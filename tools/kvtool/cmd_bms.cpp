@@ -11,7 +11,7 @@
 #include "core/formats/bms_file.h"
 #include "tools/kvtool/batch.h"
 #include "tools/kvtool/commands.h"
-#include "tools/kvtool/json_writer.h"
+#include "core/data/json_writer.h"
 
 namespace {
 

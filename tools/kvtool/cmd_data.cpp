@@ -10,7 +10,7 @@
 #include "core/data/text_table.h"
 #include "tools/common/game_writers.h"
 #include "tools/kvtool/commands.h"
-#include "tools/kvtool/json_writer.h"
+#include "core/data/json_writer.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "core/map/terrain.h"
 #include "tools/kvtool/commands.h"
 #include "tools/kvtool/image_out.h"
-#include "tools/kvtool/json_writer.h"
+#include "core/data/json_writer.h"
 #include "tools/kvtool/png_write.h"
 
 namespace {

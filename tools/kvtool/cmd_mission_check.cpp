@@ -12,7 +12,7 @@
 #include "core/mission/mission_reader.h"
 #include "tools/kvtool/batch.h"
 #include "tools/kvtool/commands.h"
-#include "tools/kvtool/json_writer.h"
+#include "core/data/json_writer.h"
 
 namespace {
 

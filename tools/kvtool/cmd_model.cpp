@@ -10,7 +10,7 @@
 #include "tools/demo/demo_data.h"
 #include "tools/kvtool/batch.h"
 #include "tools/kvtool/commands.h"
-#include "tools/kvtool/json_writer.h"
+#include "core/data/json_writer.h"
 #include "core/formats/model3di_v5.h"
 #include "viewer/texture_image.h"
 

@@ -57,6 +57,7 @@ const std::vector<Command>& model_Commands();
 const std::vector<Command>& render_Commands();
 const std::vector<Command>& bms_Commands();
 const std::vector<Command>& data_Commands();
+const std::vector<Command>& report_Commands();  // mission report
 
 // Options that several commands share, with the same text everywhere.
 extern const OptionSpec kOptData;       // --data DIR

@@ -175,7 +175,7 @@ std::string keyedTextSource() {
 const char kExpectedMenus[] =
     "popup 0 FILE\n"
     "  item 134 FILE_CLEAR\n  item 135 FILE_OPEN\n  item 136 FILE_SAVE\n  separator\n  item 207 FILE_EXPORT\n"
-    "  separator\n  item 124 FILE_PRINT\n  item 126 &Metafile\n  separator\n  item 137 FILE_EXIT\n"
+    "  item 40018 Export &Report...\n  separator\n  item 124 FILE_PRINT\n  item 126 &Metafile\n  separator\n  item 137 FILE_EXIT\n"
     "popup 0 EDIT\n"
     "  item 40010 grayed EDIT_UNDO\n  item 40011 grayed EDIT_REDO\n  separator\n"
     "  item 160 EDIT_CUT\n  item 107 EDIT_COPY\n  item 161 EDIT_PASTE\n  separator\n  item 162 EDIT_DELETE\tDel\n"
@@ -630,6 +630,16 @@ void testFiles() {
   kvtool("mission save \"" + source + "\" \"" + reference + "\" --data \"" + game + "\"", game);
   const std::string want = withoutFirstLine(fileText(reference));
   check(!want.empty() && withoutFirstLine(fileText(saved)) == want, "Save writes what kvtool mission save writes");
+
+  // Export Report: the page as kvtool mission report shows the saved file
+  const std::string report = out + "\\report.html";
+  e.post(CMD_EXPORT_REPORT);
+  check(answerFileDialog(e.main, report), "the report dialog takes a path");
+  check(waitFor([&] { return exists(report); }, 60000), "Export Report writes the file");
+  const std::string reference_html = out + "\\reference.html";
+  kvtool("mission report \"" + saved + "\" --data \"" + game + "\" -o \"" + reference_html + "\"", game);
+  const auto html = readBytes(reference_html);
+  check(!html.empty() && readBytes(report) == html, "Export Report writes what kvtool mission report writes");
 
   const std::string exported = out + "\\exported.bms";
   e.post(CMD_EXPORT);

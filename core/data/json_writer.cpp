@@ -1,14 +1,17 @@
-#include "tools/kvtool/json_writer.h"
+#include "core/data/json_writer.h"
 
 #include <charconv>
 
 JsonWriter::~JsonWriter() {
-  if (first_.empty()) put('\n');
+  if (first_.empty() && !compact_) put('\n');
   flush();
 }
 
 void JsonWriter::flush() {
-  if (used_ > 0) std::fwrite(buffer_.data(), 1, used_, out_);
+  if (used_ > 0) {
+    if (text_) text_->append(buffer_.data(), used_);
+    else std::fwrite(buffer_.data(), 1, used_, out_);
+  }
   used_ = 0;
 }
 
@@ -56,6 +59,7 @@ std::string JsonWriter::quote(const std::string& s) {
 void JsonWriter::quoted(const char* s, size_t n) { used_ += escape(room(n * 6 + 2), s, n); }
 
 void JsonWriter::indent() {
+  if (compact_) return;
   const size_t n = first_.size() * 2;
   std::memset(room(n), ' ', n);
   used_ += n;
@@ -63,14 +67,20 @@ void JsonWriter::indent() {
 
 void JsonWriter::prefix(const char* key) {
   if (!first_.empty()) {
-    if (first_.back()) put('\n');
-    else put(",\n", 2);
+    if (compact_) {
+      if (!first_.back()) put(',');
+    } else if (first_.back()) {
+      put('\n');
+    } else {
+      put(",\n", 2);
+    }
     first_.back() = false;
     indent();
   }
   if (key) {
     quoted(key, std::strlen(key));
-    put(": ", 2);
+    if (compact_) put(':');
+    else put(": ", 2);
   }
 }
 
@@ -80,15 +90,17 @@ void JsonWriter::beginObject(const char* key) {
   first_.push_back(true);
 }
 
-void JsonWriter::endObject() {
+void JsonWriter::close(char c) {
   const bool empty = first_.back();
   first_.pop_back();
-  if (!empty) {
+  if (!empty && !compact_) {
     put('\n');
     indent();
   }
-  put('}');
+  put(c);
 }
+
+void JsonWriter::endObject() { close('}'); }
 
 void JsonWriter::beginArray(const char* key) {
   prefix(key);
@@ -96,15 +108,7 @@ void JsonWriter::beginArray(const char* key) {
   first_.push_back(true);
 }
 
-void JsonWriter::endArray() {
-  const bool empty = first_.back();
-  first_.pop_back();
-  if (!empty) {
-    put('\n');
-    indent();
-  }
-  put(']');
-}
+void JsonWriter::endArray() { close(']'); }
 
 void JsonWriter::value(const char* key, int64_t v) {
   prefix(key);

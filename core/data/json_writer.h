@@ -1,5 +1,7 @@
-// A small streaming JSON writer with two-space indentation. The text goes to
-// the stream through a buffer of 64 KB, written out when full and at the end.
+// A small streaming JSON writer: to a file with two-space indentation, or
+// into a string, indented the same or compact (no blanks between tokens).
+// The text goes out through a buffer of 64 KB, written out when full and at
+// the end.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +13,10 @@
 class JsonWriter {
  public:
   explicit JsonWriter(std::FILE* out) : out_(out) {}
+  explicit JsonWriter(std::string* text, bool compact = false) : text_(text), compact_(compact) {}
   ~JsonWriter();
+  JsonWriter(const JsonWriter&) = delete;
+  JsonWriter& operator=(const JsonWriter&) = delete;
 
   void beginObject(const char* key = nullptr);
   void endObject();
@@ -53,7 +58,10 @@ class JsonWriter {
   // s in quotes with JSON escapes: at most 6 n + 2 characters at out; returns their number
   static size_t escape(char* out, const char* s, size_t n);
   static constexpr size_t kBuffer = 65536;
-  std::FILE* out_;
+  void close(char c);
+  std::FILE* out_ = nullptr;
+  std::string* text_ = nullptr;
+  bool compact_ = false;
   std::vector<char> buffer_ = std::vector<char>(kBuffer);
   size_t used_ = 0;
   std::vector<bool> first_;  // per open container: no member written yet
