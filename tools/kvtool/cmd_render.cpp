@@ -122,7 +122,12 @@ int cmdRender(const Args& in) {
   std::string size = "1184x1024";
   args_TakeOption(args, "--size", size);
   const bool has_centre = std::find(args.begin(), args.end(), "--center") != args.end();
+  // --labels: the marker labels over the picture, as the editor draws them
+  const auto labels = std::find(args.begin(), args.end(), "--labels");
+  const bool with_labels = labels != args.end();
+  if (with_labels) args.erase(labels);
   ViewState v;
+  v.marker_labels = with_labels ? 1 : 0;
   if (const int r = readView(args, v)) return r;
   long long w = 0, h = 0;
   if (const int r = readSize(size, w, h)) return r;
@@ -175,7 +180,7 @@ const std::vector<Command>& render_Commands() {
   static const std::vector<Command> commands = {
       {"mission", "render",
        "IN OUT.png|OUT.ppm [--data DIR] [--size WxH] [--center X,Y] [--zoom Z] [--view color|depth|outline|none] "
-       "[--show HEX] [--by-side] [--grid N]",
+       "[--show HEX] [--by-side] [--grid N] [--labels]",
        "draw what the editor's map would show (centre and grid in 1/256 m, zoom in pixels per 1/256 m)",
        cmdRender},
   };
