@@ -9,6 +9,7 @@
 #include "core/data/text_table.h"
 #include "core/mission/mission_writer.h"
 #include "editor/app/comforts.h"
+#include "editor/app/history_steps.h"
 #include "editor/app/keys.h"
 #include "editor/app/shell_windows.h"
 #include "editor/session/autosave_pages.h"
@@ -196,4 +197,12 @@ bool measure_Mouse(EditorApp& a, HWND w, UINT msg, LPARAM lp) {
     default:
       return false;
   }
+}
+
+void app_FocusDialogControl(EditorApp& a, int control) {
+  HWND dlg = a.main ? GetLastActivePopup(a.main) : nullptr;
+  if (!dlg || dlg == a.main || !control) return;
+  HWND field = GetDlgItem(dlg, control);
+  if (!field) return;
+  SendMessageA(dlg, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(field), TRUE);
 }

@@ -11,6 +11,11 @@
 
 #include "editor/app/editor_app.h"
 
+// Posted to the main window before a dialog opens: the dialog's control
+// (wParam) takes the focus once the dialog is made.
+constexpr UINT kFocusFieldMessage = WM_APP + 40;
+void app_FocusDialogControl(EditorApp& a, int control);
+
 // ---- layout and status bar (status_bar.cpp)
 void status_Create(EditorApp& a);
 // Places the child windows and the status bar in the main window's client

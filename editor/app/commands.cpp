@@ -32,6 +32,7 @@
 #include "editor/session/autosave_pages.h"
 #include "editor/session/file_checks.h"
 #include "editor/session/recent_files.h"
+#include "editor/session/view_zoom.h"
 
 namespace {
 

@@ -398,6 +398,9 @@ LRESULT CALLBACK mainWindowProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_COMMAND: return onCommand(a, w, msg, wp, lp);
     case WM_KEYDOWN: return onKeyDown(a, wp, lp);
     case WM_KEYUP: return onKeyUp(a, wp);
+    case kFocusFieldMessage:
+      app_FocusDialogControl(a, static_cast<int>(wp));
+      return 0;
     case WM_SIZE:
       layout_Apply(a);  // the map follows the window; the view's centre stays at its centre
       return 0;
