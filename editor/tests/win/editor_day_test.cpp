@@ -23,6 +23,7 @@
 #include "core/mission/mission_writer.h"
 #include "editor/forms/find_form.h"
 #include "editor/resources/resource.h"
+#include "editor/session/interaction.h"
 #include "editor/session/shell_texts.h"
 #include "editor/session/view_fit.h"
 #include "editor/session/view_zoom.h"
@@ -99,7 +100,7 @@ bool startEditor(Run& e, const std::string& kv1med, const std::string& dir, cons
 }
 
 // The text the editor writes for the mission, at a time between the two given.
-bool sameText(const std::string& path, const Mission& m, std::time_t from, std::time_t to) {
+bool sameText(const std::string& path, Mission& m, std::time_t from, std::time_t to) {
   const std::vector<unsigned char> got = readBytes(path);
   for (std::time_t t = from; t <= to; ++t) {
     std::tm local = *std::localtime(&t);
@@ -260,7 +261,7 @@ void recoveryRun(const std::string& kv1med, const std::string& dir) {
   check(mission_WriteText(*m, "autosave\\recover.1.mis"), "an autosaved copy is written");
   Run e;
   check(startEditor(e, kv1med, dir, "recover.mis"), "the editor starts");
-  HWND box = waitOwnedDialog(e.main, nullptr, 30000);
+  HWND box = waitOwnedDialog(e.main, "Autosaved Copy", 30000);
   check(box != nullptr, "the recovery question");
   if (box) {
     const std::string q = messageText(box);
