@@ -58,13 +58,27 @@ void settings_Load(EditorApp& a) {
 
 void settings_ShowMainWindow(EditorApp& a) {
   WindowPlace place;
-  if (settings_ParsePlace(readValue(a, kSettingsWindow, "Placement"), place)) {
-    WINDOWPLACEMENT wp = {};
-    wp.length = sizeof wp;
-    wp.showCmd = place.maximised ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
-    wp.rcNormalPosition = {place.left, place.top, place.right, place.bottom};
-    SetWindowPlacement(a.main, &wp);
-    ShowWindow(a.main, wp.showCmd);
+  if (settings_ParsePlace(readValue(a, kSettingsWindow, "Placement"), place) && !place.maximised) {
+    // the remembered size and place, kept on the screen
+    const int screen_w = GetSystemMetrics(SM_CXSCREEN), screen_h = GetSystemMetrics(SM_CYSCREEN);
+    int w = place.right - place.left, h = place.bottom - place.top;
+    if (screen_w > 0 && w > screen_w) w = screen_w;
+    if (screen_h > 0 && h > screen_h) h = screen_h;
+    int x = place.left, y = place.top;
+    if (screen_w > 0 && (x < 0 || x + w > screen_w)) x = (screen_w - w) / 2;
+    if (screen_h > 0 && (y < 0 || y + h > screen_h)) y = (screen_h - h) / 2;
+    SetWindowPos(a.main, nullptr, x, y, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
+    ShowWindow(a.main, SW_SHOWNORMAL);
+    return;
+  }
+  // The whole work area as the window's own size, not as a maximised state: a
+  // display without a window manager (Wine on a bare X server) never carries
+  // out a maximise, and the editor would lay out for a size that does not show.
+  RECT work = {};
+  if (SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0) && work.right > work.left && work.bottom > work.top) {
+    SetWindowPos(a.main, nullptr, work.left, work.top, work.right - work.left, work.bottom - work.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    ShowWindow(a.main, SW_SHOWNORMAL);
     return;
   }
   ShowWindow(a.main, SW_SHOWMAXIMIZED);

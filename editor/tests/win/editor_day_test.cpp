@@ -95,7 +95,7 @@ bool startEditor(Run& e, const std::string& kv1med, const std::string& dir, cons
   e.main = waitWindow("ZODoridiv", nullptr);
   if (!e.main) return false;
   waitFor([&] { return (e.map = FindWindowExA(e.main, nullptr, "PageWindow", nullptr)) != nullptr; });
-  e.centre = FindWindowExA(e.main, nullptr, "CenterInfoWindow", nullptr);
+  waitFor([&] { return (e.centre = FindWindowExA(e.main, nullptr, "CenterInfoWindow", nullptr)) != nullptr; });
   return e.map != nullptr;
 }
 
@@ -153,7 +153,9 @@ void dayRun(const std::string& kv1med, const std::string& dir) {
 
   // a smaller window: the map follows, the centre stays
   const std::string before = e.centreText();
-  ShowWindow(e.main, SW_RESTORE);
+  ShowWindow(e.main, SW_RESTORE);  // another process's window: it restores in its own time
+  waitFor([&] { return !IsZoomed(e.main); }, 5000);
+  Sleep(300);
   SetWindowPos(e.main, nullptr, 20, 20, 900, 700, SWP_NOZORDER);
   Sleep(800);
   RECT rc;
