@@ -217,7 +217,7 @@ void demoFolder() {
   for (const auto& [type, names] : expected) {
     clickOption(v, type);
     const std::vector<std::string> got = listTexts(v.form, IDC_LIST1);
-    check(got == names, "option " + std::to_string(type + 1) + " lists " + joined(got));
+    check(got == names, "option " + std::to_string(type + 1) + " lists " + joined(got) + " (" + std::to_string(got.size()) + ")");
   }
 
   clickOption(v, 1);

@@ -344,8 +344,13 @@ int runEditor(const std::string& kv1med) {
     e.click(e.pixelOf(i));
     mission_Toggle(*e.expect, i);
   }
-  // a click far from every item changes nothing
+  // a click far from every item (more than 16 pixels) clears the selection; the three are clicked again
   e.click(MousePoint{2, 2});
+  mission_UnselectAll(*e.expect);
+  for (int i : {a, b, c}) {
+    e.click(e.pixelOf(i));
+    mission_Toggle(*e.expect, i);
+  }
   screenshot("1-three-selected");
   const int32_t team = e.expect->items[c].team == 4 ? 3 : 4;
   HWND dlg = e.commandDialog(CMD_ITEM_ATTRIBUTES);
