@@ -55,10 +55,21 @@ std::string app_GameFolder() {
   return folder;
 }
 
+bool app_FileReadOnly(const std::string& path) {
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) return true;
+  HANDLE f = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (f == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_ACCESS_DENIED;
+  CloseHandle(f);
+  return false;
+}
+
 bool app_SaveToOwnFile(EditorApp& a, int page) {
   page = page == 1 ? 1 : 0;
   Page& p = a.session.pages[page];
-  if (p.path.empty() || a.read_only[page]) return app_SavePage(a, page);
+  // no file, or one that cannot be written: Save As asks for another
+  if (p.path.empty() || a.read_only[page] || app_FileReadOnly(p.path)) return app_SavePage(a, page);
   SetLastError(0);
   if (!mission_WriteText(*p.mission, p.path.c_str())) {
     const std::string reason = systemReason(GetLastError());

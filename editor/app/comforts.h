@@ -55,6 +55,8 @@ void app_EndNudge(EditorApp& a);
 void app_DiscardAutosaves(EditorApp& a, int page);
 // At start: offers the autosaved copies of untitled pages.
 void app_OfferUntitledCopies(EditorApp& a);
+// A file marked read-only, or that this user may not open for writing.
+bool app_FileReadOnly(const std::string& path);
 // The game folder (the editor's working folder at start).
 std::string app_GameFolder();
 

@@ -470,17 +470,6 @@ bool beginsWithBinary(const std::string& path) {
   return ok && filecheck_LooksBinary(head, got);
 }
 
-// A file that is marked read-only, or that cannot be opened for writing.
-bool readOnlyFile(const std::string& path) {
-  const DWORD attributes = GetFileAttributesA(path.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) return true;
-  HANDLE f = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (f == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_ACCESS_DENIED;
-  CloseHandle(f);
-  return false;
-}
-
 // The page's terrain, models and windows after its mission was replaced.
 void showOpenedPage(EditorApp& a, int page, Page& p) {
   app_LoadPageTerrain(a, p);
@@ -508,7 +497,7 @@ bool app_OpenMissionFile(EditorApp& a, int page, const std::string& path) {
     reportOpenFailure(o, path);  // the page stays as it was
     return false;
   }
-  a.read_only[page] = readOnlyFile(path);
+  a.read_only[page] = app_FileReadOnly(path);
   // the view this mission had when it was last closed, else the start view
   if (page == currentPage(a) && !settings_RecallView(a, path)) {
     a.session.view.centre_x = 0;
