@@ -14,11 +14,12 @@ constexpr float kProjectionNear = 1.0f;
 constexpr float kProjectionFar = 60000.0f;
 
 // The mouse: a drag across the picture turns the camera like the arrow keys,
-// this much per pixel; each wheel notch brings the eye this factor closer to
-// the target (or as far back), within as many notches either way.
+// this much per pixel; each wheel notch brings the eye a tenth of its distance
+// closer to the target (or as far back again: the distance divided by this
+// factor, or multiplied), within as many notches either way.
 constexpr float kCameraDragStep = 0.01f;
-constexpr float kCameraWheelFactor = 1.25f;
-constexpr int kCameraWheelNotches = 12;
+constexpr float kCameraWheelFactor = 1.0f / 0.9f;
+constexpr int kCameraWheelNotches = 40;
 constexpr int kCameraWheelDelta = 120;  // one notch of a wheel's turn
 
 struct Camera {

@@ -1,4 +1,5 @@
 #include "core/map/map_render.h"
+#include "core/map/map_labels.h"
 
 #include <cmath>
 #include <cstring>
@@ -598,6 +599,7 @@ void map_Draw(Surface& s, const ViewState& v, const Mission& m, const TerrainMap
   if (preview.kind == ToolPreviewKind::kMove) map_DrawSelectionOverlay(s, p, v, m, preview.dx, preview.dy);
   if (preview.kind == ToolPreviewKind::kPaste && preview.clipboard)
     map_DrawSelectionOverlay(s, p, v, *preview.clipboard, preview.dx, preview.dy);
+  if (v.marker_labels) map_DrawMarkerLabels(s, v, m);  // over the picture, only when asked for
 }
 
 void map_ScreenToWorld(const Surface& s, const ViewState& v, int sx, int sy, int32_t& x, int32_t& y) {

@@ -34,6 +34,7 @@ struct ViewState {
   int32_t grid_visible = 1;
   int32_t snap_to_grid = 0;
   int32_t grid_size = 131072;  // 512 m
+  int32_t marker_labels = 0;   // 1: waypoint and area-corner labels over the picture (map_labels.h)
 };
 
 // What the mouse tools do and which page they act on.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "editor/forms/check_form.h"
+#include "editor/app/comforts.h"
 #include "editor/app/dialogs.h"
 #include "editor/resources/resource.h"
 #include "editor/session/shell_texts.h"
@@ -55,6 +56,38 @@ void refresh(EditorApp& a, HWND dlg) {
   SetDlgItemTextA(dlg, IDC_CHECK_SUMMARY, check_SummaryText(w.problems).c_str());
 }
 
+// The control of a field in the dialog that holds it.
+int fieldControl(const std::string& keyword) {
+  static const struct {
+    const char* keyword;
+    int control;
+  } kControls[] = {
+      {"name", IDC_GI_NAME},           {"designer", IDC_GI_DESIGNER},   {"terrain", IDC_GI_TERRAIN},
+      {"cnv_file", IDC_GI_DIALOG_FILE}, {"tt_file", IDC_GI_MISSION_FILE}, {"primary", IDC_GI_PRIMARY},
+      {"secondary", IDC_GI_SECONDARY}, {"auxiliary", IDC_GI_AUXILIARY}, {"sidearm", IDC_GI_SIDEARM},
+      {"briefing", IDC_BRIEFING_TEXT}, {"wind", IDC_WIND_LIST},
+  };
+  for (const auto& c : kControls)
+    if (keyword == c.keyword) return c.control;
+  return 0;
+}
+
+// Opens General Information, Briefing or Wind with the field's control focused.
+void openFieldDialog(EditorApp& a, HWND dlg, const std::string& keyword) {
+  const FieldDialog which = check_FieldDialog(keyword);
+  const int command = which == FieldDialog::kGeneralInfo ? CMD_GENERAL_INFO
+                      : which == FieldDialog::kBriefing  ? CMD_BRIEFING
+                      : which == FieldDialog::kWind      ? CMD_WIND
+                                                         : 0;
+  if (!command) return;
+  // the dialog's own message loop delivers this once the dialog is made
+  PostMessageA(a.main, kFocusFieldMessage, static_cast<WPARAM>(fieldControl(keyword)), 0);
+  EnableWindow(dlg, FALSE);
+  app_Command(a, command);
+  EnableWindow(dlg, TRUE);
+  refresh(a, dlg);  // the fields may have changed
+}
+
 void show(EditorApp& a, HWND dlg) {
   CheckWindow& w = state();
   // a modal dialog of the main window is open (the main window is disabled
@@ -80,6 +113,7 @@ void show(EditorApp& a, HWND dlg) {
     app_RedrawMap(a);
     app_RefreshInfo(a);
   }
+  if (!t.field.empty()) openFieldDialog(a, dlg, t.field);
   if (t.event >= 0) {
     EnableWindow(dlg, FALSE);  // modal to this window as well as to the main one
     dlg_EditEventsAt(a, t.event);

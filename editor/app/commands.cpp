@@ -34,6 +34,11 @@
 #include "editor/session/autosave.h"
 #include "editor/app/history_steps.h"
 #include "editor/session/page_files.h"
+#include "editor/app/comforts.h"
+#include "editor/session/autosave_pages.h"
+#include "editor/session/file_checks.h"
+#include "editor/session/recent_files.h"
+#include "editor/session/view_zoom.h"
 
 namespace {
 
@@ -332,6 +337,14 @@ Repaint onExportReport(EditorApp& a) {
   return kRepaintNone;
 }
 
+Repaint onSaveFile(EditorApp& a) { app_SaveToOwnFile(a, currentPage(a)); return kRepaintNone; }
+
+Repaint onShowMarkerLabels(EditorApp& a) {
+  a.session.view.marker_labels ^= 1;
+  win_SetCheck(a.main, IDC_MARKER_LABELS, a.session.view.marker_labels != 0);
+  return kRepaintMapNow;
+}
+
 Repaint onExit(EditorApp& a) { SendMessageA(a.main, WM_CLOSE, 0, 0); return kRepaintNone; }
 
 Repaint noAction(EditorApp&) { return kRepaintNone; }
@@ -399,11 +412,22 @@ const CommandRow kCommands[] = {
     {CMD_CHECK_MISSION, (runThen<check_OpenWindow, kRepaintNone>)},
     {CMD_UNDO, (runThen<app_Undo, kRepaintNone>)},
     {CMD_REDO, (runThen<app_Redo, kRepaintNone>)},
+    {CMD_SAVE_FILE, onSaveFile},
+    {CMD_FIND_ITEM, (runThen<app_FindItem, kRepaintNone>)},
+    {CMD_ZOOM_FIT, (runThen<app_ZoomToFit, kRepaintNone>)},
+    {CMD_ZOOM_100, (runThen<app_Zoom100, kRepaintNone>)},
+    {CMD_MEASURE, (runThen<app_ToggleMeasure, kRepaintNone>)},
+    {CMD_SHOW_MARKER_LABELS, onShowMarkerLabels},
 };
 
 }  // namespace
 
 bool cmd_Dispatch(EditorApp& a, WPARAM id) {
+  app_EndNudge(a);  // a run of Ctrl+arrow keys ends before any command
+  if (const int recent = recent_IndexOf(static_cast<int>(id)); recent >= 0) {
+    app_OpenRecent(a, recent);
+    return true;
+  }
   for (const CommandRow& row : kCommands) {
     if (row.id != id) continue;
     Repaint changed = kRepaintNone;
@@ -445,7 +469,7 @@ namespace {
 std::string chooseAutosavedCopy(EditorApp& a, const std::string& path) {
   const std::string copy = autosave_NewerCopy(path);
   if (copy.empty()) return std::string();
-  const int answer = MessageBoxA(a.main, shell_AutosaveNewerQuestion(path, copy).c_str(),
+  const int answer = MessageBoxA(a.main, autosave_RecoverQuestion(copy, path).c_str(),
                                  text_GetOr("Dialog Message", "AUTOSAVE_CAPTION", "Autosaved Copy"),
                                  MB_YESNO | MB_ICONQUESTION);
   return answer == IDYES ? copy : std::string();
@@ -457,34 +481,74 @@ void reportOpenFailure(const OpenOutcome& o, const std::string& path) {
 
 }  // namespace
 
-bool app_OpenMissionFile(EditorApp& a, int page, const std::string& path) {
-  Page& p = a.session.pages[page == 1 ? 1 : 0];
-  const std::string copy = chooseAutosavedCopy(a, path);
-  OpenOutcome o;
-  if (copy.empty()) {
-    o = pagefiles_Open(p, path);
-  } else {
-    std::vector<uint8_t> bytes;
-    if (file_ReadWholeLoose(copy.c_str(), bytes)) {
-      o = pagefiles_OpenText(p, path, std::string(bytes.begin(), bytes.end()));
-    } else {
-      o = pagefiles_Open(p, path);  // the copy went away: the file itself
-    }
-  }
-  if (!o.ok()) {
-    reportOpenFailure(o, copy.empty() ? path : copy);  // the page stays as it was
-    return false;
-  }
-  if (!copy.empty()) history_MarkUnsaved(p.history);  // the copy's changes are not in the file yet
-  const std::string missing = gametext_MissingBlocks(o.notes, path);
-  if (!missing.empty())
-    ui_ShowMessage(MessageKind::kWarning, shell_OpenFailedCaption(o), missing.c_str());
+namespace {
+
+// The first bytes of a file hold binary data (an program, an image): no mission text.
+bool beginsWithBinary(const std::string& path) {
+  HANDLE f = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (f == INVALID_HANDLE_VALUE) return false;  // the reader reports why it cannot be opened
+  uint8_t head[512];
+  DWORD got = 0;
+  const BOOL ok = ReadFile(f, head, sizeof head, &got, nullptr);
+  CloseHandle(f);
+  return ok && filecheck_LooksBinary(head, got);
+}
+
+// The page's terrain, models and windows after its mission was replaced.
+void showOpenedPage(EditorApp& a, int page, Page& p) {
   app_LoadPageTerrain(a, p);
   app_LoadModels(a, *p.mission);
   strip_Invalidate(a, page);
   app_UpdateTitle(a);
-  app_InvalidateMap(a);
+  app_UpdateZoomText(a);
+  app_InvalidateCenterInfo(a);
   app_RefreshInfo(a);
+  app_RedrawMap(a);
+}
+
+}  // namespace
+
+bool app_OpenMissionFile(EditorApp& a, int page, const std::string& path) {
+  page = page == 1 ? 1 : 0;
+  Page& p = a.session.pages[page];
+  if (beginsWithBinary(path)) {
+    ui_ShowMessage(MessageKind::kError, text_GetOr("Dialog Message", "OPEN_FAILED", "Open"),
+                   filecheck_NotTextMessage(path).c_str());
+    return false;
+  }
+  const OpenOutcome o = pagefiles_Open(p, path);
+  if (!o.ok()) {
+    reportOpenFailure(o, path);  // the page stays as it was
+    return false;
+  }
+  a.read_only[page] = app_FileReadOnly(path);
+  // the view this mission had when it was last closed, else the start view
+  if (page == currentPage(a) && !settings_RecallView(a, path)) {
+    a.session.view.centre_x = 0;
+    a.session.view.centre_y = 0;
+    a.session.view.zoom = kZoomStart;
+  }
+  recent_Note(a, path);
+  const std::string missing = gametext_MissingBlocks(o.notes, path);
+  if (!missing.empty())
+    ui_ShowMessage(MessageKind::kWarning, shell_OpenFailedCaption(o), missing.c_str());
+  showOpenedPage(a, page, p);
+  if (a.page_window) UpdateWindow(a.page_window);
+  // a newer autosaved copy is offered over the opened map
+  const std::string copy = chooseAutosavedCopy(a, path);
+  if (!copy.empty()) {
+    std::vector<uint8_t> bytes;
+    if (file_ReadWholeLoose(copy.c_str(), bytes)) {
+      const OpenOutcome c = pagefiles_OpenText(p, path, std::string(bytes.begin(), bytes.end()));
+      if (c.ok()) {
+        history_MarkUnsaved(p.history);  // the copy's changes are not in the file yet
+        showOpenedPage(a, page, p);
+      } else {
+        reportOpenFailure(c, copy);
+      }
+    }
+  }
   return true;
 }
 
@@ -495,6 +559,8 @@ bool app_SavePage(EditorApp& a, int page) {
   if (!filedlg_WriteOrReport(a.main, path, [&](const char* to) { return mission_WriteText(*p.mission, to); }))
     return false;
   pagefiles_Saved(p, path);
+  a.read_only[page == 1 ? 1 : 0] = false;  // the file chosen was written
+  recent_Note(a, path);
   app_UpdateTitle(a);
   return true;
 }

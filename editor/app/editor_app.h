@@ -6,8 +6,10 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "core/map/map_render.h"
+#include "editor/session/nudge.h"
 #include "editor/session/session.h"
 #include "win/win_toolkit.h"
 
@@ -25,6 +27,15 @@ struct EditorApp {
   DibSurface back_buffer;
   Surface surface;  // the map renderer's view of the back buffer's pixels
   EditorSession session;
+  // the designer's comforts (comforts.h)
+  HWND status_bar = nullptr;
+  std::vector<std::string> recent;  // File > the recent missions, newest first
+  std::string settings_path;        // the per-user settings file; empty: nothing is remembered
+  bool read_only[kPageCount] = {};  // the page's file was opened read-only: Save goes to Save As
+  NudgeRun nudge;                   // Ctrl+arrow keys moving the selection
+  bool measure_mode = false;        // M: a left drag measures
+  bool measuring = false;
+  int measure_x0 = 0, measure_y0 = 0, measure_x1 = 0, measure_y1 = 0;  // the drag in map pixels
 };
 
 // The one editor of the process.

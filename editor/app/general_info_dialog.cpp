@@ -8,6 +8,7 @@
 #include "editor/app/dialog_helpers.h"
 #include "editor/app/dialogs.h"
 #include "editor/forms/general_info_form.h"
+#include "editor/forms/name_hint.h"
 #include "editor/resources/resource.h"
 #include "core/game/game_data.h"
 
@@ -195,12 +196,24 @@ void onOk(HWND dlg, GeneralInfoState& s) {
   EndDialog(dlg, 1);
 }
 
+// How many characters of the name the game keeps, beside the name.
+void showNameHint(HWND dlg) {
+  char name[256] = {};
+  GetDlgItemTextA(dlg, IDC_GI_NAME, name, sizeof name);
+  SetDlgItemTextA(dlg, IDC_GI_NAME_HINT, form_NameHint(name).c_str());
+}
+
 INT_PTR CALLBACK generalInfoProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_INITDIALOG:
       onInit(dlg, *dlgh_Attach<GeneralInfoState>(dlg, lp));
+      showNameHint(dlg);
       return TRUE;
     case WM_COMMAND:
+      if (LOWORD(wp) == IDC_GI_NAME && HIWORD(wp) == EN_CHANGE) {
+        showNameHint(dlg);  // live, as one types
+        return TRUE;
+      }
       switch (LOWORD(wp)) {
         case IDOK: onOk(dlg, *dlgh_State<GeneralInfoState>(dlg)); return TRUE;
         case IDCANCEL: EndDialog(dlg, 0); return TRUE;

@@ -9,6 +9,9 @@
 #include "core/data/tokenizer.h"
 #include "editor/resources/resource.h"
 #include "editor/session/autosave.h"
+#include "editor/session/autosave_pages.h"
+#include "editor/session/recent_files.h"
+#include "editor/app/comforts.h"
 #include "editor/session/page_files.h"
 #include "editor/app/page_input.h"
 #include "editor/session/shell_texts.h"
@@ -46,7 +49,8 @@ const CommandKind kCommandKinds[] = {
 };
 
 // Commands that change no page's mission, or keep their own bookkeeping.
-const WPARAM kNoStep[] = {CMD_UNDO, CMD_REDO, CMD_OPEN, CMD_SAVE, CMD_CLEAR, CMD_EXIT, CMD_PAGE_1, CMD_PAGE_2};
+const WPARAM kNoStep[] = {CMD_UNDO,   CMD_REDO,   CMD_OPEN,      CMD_SAVE,     CMD_CLEAR,    CMD_EXIT,
+                          CMD_PAGE_1, CMD_PAGE_2, CMD_SAVE_FILE, CMD_ZOOM_FIT, CMD_ZOOM_100, CMD_MEASURE};
 
 void afterHistoryMove(EditorApp& a, Page& p, const char* terrain_before) {
   const int page = currentPage(a);
@@ -95,6 +99,7 @@ bool edit_CommandKind(WPARAM id, EditKind& kind) {
   }
   for (WPARAM n : kNoStep)
     if (n == id) return false;
+  if (recent_IndexOf(static_cast<int>(id)) >= 0) return false;  // opening a recent mission
   kind = EditKind::kEdit;  // any other command that changes the page still becomes a step
   return true;
 }
@@ -134,7 +139,9 @@ bool app_MayReplacePage(EditorApp& a, int page) {
   const SaveAnswer given = answer == IDYES ? SaveAnswer::kYes : answer == IDNO ? SaveAnswer::kNo : SaveAnswer::kCancel;
   switch (pagefiles_AfterAnswer(given)) {
     case ReplaceStep::kSaveFirst: return app_SavePage(a, page);
-    case ReplaceStep::kGoOn: return true;
+    case ReplaceStep::kGoOn:
+      app_DiscardAutosaves(a, page);  // the changes thrown away are not offered back
+      return true;
     case ReplaceStep::kStop: return false;
   }
   return false;
@@ -142,15 +149,12 @@ bool app_MayReplacePage(EditorApp& a, int page) {
 
 void autosave_Run(EditorApp& a) {
   static bool reported[kPageCount] = {};
-  char temp[MAX_PATH] = {};
-  const DWORD n = GetTempPathA(sizeof temp, temp);
-  const std::string temp_dir = n > 0 && n < sizeof temp ? std::string(temp) : std::string(".");
   for (int i = 0; i < kPageCount; ++i) {
     Page& p = a.session.pages[i];
     if (!p.mission || !pagefiles_Unsaved(p)) continue;
     std::string written;
-    if (autosave_Write(*p.mission, autosave_Folder(p.path, temp_dir), autosave_BaseName(p.path, i), p.path,
-                       &written)) {
+    if (autosave_Write(*p.mission, autosave_PageFolder(p.path, app_GameFolder()), autosave_PageBase(p.path, i),
+                       p.path, &written)) {
       reported[i] = false;
       continue;
     }

@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "editor/app/comforts.h"
 #include "editor/resources/resource.h"
 #include "editor/session/key_help.h"
 #include "editor/session/shell_texts.h"
@@ -10,7 +11,10 @@
 
 namespace {
 
-enum class KeyDo { kCommand, kZoomIn, kZoomOut, kRedraw, kRepaint, kLeft, kRight, kUp, kDown, kStripKey };
+enum class KeyDo {
+  kCommand, kZoomIn, kZoomOut, kRedraw, kRepaint, kLeft, kRight, kUp, kDown, kStripKey,
+  kNudgeLeft, kNudgeRight, kNudgeUp, kNudgeDown,
+};
 
 constexpr int kCtrl = 1, kCtrlShift = 3;
 
@@ -52,6 +56,23 @@ const KeyRow kKeys[] = {
     {VK_F2, 0, KeyDo::kCommand, CMD_DEPTH_MAP, "F2", "KEY_DEPTH_MAP", "Depth map"},
     {VK_F3, 0, KeyDo::kCommand, CMD_FIRST_ORDER_MAP, "F3", "KEY_FIRST_ORDER_MAP", "Outline map"},
     {VK_TAB, 0, KeyDo::kStripKey, 0, "Tab", "KEY_STRIP_ALPHA", "Strip viewer: colour or alpha view"},
+    {'O', kCtrl, KeyDo::kCommand, CMD_OPEN, "Ctrl+O", "KEY_OPEN", "Open a mission"},
+    {'S', kCtrl, KeyDo::kCommand, CMD_SAVE_FILE, "Ctrl+S", "KEY_SAVE", "Save the mission to its file"},
+    {'X', kCtrl, KeyDo::kCommand, CMD_CUT, "Ctrl+X", "KEY_CUT", "Cut the selected items"},
+    {'C', kCtrl, KeyDo::kCommand, CMD_COPY, "Ctrl+C", "KEY_COPY", "Copy the selected items"},
+    {'V', kCtrl, KeyDo::kCommand, CMD_PASTE, "Ctrl+V", "KEY_PASTE", "Paste"},
+    {'F', kCtrl, KeyDo::kCommand, CMD_FIND_ITEM, "Ctrl+F", "KEY_FIND_ITEM", "Find an item by type, name, id or group"},
+    {VK_HOME, 0, KeyDo::kCommand, CMD_ZOOM_FIT, "Home", "KEY_ZOOM_FIT", "Zoom to fit the whole mission"},
+    {'0', kCtrl, KeyDo::kCommand, CMD_ZOOM_100, "Ctrl+0", "KEY_ZOOM_100", "Zoom back to 100 %"},
+    {'M', 0, KeyDo::kCommand, CMD_MEASURE, "M", "KEY_MEASURE", "Measure: drag for distance and heading"},
+    {VK_LEFT, kCtrl, KeyDo::kNudgeLeft, 0, "Ctrl+Left", "KEY_NUDGE_LEFT", "Move the selection west by 1 m (Ctrl+Shift: 10 m)"},
+    {VK_LEFT, kCtrlShift, KeyDo::kNudgeLeft, 0, "Ctrl+Shift+Left", "KEY_NUDGE_LEFT", "Move the selection west by 1 m (Ctrl+Shift: 10 m)"},
+    {VK_RIGHT, kCtrl, KeyDo::kNudgeRight, 0, "Ctrl+Right", "KEY_NUDGE_RIGHT", "Move the selection east by 1 m (Ctrl+Shift: 10 m)"},
+    {VK_RIGHT, kCtrlShift, KeyDo::kNudgeRight, 0, "Ctrl+Shift+Right", "KEY_NUDGE_RIGHT", "Move the selection east by 1 m (Ctrl+Shift: 10 m)"},
+    {VK_UP, kCtrl, KeyDo::kNudgeUp, 0, "Ctrl+Up", "KEY_NUDGE_UP", "Move the selection north by 1 m (Ctrl+Shift: 10 m)"},
+    {VK_UP, kCtrlShift, KeyDo::kNudgeUp, 0, "Ctrl+Shift+Up", "KEY_NUDGE_UP", "Move the selection north by 1 m (Ctrl+Shift: 10 m)"},
+    {VK_DOWN, kCtrl, KeyDo::kNudgeDown, 0, "Ctrl+Down", "KEY_NUDGE_DOWN", "Move the selection south by 1 m (Ctrl+Shift: 10 m)"},
+    {VK_DOWN, kCtrlShift, KeyDo::kNudgeDown, 0, "Ctrl+Shift+Down", "KEY_NUDGE_DOWN", "Move the selection south by 1 m (Ctrl+Shift: 10 m)"},
 };
 
 bool sameAction(const KeyRow& x, const KeyRow& y) { return x.action == y.action && x.command == y.command; }
@@ -142,8 +163,15 @@ bool keys_Dispatch(EditorApp& a, WPARAM key, LPARAM flags) {
   const bool ctrl = GetKeyState(VK_CONTROL) < 0, shift = GetKeyState(VK_SHIFT) < 0;
   const KeyRow* r = findRow(static_cast<UINT>(key), ctrl ? (shift ? kCtrlShift : kCtrl) : 0);
   if (!r) return false;
+  const bool nudge = r->action == KeyDo::kNudgeLeft || r->action == KeyDo::kNudgeRight ||
+                     r->action == KeyDo::kNudgeUp || r->action == KeyDo::kNudgeDown;
+  if (!nudge) app_EndNudge(a);  // another key ends a run of moves
   const ViewState& v = a.session.view;
   switch (r->action) {
+    case KeyDo::kNudgeLeft: app_Nudge(a, -1, 0, shift); break;
+    case KeyDo::kNudgeRight: app_Nudge(a, 1, 0, shift); break;
+    case KeyDo::kNudgeUp: app_Nudge(a, 0, 1, shift); break;
+    case KeyDo::kNudgeDown: app_Nudge(a, 0, -1, shift); break;
     case KeyDo::kCommand: app_Command(a, r->command); break;
     case KeyDo::kZoomIn: zoomTo(a, shell_ZoomIn(v.zoom)); break;
     case KeyDo::kZoomOut: zoomTo(a, shell_ZoomOut(v.zoom)); break;
@@ -248,4 +276,5 @@ void view_OnMouseWheel(EditorApp& a, WPARAM wp, LPARAM lp) {
 
 void app_UpdateZoomText(EditorApp& a) {
   if (a.main) SetDlgItemTextA(a.main, IDC_ZOOM_LABEL, view_ZoomText(a.session.view.zoom).c_str());
+  status_Update(a);
 }

@@ -15,6 +15,8 @@
 #include "editor/session/shell_texts.h"
 #include "editor/app/shell_windows.h"
 #include "core/map/terrain.h"
+#include "editor/app/comforts.h"
+#include "editor/session/file_checks.h"
 #include "editor/session/autosave.h"
 #include "editor/app/history_steps.h"
 #include "editor/session/page_files.h"
@@ -69,6 +71,11 @@ const MenuKey kAddedMenuKeys[] = {
     {CMD_EXPORT_REPORT, "FILE_EXPORTREPORT"},
     {CMD_KEYS_HELP, "HELP_KEYSANDMOUSE"},
     {CMD_ITEM_ATTRIBUTES, "MOUSE_ITEMATTRIBUTES"},
+    {CMD_SAVE_FILE, "FILE_SAVE_TO_FILE"},
+    {CMD_FIND_ITEM, "EDIT_FINDITEM"},
+    {CMD_ZOOM_FIT, "EDIT_ZOOMTOFIT"},
+    {CMD_ZOOM_100, "EDIT_ZOOM100"},
+    {CMD_MEASURE, "EDIT_MEASURE"},
 };
 constexpr UINT kHelpPopup = 5;  // by position, before the deletions
 
@@ -201,6 +208,8 @@ std::vector<ToolControl> toolControls(int cw, int ch) {
       {IDC_TEAM_YELLOW, "TEAM_YELLOW", K::kCheck, false, 2 * cw, show(19), 17 * cw, ch, CMD_SHOW_TEAM_YELLOW},
       {IDC_TEAM_VIOLET, "TEAM_VIOLET", K::kCheck, false, 2 * cw, show(20), 17 * cw, ch, CMD_SHOW_TEAM_VIOLET},
       {IDC_CHARACTERS, "CHARACTERS", K::kCheck, false, 2 * cw, show(21), 17 * cw, ch, CMD_SHOW_CHARACTERS},
+      // the editor's own, under the specified boxes
+      {IDC_MARKER_LABELS, "MARKER_LABELS", K::kCheck, false, 2 * cw, show(22), 17 * cw, ch, CMD_SHOW_MARKER_LABELS},
   };
 }
 
@@ -209,7 +218,7 @@ const int kCheckedAtStart[] = {IDC_COLOR_MAP_BUTTON, IDC_PAGE_1_BUTTON, IDC_VEHI
                                IDC_BUILDINGS,        IDC_OBJECTS,       IDC_DECORATIONS, IDC_MARKERS,
                                IDC_FOV_CONES,        IDC_AREA_TRIGGERS, IDC_WATER,       IDC_TEAM_BLUE,
                                IDC_TEAM_RED,         IDC_TEAM_GREEN,    IDC_TEAM_YELLOW, IDC_TEAM_VIOLET,
-                               IDC_GRID_VIEW};
+                               IDC_GRID_VIEW,        IDC_MARKER_LABELS};
 
 DWORD styleOf(const ToolControl& c) {
   DWORD s = WS_CHILD | WS_VISIBLE | (c.starts_group ? WS_GROUP : 0);
@@ -259,7 +268,9 @@ void createToolControls(EditorApp& a, HWND w) {
   HFONT font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
   for (const ToolControl& c : toolControls(a.cw, a.ch)) {
     const char* cls = c.kind == ControlKind::kStatic ? "STATIC" : "BUTTON";
-    const char* label = c.key ? text_Get(kControlSection, c.key) : "";
+    const char* label = c.id == IDC_MARKER_LABELS ? text_GetOr(kControlSection, c.key, "Marker labels")
+                        : c.key                    ? text_Get(kControlSection, c.key)
+                                                   : "";
     HWND control = CreateWindowExA(0, cls, label, styleOf(c), c.x, c.y, c.w, c.h, w,
                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(c.id)), a.instance, nullptr);
     if (control) SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
@@ -299,6 +310,11 @@ LRESULT onCommand(EditorApp& a, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   return 0;
 }
 
+LRESULT onKeyUp(EditorApp& a, WPARAM key) {
+  if (key == VK_CONTROL) app_EndNudge(a);  // a run of Ctrl+arrow keys is one step
+  return 0;
+}
+
 LRESULT onKeyDown(EditorApp& a, WPARAM key, LPARAM flags) {
   keys_Dispatch(a, key, flags);
   return 0;
@@ -334,12 +350,14 @@ bool mayClose(EditorApp& a) {
     const int answer = ask(a, text_Get("Dialog Message", "SAVE_PAGE_1?"));
     if (answer == IDCANCEL) return false;
     if (answer == IDYES && !app_SavePage(a, 0)) return false;
+    if (answer == IDNO) app_DiscardAutosaves(a, 0);
   }
   // page 2's work is offered too, so closing never drops it unasked
   if (pagefiles_Unsaved(pages[1])) {
     const int answer = ask(a, shell_SavePage2Question());
     if (answer == IDCANCEL) return false;
     if (answer == IDYES && !app_SavePage(a, 1)) return false;
+    if (answer == IDNO) app_DiscardAutosaves(a, 1);
   }
   Page& current = session_Current(a.session);
   if (current.terrain && current.terrain->character_map_changed) {
@@ -351,7 +369,11 @@ bool mayClose(EditorApp& a) {
 }
 
 LRESULT onClose(EditorApp& a, HWND w) {
-  if (mayClose(a)) DestroyWindow(w);
+  if (!mayClose(a)) return 0;
+  settings_SaveWindow(a);
+  for (const Page& p : a.session.pages)
+    if (!p.path.empty()) settings_RememberView(a, p.path);
+  DestroyWindow(w);
   return 0;
 }
 
@@ -376,6 +398,13 @@ LRESULT CALLBACK mainWindowProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_CREATE: return onCreate(a, w);
     case WM_COMMAND: return onCommand(a, w, msg, wp, lp);
     case WM_KEYDOWN: return onKeyDown(a, wp, lp);
+    case WM_KEYUP: return onKeyUp(a, wp);
+    case kFocusFieldMessage:
+      app_FocusDialogControl(a, static_cast<int>(wp));
+      return 0;
+    case WM_SIZE:
+      layout_Apply(a);  // the map follows the window; the view's centre stays at its centre
+      return 0;
     case WM_MOUSEWHEEL: view_OnMouseWheel(a, wp, lp); return 0;
     case WM_PAINT: return onPaint(a, w);
     case WM_TIMER: return onTimer(a, w, msg, wp, lp);
@@ -405,19 +434,24 @@ void createChildWindows(EditorApp& a) {
   a.center_info = info_CreateCenterWindow(a, 27 * cw, ch / 2, 60 * cw, ch / 8 + 2 * ch);
 }
 
+// The back buffer is the map window's size (and follows it), so that the view's
+// centre is the window's centre at any size.
 bool createBackBuffer(EditorApp& a) {
   if (!a.page_window) return false;
-  RECT rc;
-  GetClientRect(a.page_window, &rc);
-  const int width = ((rc.right + 16) / 16) * 16;
-  int height = rc.bottom;
-  if (height > kMaxSurfaceRows) height = kMaxSurfaceRows;  // the surface's row table
-  a.surface = Surface();
-  return win_CreateDibSurface(a.back_buffer, width, height) &&
-         surface_Init(a.surface, a.back_buffer.pixels, width, height);
+  layout_Apply(a);
+  return a.back_buffer.bitmap && a.surface.width > 0;
 }
 
 void messageBox(EditorApp& a, const char* text) { MessageBoxA(a.main, text, nullptr, MB_OK); }
+
+// Ctrl+A in any edit field selects its whole text.
+bool comfort_PreTranslate(MSG* msg) {
+  if (msg->message != WM_KEYDOWN || msg->wParam != 'A' || GetKeyState(VK_CONTROL) >= 0) return false;
+  char cls[16] = {};
+  if (!GetClassNameA(msg->hwnd, cls, sizeof cls) || lstrcmpiA(cls, "Edit") != 0) return false;
+  SendMessageA(msg->hwnd, EM_SETSEL, 0, -1);
+  return true;
+}
 
 int messageLoop() {
   MSG msg;
@@ -426,6 +460,7 @@ int messageLoop() {
   while ((got = GetMessageA(&msg, nullptr, 0, 0)) != 0) {
     if (got == -1) break;
     if (check_WindowMessage(&msg)) continue;
+    if (comfort_PreTranslate(&msg)) continue;
     TranslateMessage(&msg);
     DispatchMessageA(&msg);
   }
@@ -449,6 +484,7 @@ void app_Command(EditorApp& a, int command) {
 }
 
 void app_Repaint(EditorApp& a, Repaint what) {
+  status_Update(a);
   if (what & kRepaintTitle) app_UpdateTitle(a);
   if (what & kRepaintInfo) app_RefreshInfo(a);
   if (what & kRepaintCentre) app_InvalidateCenterInfo(a);
@@ -461,7 +497,9 @@ void app_Repaint(EditorApp& a, Repaint what) {
 
 void app_UpdateTitle(EditorApp& a) {
   const Page& p = session_Current(a.session);
-  if (a.main) SetWindowTextA(a.main, shell_TitleTextMarked(p.path.c_str(), pagefiles_Unsaved(p)).c_str());
+  std::string title = shell_TitleTextMarked(p.path.c_str(), pagefiles_Unsaved(p));
+  if (a.read_only[a.session.tool.current_page == 1 ? 1 : 0] && !p.path.empty()) title += filecheck_ReadOnlyMark();
+  if (a.main) SetWindowTextA(a.main, title.c_str());
   app_UpdateEditMenu(a);
 }
 
@@ -509,17 +547,21 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR command_line, int) {
     return 1;
   }
   if (!session_Init(a.session)) return 1;
+  a.session.view.marker_labels = 1;  // the Show box's "Marker labels", on at start
+  settings_Load(a);
 
   if (!registerMainClass(instance)) return 1;
   a.menu = loadMainMenu(instance);
-  HWND main = CreateWindowExA(0, kMainClass, "Mission Editor", WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_MAXIMIZE,
+  HWND main = CreateWindowExA(0, kMainClass, "Mission Editor", WS_OVERLAPPEDWINDOW,
                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, a.menu, instance,
                               nullptr);
   if (!main) return 1;
   app_UpdateTitle(a);
-  ShowWindow(main, SW_SHOWMAXIMIZED);
+  settings_ShowMainWindow(a);  // maximised, unless the settings remember a placement
   UpdateWindow(main);
   createChildWindows(a);
+  status_Create(a);
+  recent_UpdateMenu(a);
   SetTimer(main, kBackupTimer, kBackupPeriodMs, nullptr);
   SetTimer(main, kAutosaveTimer, kAutosavePeriodMs, nullptr);
   a.mouse_menu = loadPopup(instance, "MouseMenu", kMouseMenuKeys);
@@ -535,6 +577,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR command_line, int) {
     const DWORD n = GetFullPathNameA(mission.c_str(), sizeof full, full, nullptr);
     app_OpenMissionFile(a, 0, n > 0 && n < sizeof full ? std::string(full) : mission);
   }
+  app_OfferUntitledCopies(a);
   app_InvalidateMap(a);
 
   const int code = messageLoop();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/data/text_table.h"
+#include "editor/app/comforts.h"
 #include "editor/app/editor_app.h"
 #include "core/map/map_render.h"
 #include "editor/app/page_input.h"
@@ -30,7 +31,7 @@ void drawModeText(const EditorApp& a, HWND w, HDC dc) {
 
 // Draws the current page into the back buffer (unless held) and copies it to dc.
 void paintMap(EditorApp& a, HWND w, HDC dc) {
-  if (!a.back_buffer.bitmap) return;
+  if (!a.back_buffer.bitmap || a.surface.width <= 0) return;
   if (!a.session.tool.hold) {
     Page& p = session_Current(a.session);
     map_Redraw(a.surface, a.session.view, *p.mission, p.terrain.get(), page_Preview(a));
@@ -50,6 +51,9 @@ LRESULT onPaint(EditorApp& a, HWND w) {
 LRESULT CALLBACK pageWindowProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   EditorApp& a = app_Get();
   LRESULT result = 0;
+  if (msg == WM_MOUSEMOVE) status_SetPosition(a, static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp)));
+  if (msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_MBUTTONDOWN) app_EndNudge(a);
+  if (measure_Mouse(a, w, msg, lp)) return 0;
   if (page_HandleMessage(a, w, msg, wp, lp, result)) return result;
   switch (msg) {
     case WM_PAINT: return onPaint(a, w);

@@ -2,6 +2,9 @@
 // interaction's decisions and draws what they answer.
 #include "editor/app/page_input.h"
 
+#include "editor/app/comforts.h"
+#include "editor/session/pick_rule.h"
+
 #include <cstdlib>
 
 #include "editor/app/item_dialogs.h"
@@ -104,12 +107,17 @@ void onLeftDown(EditorApp& a, HWND w, WPARAM wp, LPARAM lp) {
       paintAt(a, w, pt);
       break;
     case LeftDownAction::kToggle: {
-      const int i = ia_ToggleAt(surface(a), a.session.view, page(a), pt);
+      // within reach of an item: it is toggled; on open ground the selection is cleared
+      const bool had_selection = page(a).selected_count > 0;
+      const int i = pick_Click(surface(a), a.session.view, page(a), pt);
       if (i >= 0) {
         drawItems(a, {i}, mission_IsSelected(page(a), i));
         blitBackBuffer(a, w);
+      } else if (had_selection) {
+        app_RedrawMap(a);
       }
       app_RefreshInfo(a);
+      status_Update(a);
       break;
     }
     case LeftDownAction::kApplyMove: {

@@ -48,7 +48,7 @@ CheckTarget check_Target(const Mission& m, const LintProblem& p) {
       for (int i = 0; i < count; ++i)
         if (p.name == lint_ClassGroupName(m.items[i].item_class)) t.items.push_back(i);
       break;
-    case LintSubject::kField: break;
+    case LintSubject::kField: t.field = p.name; break;
   }
   if (!t.items.empty()) {
     int32_t min_x = m.items[t.items[0]].x, max_x = min_x, min_y = m.items[t.items[0]].y, max_y = min_y;
@@ -70,4 +70,14 @@ bool check_Select(Mission& m, const CheckTarget& t) {
   mission_UnselectAll(m);
   for (int i : t.items) mission_Select(m, i);
   return true;
+}
+
+FieldDialog check_FieldDialog(const std::string& keyword) {
+  static const char* const kGeneral[] = {"name",      "designer",  "terrain", "cnv_file", "tt_file",
+                                         "primary",   "secondary", "auxiliary", "sidearm", "item_colors"};
+  for (const char* k : kGeneral)
+    if (keyword == k) return FieldDialog::kGeneralInfo;
+  if (keyword == "briefing") return FieldDialog::kBriefing;
+  if (keyword == "wind") return FieldDialog::kWind;
+  return FieldDialog::kNone;
 }

@@ -22,7 +22,12 @@ struct CheckTarget {
   bool centre = false;     // centre the map on the items
   int32_t centre_x = 0, centre_y = 0;
   int event = -1;          // open the event editor at this event
+  std::string field;       // a general-information keyword: open the dialog holding it
 };
+
+// The dialog that holds a field of the mission's text (by its keyword).
+enum class FieldDialog { kNone, kGeneralInfo, kBriefing, kWind };
+FieldDialog check_FieldDialog(const std::string& keyword);
 CheckTarget check_Target(const Mission& m, const LintProblem& p);
 // Makes the target's items the selection (in table order); true when it changed anything.
 bool check_Select(Mission& m, const CheckTarget& t);

@@ -76,8 +76,15 @@
 #define CMD_UNDO 40010
 #define CMD_REDO 40011
 #define CMD_CHECK_MISSION 40012
+#define CMD_FIND_ITEM 40013
+#define CMD_ZOOM_FIT 40014
+#define CMD_ZOOM_100 40015
+#define CMD_SAVE_FILE 40016
+#define CMD_MEASURE 40017
 #define CMD_EXPORT_REPORT 40018
-#define CMD_KEYS_HELP 40020
+#define CMD_KEYS_HELP 40019
+#define CMD_RECENT_FIRST 40020  // to 40027: File > the recent missions, newest first
+#define CMD_SHOW_MARKER_LABELS 1048
 
 // ---- tool controls of the main window
 #define IDC_COLOR_MAP_BUTTON 1001
@@ -112,6 +119,8 @@
 #define IDC_WATER 1044
 #define IDC_TEAM_YELLOW 1046
 #define IDC_TEAM_VIOLET 1047
+#define IDC_MARKER_LABELS 1049
+#define IDC_STATUS_BAR 1050
 
 // ---- item dialogs: ITEMATTRIBUTES, INSERTITEM
 #define IDC_ITEM_SUBTYPE 4000
@@ -419,6 +428,10 @@
 // The zoom readout and the Keys and Mouse window (KEYSHELP)
 #define IDC_ZOOM_LABEL 6200
 #define IDC_KEYS_LIST 6201
+#define IDC_FIND_TEXT 6210
+#define IDC_FIND_LIST 6211
+#define IDC_FIND_LABEL 6212
+#define IDC_GI_NAME_HINT 6220
 
 // ---- CHECKMISSION, the Check Mission window
 #define IDC_CHECK_LIST 4700

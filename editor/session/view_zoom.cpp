@@ -10,17 +10,12 @@ namespace {
 
 constexpr int32_t kFarthest = 2147483647;
 
-// 2 to the power k / 8, as the same double every time it is asked for.
+// 2 to the power k / 3, as the same double every time it is asked for.
 double stepFactor(int k) {
   static const double kRoots[kZoomStepsPerDoubling] = {
       1.0,
-      1.0905077326652577,
-      1.189207115002721,
-      1.2968395546510096,
-      1.4142135623730951,
-      1.5422108254079407,
-      1.681792830507429,
-      1.8340080864093424,
+      1.2599210498948732,
+      1.5874010519681994,
   };
   const int whole = k >= 0 ? k / kZoomStepsPerDoubling : -((-k + kZoomStepsPerDoubling - 1) / kZoomStepsPerDoubling);
   return std::ldexp(kRoots[k - whole * kZoomStepsPerDoubling], whole);

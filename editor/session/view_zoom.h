@@ -1,5 +1,5 @@
 // The wheel's zoom steps and the zoom about a point: the mouse wheel steps
-// along one ladder of scales, eight steps to a doubling, through the start
+// along one ladder of scales, three steps to a doubling, through the start
 // scale, so a step in and a step out return to the very same scale, and it
 // keeps the world point under the cursor where it is. (The keys keep their
 // steps of a tenth.)
@@ -11,7 +11,7 @@
 #include "core/map/view_state.h"
 
 constexpr float kZoomStart = 0.001f;  // the view's first scale, on the ladder
-constexpr int kZoomStepsPerDoubling = 8;
+constexpr int kZoomStepsPerDoubling = 3;
 constexpr int kWheelDelta = 120;  // one notch of the wheel
 
 // The next scale of the ladder above or below zoom (a scale off the ladder

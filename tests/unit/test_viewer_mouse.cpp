@@ -40,6 +40,7 @@ TEST(CameraMouse, TheWheelMovesTheEyeAlongItsLineOfSight) {
   const Vec3 eye = camera_Eye(cam);
   ASSERT_TRUE(camera_Wheel(cam, 1, true));
   EXPECT_FLOAT_EQ(eyeToTarget(cam), start / kCameraWheelFactor);  // closer
+  EXPECT_FLOAT_EQ(eyeToTarget(cam), start * 0.9f);                // by a tenth of the distance
   const Vec3 nearer = camera_Eye(cam);
   // the same direction from the target: the eye slides towards it, the target stays
   EXPECT_FLOAT_EQ(nearer.x * kCameraWheelFactor, eye.x);

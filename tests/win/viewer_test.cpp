@@ -208,14 +208,16 @@ void demoFolder() {
   check(pr.right - pr.left == 537 && pr.bottom - pr.top == 433, "the picture box starts at 537 x 433");
 
   const std::map<int, std::vector<std::string>> expected = {
-      {0, {"Oak Tree", "Pine Tree"}},
-      {1, {"Barn", "House", "Watchtower"}},
-      {2, {"Jeep", "Tank", "Truck"}},
-      {3, {"Barrel", "Crate"}}};
+      // every model the editor's Insert Item offers for the four kinds
+      {0, {"Billboard", "Bush", "Fence", "Oak Tree", "Pine Tree", "Rock", "Street Sign"}},
+      {1, {"Barn", "Bunker", "House", "Radio Tower", "Watchtower"}},
+      {2, {"Boat", "Jeep", "Tank", "Truck"}},
+      {3, {"Ammo Box", "Barbed Wire", "Barrel", "Crate", "Door", "Fuel Drum", "Gate", "Generator", "Medkit",
+           "MG Nest", "Mortar", "Radio", "Sandbags", "Searchlight", "Tank Trap"}}};
   for (const auto& [type, names] : expected) {
     clickOption(v, type);
     const std::vector<std::string> got = listTexts(v.form, IDC_LIST1);
-    check(got == names, "option " + std::to_string(type + 1) + " lists " + joined(got));
+    check(got == names, "option " + std::to_string(type + 1) + " lists " + joined(got) + " (" + std::to_string(got.size()) + ")");
   }
 
   clickOption(v, 1);

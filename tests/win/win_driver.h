@@ -64,7 +64,19 @@ inline std::vector<unsigned char> readBytes(const std::string& path) {
 }
 
 // Starts a program; cmdline holds the program name as its first part.
+// The editor's per-user settings in a file of this driver's own, fresh when the
+// driver first starts a program, so that every run starts alike; a driver that
+// set KV1MED_SETTINGS itself keeps its file.
+inline void useFreshEditorSettings() {
+  char set[4] = {};
+  if (GetEnvironmentVariableA("KV1MED_SETTINGS", set, sizeof set) > 0) return;
+  const std::string file = tempDir("kv settings") + "\\kv1med-" + std::to_string(GetCurrentProcessId()) + ".ini";
+  DeleteFileA(file.c_str());
+  SetEnvironmentVariableA("KV1MED_SETTINGS", file.c_str());
+}
+
 inline PROCESS_INFORMATION start(const std::string& program, const std::string& cmdline, const std::string& cwd) {
+  useFreshEditorSettings();
   STARTUPINFOA si = {};
   si.cb = sizeof si;
   PROCESS_INFORMATION pi = {};

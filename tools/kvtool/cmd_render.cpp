@@ -132,6 +132,8 @@ bool writePicture(const std::string& path, const void* context) {
 int cmdRender(const Call& call) {
   ViewState v;
   if (const int r = readView(call, v)) return r;
+  // --labels: the marker labels over the picture, as the editor draws them
+  v.marker_labels = call.has("--labels") ? 1 : 0;
   long long w = 0, h = 0;
   if (const int r = readSize(call.value("--size", "1184x1024"), w, h)) return r;
   const bool has_centre = call.has("--center");
@@ -214,6 +216,7 @@ const std::vector<Command>& render_Commands() {
         {"--show", "HEX", "The shown-things flags as hexadecimal digits."},
         {"--by-side", nullptr, "Colour the items by side instead of by kind."},
         {"--grid", "N", "Draw a grid of N (a power of two, 1/256 m); 0 draws none."},
+        {"--labels", nullptr, "Draw the waypoint and area-corner markers with their numbers, as the editor's Marker labels."},
         kOptOutDir,
         kOptRecursive},
        {"mission render ashfall.mis map.png", "mission render ashfall.mis map.png --view depth --size 512x512"}},

@@ -153,6 +153,7 @@ void onOption(Viewer& v, int type) {
 // Reads the clicked item's model, makes its textures and shows it.
 void onListClick(Viewer& v) {
   releaseModel(v);
+  SetWindowTextA(v.form, kFormCaption);
   SetFocus(v.picture);
   const int type = checkedType(v);
   std::string name;
@@ -189,6 +190,8 @@ void onListClick(Viewer& v) {
   camera_Place(model.min, model.max, v.camera);
   v.renderer.moveCamera(v.camera);
   v.model.ready = true;
+  // the title names the model shown
+  SetWindowTextA(v.form, (std::string(kFormCaption) + " - " + entry->name + " (" + file + ")").c_str());
   redraw(v);
   EnableWindow(v.list, TRUE);
 }

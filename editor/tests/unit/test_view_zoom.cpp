@@ -18,7 +18,7 @@ namespace {
 
 TEST(ZoomLadder, StepsInThenOutReturnToTheSameScaleExactly) {
   float high = kZoomStart;
-  for (int i = 0; i < 70; ++i) high = view_ZoomUp(high);
+  for (int i = 0; i < 26; ++i) high = view_ZoomUp(high);  // some 8.7 doublings up
   for (float start : {kZoomStart, view_ZoomUp(kZoomStart), view_ZoomDown(view_ZoomDown(kZoomStart)), high}) {
     float z = start;
     for (int i = 0; i < 3; ++i) z = shell_WheelZoomIn(z).zoom;
@@ -29,7 +29,7 @@ TEST(ZoomLadder, StepsInThenOutReturnToTheSameScaleExactly) {
     for (int i = 0; i < 5; ++i) z = shell_WheelZoomIn(z).zoom;
     EXPECT_EQ(z, start);
   }
-  // eight steps make a doubling; a scale off the ladder steps onto it
+  // three steps (wheel notches) make a doubling; a scale off the ladder steps onto it
   float z = kZoomStart;
   for (int i = 0; i < kZoomStepsPerDoubling; ++i) z = view_ZoomUp(z);
   EXPECT_FLOAT_EQ(z, 2 * kZoomStart);
@@ -109,7 +109,8 @@ TEST(Wheel, WholeNotchesStepAndFinerTurnsAddUp) {
 TEST(ZoomReadout, PercentOfTheStartScaleAndOverridable) {
   EXPECT_EQ(view_ZoomText(kZoomStart), "Zoom 100%");
   EXPECT_EQ(view_ZoomText(2 * kZoomStart), "Zoom 200%");
-  EXPECT_EQ(view_ZoomText(view_ZoomUp(kZoomStart)), "Zoom 109%");
+  EXPECT_EQ(view_ZoomText(view_ZoomUp(kZoomStart)), "Zoom 126%");
+  EXPECT_EQ(view_ZoomText(view_ZoomUp(view_ZoomUp(kZoomStart))), "Zoom 159%");
   EXPECT_EQ(view_ZoomText(kZoomMin), "Zoom 10%");
   EXPECT_EQ(view_ZoomText(0.0001234f), "Zoom 12.3%");
   EXPECT_EQ(view_ZoomText(kZoomMax), "Zoom 100000000%");

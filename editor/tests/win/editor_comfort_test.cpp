@@ -192,7 +192,7 @@ int run(const std::string& kv1med) {
   }
   RECT rc;
   GetClientRect(e.map, &rc);
-  const int width = ((rc.right + 16) / 16) * 16, height = rc.bottom < 1024 ? rc.bottom : 1024;
+  const int width = rc.right, height = rc.bottom < 1024 ? rc.bottom : 1024;  // the back buffer is the map's size
   e.pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
   surface_Init(e.surface, e.pixels.data(), width, height);
 

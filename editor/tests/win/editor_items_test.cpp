@@ -309,7 +309,7 @@ int runEditor(const std::string& kv1med) {
   Sleep(500);
   RECT rc;
   GetClientRect(e.map, &rc);
-  const int width = ((rc.right + 16) / 16) * 16, height = rc.bottom < 1024 ? rc.bottom : 1024;
+  const int width = rc.right, height = rc.bottom < 1024 ? rc.bottom : 1024;  // the back buffer is the map's size
   e.pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
   surface_Init(e.surface, e.pixels.data(), width, height);
   std::printf("map %ld x %ld, back buffer %d x %d\n", rc.right, rc.bottom, width, height);
@@ -344,8 +344,13 @@ int runEditor(const std::string& kv1med) {
     e.click(e.pixelOf(i));
     mission_Toggle(*e.expect, i);
   }
-  // a click far from every item changes nothing
+  // a click far from every item (more than 16 pixels) clears the selection; the three are clicked again
   e.click(MousePoint{2, 2});
+  mission_UnselectAll(*e.expect);
+  for (int i : {a, b, c}) {
+    e.click(e.pixelOf(i));
+    mission_Toggle(*e.expect, i);
+  }
   screenshot("1-three-selected");
   const int32_t team = e.expect->items[c].team == 4 ? 3 : 4;
   HWND dlg = e.commandDialog(CMD_ITEM_ATTRIBUTES);

@@ -174,21 +174,24 @@ std::string keyedTextSource() {
 
 const char kExpectedMenus[] =
     "popup 0 FILE\n"
-    "  item 134 FILE_CLEAR\n  item 135 FILE_OPEN\n  item 136 FILE_SAVE\n  separator\n  item 207 FILE_EXPORT\n"
-    "  item 40018 Export &Report...\n  separator\n  item 124 FILE_PRINT\n  item 126 &Metafile\n  separator\n  item 137 FILE_EXIT\n"
+    "  item 134 FILE_CLEAR\n  item 135 FILE_OPEN\tCtrl+O\n  item 40016 &Save\tCtrl+S\n  item 136 FILE_SAVE\n"
+    "  separator\n  item 207 FILE_EXPORT\n  item 40018 Export &Report...\n"
+    "  separator\n  item 124 FILE_PRINT\n  item 126 &Metafile\n  separator\n  item 137 FILE_EXIT\n"
     "popup 0 EDIT\n"
     "  item 40010 grayed EDIT_UNDO\n  item 40011 grayed EDIT_REDO\n  separator\n"
-    "  item 160 EDIT_CUT\n  item 107 EDIT_COPY\n  item 161 EDIT_PASTE\n  separator\n  item 162 EDIT_DELETE\tDel\n"
+    "  item 160 EDIT_CUT\tCtrl+X\n  item 107 EDIT_COPY\tCtrl+C\n  item 161 EDIT_PASTE\tCtrl+V\n  separator\n"
+    "  item 162 EDIT_DELETE\tDel\n"
     "  separator\n  item 163 EDIT_INSERTMODE\tIns\n  separator\n  item 40007 EDIT_BRIEFING\n"
     "  item 185 EDIT_GENERALINFO\n  item 225 EDIT_GROUPS\n  item 40004 EDIT_AREATRIGGERS\n"
     "  item 223 EDIT_WAYPOINTS\n  item 224 EDIT_EVENTS\n  item 40002 Wi&nd...\n  item 231 EDIT_LAYERNAMES\n"
-    "  item 40012 Check &Mission...\n"
+    "  item 40012 Check &Mission...\n  separator\n  item 40013 &Find Item...\tCtrl+F\n"
+    "  item 40014 Zoom to &Fit\tHome\n  item 40015 Zoom &100 %\tCtrl+0\n  item 40017 M&easure\tM\n"
     "popup 0 PAGE\n"
     "  item 165 PAGE_1\n  item 166 PAGE_2\n"
     "popup 0 INFO\n"
     "  item 40006 INFO_ABOUTKV2MED\n"
     "popup 0 &Help\n"
-    "  item 40020 &Keys and Mouse...\n";
+    "  item 40019 &Keys and Mouse...\n";
 
 void checkControls(const Editor& e) {
   HDC dc = GetDC(nullptr);
@@ -272,6 +275,12 @@ void checkControls(const Editor& e) {
   check(placement("PageWindow", map), "PageWindow exists");
   RECT client;
   GetClientRect(e.main, &client);
+  // the status bar takes the bottom of the client area
+  RECT bar = {};
+  if (HWND status = e.child("msctls_statusbar32")) {
+    GetWindowRect(status, &bar);
+    client.bottom -= bar.bottom - bar.top;
+  }
   const int right = map.right + cw, bottom = map.bottom + ch / 2;
   check(right >= client.right && bottom >= client.bottom, "the map reaches the client area's right and bottom");
   struct Child {

@@ -119,7 +119,7 @@ bool startOnAshfall(EditorRun& e, const std::string& kv1med, const std::string& 
   Sleep(500);
   RECT rc;
   GetClientRect(e.map, &rc);
-  const int width = ((rc.right + 16) / 16) * 16, height = rc.bottom < 1024 ? rc.bottom : 1024;
+  const int width = rc.right, height = rc.bottom < 1024 ? rc.bottom : 1024;  // the back buffer is the map's size
   e.pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
   surface_Init(e.surface, e.pixels.data(), width, height);
   int32_t min_x = INT32_MAX, max_x = INT32_MIN, min_y = INT32_MAX, max_y = INT32_MIN;

@@ -222,6 +222,32 @@ void editorPictures() {
   e.dialog(CMD_LAYER_NAMES, "layer-names");
   e.dialog(CMD_WIND, "wind");
   // the windows other parts of the editor bring: found by their commands
+  // Find Item with what it found for "tree"
+  PostMessageA(e.main, WM_COMMAND, CMD_FIND_ITEM, 0);
+  if (HWND find = waitOwnedDialog(e.main, nullptr, 10000)) {
+    setEdit(find, IDC_FIND_TEXT, "tree");
+    Sleep(600);
+    shoot("find-item", find);
+    PostMessageA(find, WM_COMMAND, IDCANCEL, 0);
+    waitClosed(find, 5000);
+  } else {
+    skipped("find-item", "Find Item showed no window");
+  }
+  // Measure: a drag across the map, its distance in the status bar
+  e.command(CMD_MEASURE);
+  SendMessageA(map, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(l, b));
+  SendMessageA(map, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(r, t));
+  SendMessageA(map, WM_LBUTTONUP, 0, MAKELPARAM(r, t));
+  Sleep(600);
+  shoot("measure", e.main);
+  e.command(CMD_MEASURE);
+  // a name longer than the game keeps, so that Check Mission has a problem to show
+  PostMessageA(e.main, WM_COMMAND, CMD_GENERAL_INFO, 0);
+  if (HWND info = waitOwnedDialog(e.main, nullptr, 10000)) {
+    setEdit(info, IDC_GI_NAME, "Operation Ashfall at the Northern Valley");
+    PostMessageA(info, WM_COMMAND, IDOK, 0);
+    waitClosed(info, 5000);
+  }
   e.dialog(40012, "check-mission", 5000);  // Edit > Check Mission...
   if (const int keys = e.menuCommand("Keys and Mouse"))
     e.dialog(keys, "keys-and-mouse", 5000);
