@@ -155,16 +155,8 @@ bool win_ComboSelectByValue(HWND combo, LPARAM value) {
   return selectByValue(combo, CB_GETCOUNT, CB_GETITEMDATA, CB_SETCURSEL, value, true);
 }
 
-bool win_ListSelectByValue(HWND list, LPARAM value) {
-  return selectByValue(list, LB_GETCOUNT, LB_GETITEMDATA, LB_SETCURSEL, value, false);
-}
-
 LPARAM win_ComboSelectedValue(HWND combo, LPARAM none) {
   return selectedValue(combo, CB_GETCURSEL, CB_GETITEMDATA, none);
-}
-
-LPARAM win_ListSelectedValue(HWND list, LPARAM none) {
-  return selectedValue(list, LB_GETCURSEL, LB_GETITEMDATA, none);
 }
 
 bool win_ComboSelectByText(HWND combo, const char* text) {

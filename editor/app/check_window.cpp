@@ -26,11 +26,10 @@ CheckWindow& state() {
   return w;
 }
 
-int currentPage(const EditorApp& a) { return a.session.tool.current_page == 1 ? 1 : 0; }
 
 void refresh(EditorApp& a, HWND dlg) {
   CheckWindow& w = state();
-  w.page = currentPage(a);
+  w.page = session_CurrentIndex(a.session);
   const Mission& m = session_CurrentMission(a.session);
   w.problems = checkdata_Mission(m);
   HWND list = GetDlgItem(dlg, IDC_CHECK_LIST);
@@ -65,7 +64,7 @@ void show(EditorApp& a, HWND dlg) {
   }
   const LRESULT row = SendDlgItemMessageA(dlg, IDC_CHECK_LIST, LB_GETCURSEL, 0, 0);
   if (row < 0 || static_cast<size_t>(row) >= w.problems.size()) return;
-  if (w.page != currentPage(a)) {  // the rows are of the other page: check this one instead
+  if (w.page != session_CurrentIndex(a.session)) {  // the rows are of the other page: check this one instead
     refresh(a, dlg);
     return;
   }

@@ -13,6 +13,9 @@
 #include "editor/app/keys.h"
 #include "editor/app/page_input.h"
 #include "editor/session/shell_texts.h"
+#include "editor/session/view_grid.h"
+#include "editor/session/command_line.h"
+#include "editor/session/page_backup.h"
 #include "editor/app/shell_windows.h"
 #include "core/map/terrain.h"
 #include "editor/session/autosave.h"
@@ -242,7 +245,7 @@ void fitGridLabel(HWND w, HFONT font) {
   SelectInDc use_font(dc.get(), font);
   int widest = 0;
   for (int32_t g = kGridSizeMin; g <= kGridSizeMax; g *= 2) {
-    const std::string text = shell_GridLabelText(g);
+    const std::string text = view_GridLabelText(g);
     SIZE size = {};
     if (GetTextExtentPoint32A(dc.get(), text.c_str(), static_cast<int>(text.size()), &size) && size.cx > widest)
       widest = size.cx;
@@ -314,11 +317,11 @@ LRESULT onPaint(EditorApp& a, HWND w) {
 
 LRESULT onTimer(EditorApp& a, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   if (wp == kAutosaveTimer) {
-    autosave_Run(a);
+    app_Autosave(a);
     return 0;
   }
   if (wp != kBackupTimer) return DefWindowProcA(w, msg, wp, lp);
-  shell_WriteBackups(a);
+  app_WriteBackups(a);
   return 0;
 }
 
@@ -375,7 +378,7 @@ LRESULT CALLBACK mainWindowProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_CREATE: return onCreate(a, w);
     case WM_COMMAND: return onCommand(a, w, msg, wp, lp);
     case WM_KEYDOWN: return onKeyDown(a, wp, lp);
-    case WM_MOUSEWHEEL: view_OnMouseWheel(a, wp, lp); return 0;
+    case WM_MOUSEWHEEL: keys_OnMouseWheel(a, wp, lp); return 0;
     case WM_PAINT: return onPaint(a, w);
     case WM_TIMER: return onTimer(a, w, msg, wp, lp);
     case WM_INITMENUPOPUP:
@@ -399,7 +402,7 @@ void createChildWindows(EditorApp& a) {
   RECT rc;
   GetClientRect(a.main, &rc);
   const int cw = a.cw, ch = a.ch, right = rc.right, bottom = rc.bottom;
-  a.page_window = map_CreateWindow(a, 27 * cw, 3 * ch, right - cw, bottom - ch / 2);
+  a.page_window = app_CreateMapWindow(a, 27 * cw, 3 * ch, right - cw, bottom - ch / 2);
   a.item_info = info_CreateItemWindow(a, cw, 24 * ch, 26 * cw, bottom - ch / 2);
   a.center_info = info_CreateCenterWindow(a, 27 * cw, ch / 2, 60 * cw, ch / 8 + 2 * ch);
 }
@@ -433,7 +436,7 @@ int messageLoop() {
 
 }  // namespace
 
-HWND shell_CreateChildWindow(EditorApp& a, const char* cls, int left, int top, int right, int bottom) {
+HWND app_CreateChildWindow(EditorApp& a, const char* cls, int left, int top, int right, int bottom) {
   return CreateWindowExA(WS_EX_CLIENTEDGE, cls, "", WS_CHILD | WS_VISIBLE, left, top, right - left + 1,
                          bottom - top + 1, a.main, nullptr, a.instance, nullptr);
 }
@@ -465,7 +468,7 @@ void app_UpdateTitle(EditorApp& a) {
 }
 
 void app_UpdateGridText(EditorApp& a) {
-  if (a.main) SetDlgItemTextA(a.main, IDC_GRID_SIZE_LABEL, shell_GridLabelText(a.session.view.grid_size).c_str());
+  if (a.main) SetDlgItemTextA(a.main, IDC_GRID_SIZE_LABEL, view_GridLabelText(a.session.view.grid_size).c_str());
 }
 
 void app_UpdateMenuChecks(EditorApp& a) {
@@ -481,7 +484,7 @@ void app_UpdateMenuChecks(EditorApp& a) {
   }
 }
 
-void shell_WriteBackups(EditorApp& a) {
+void app_WriteBackups(EditorApp& a) {
   for (int p = 0; p < kPageCount; ++p) {
     Mission& m = *a.session.pages[p].mission;
     if (!shell_PageNeedsBackup(m)) continue;

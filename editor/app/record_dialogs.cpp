@@ -165,16 +165,17 @@ void onSelect(HWND dlg, RecordDialogState& s) {
 
 void onPrint(HWND dlg, const RecordDialogState& s) {
   const Mission& m = missionOf(s);
+  const char* file = session_Current(s.app->session).path.c_str();
   // the header's time is that of writing, after the file dialog
   switch (s.spec->kind) {
     case RecordKind::kWaypoints:
-      filedlg_PrintText(dlg, [&] { return mission_WaypointListText(m, mission_LocalTimeNow()); });
+      filedlg_PrintText(dlg, [&] { return mission_WaypointListText(m, file, mission_LocalTimeNow()); });
       break;
     case RecordKind::kAreaTriggers:
-      filedlg_PrintText(dlg, [&] { return mission_AreaTriggerListText(m, mission_LocalTimeNow()); });
+      filedlg_PrintText(dlg, [&] { return mission_AreaTriggerListText(m, file, mission_LocalTimeNow()); });
       break;
     case RecordKind::kGroups:
-      filedlg_PrintText(dlg, [&] { return mission_GroupListText(m, mission_LocalTimeNow()); });
+      filedlg_PrintText(dlg, [&] { return mission_GroupListText(m, file, mission_LocalTimeNow()); });
       break;
     case RecordKind::kWavLists: break;
   }

@@ -254,11 +254,12 @@ struct ListRequest {
   bool (*print)(Mission& m, const char* path, int event);
 };
 
-bool printGroups(Mission& m, const char* path, int) { return mission_PrintGroupList(m, path); }
-bool printAreas(Mission& m, const char* path, int) { return mission_PrintAreaTriggerList(m, path); }
-bool printWaypoints(Mission& m, const char* path, int) { return mission_PrintWaypointList(m, path); }
-bool printEvents(Mission& m, const char* path, int) { return event_PrintAll(m, path); }
-bool printEvent(Mission& m, const char* path, int event) { return event_Print(m, event, path); }
+// the headers name no page file, as in a page that was never opened or saved
+bool printGroups(Mission& m, const char* path, int) { return mission_PrintGroupList(m, "", path); }
+bool printAreas(Mission& m, const char* path, int) { return mission_PrintAreaTriggerList(m, "", path); }
+bool printWaypoints(Mission& m, const char* path, int) { return mission_PrintWaypointList(m, "", path); }
+bool printEvents(Mission& m, const char* path, int) { return event_PrintAll(m, "", path); }
+bool printEvent(Mission& m, const char* path, int event) { return event_Print(m, event, "", path); }
 
 // Takes "--event N OUT" out of args: false when it is there but incomplete or N is no number.
 bool takeEvent(Args& args, long long& number, std::string& path) {
@@ -300,10 +301,6 @@ int cmdLists(const Args& in) {
     std::fprintf(stderr, "kvtool: the mission has no event %lld\n", event_number);
     return kExitFailed;
   }
-  // the lists show the derived data as the dialogs rebuild it
-  mission_ComputeAreaTriggerExtents(*h.m);
-  mission_RebuildWaypointPaths(*h.m);
-  mission_CountGroupMembers(*h.m);
   int rc = kExitOk;
   for (const ListRequest& l : lists) {
     if (l.path.empty()) continue;
