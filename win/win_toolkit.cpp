@@ -47,6 +47,10 @@ void win_Enable(HWND dlg, int id, bool enabled) {
   if (HWND c = GetDlgItem(dlg, id)) EnableWindow(c, enabled ? TRUE : FALSE);
 }
 
+void win_LimitText(HWND dlg, int id, int chars) {
+  SendDlgItemMessageA(dlg, id, EM_LIMITTEXT, static_cast<WPARAM>(chars), 0);
+}
+
 bool win_RegisterClass(HINSTANCE inst, const char* name, WNDPROC proc, UINT style, LPCSTR cursor, HBRUSH background,
                        int icon) {
   WNDCLASSEXA wc = {};

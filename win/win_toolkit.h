@@ -38,6 +38,8 @@ int32_t win_GetInt(HWND dlg, int id);
 void win_SetCheck(HWND dlg, int id, bool checked);
 bool win_GetCheck(HWND dlg, int id);
 void win_Enable(HWND dlg, int id, bool enabled);
+// The most characters an edit control takes.
+void win_LimitText(HWND dlg, int id, int chars);
 
 // Registers a window class of the program: its procedure, class style, a
 // system cursor, background brush and, when icon is not 0, the program's icon

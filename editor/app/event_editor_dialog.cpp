@@ -228,7 +228,7 @@ void pasteRow(HWND dlg, EventsDialog& d, bool trigger) {
 void onInit(HWND dlg, EventsDialog& d) {
   SetWindowTextA(dlg, dm("EVENTS"));
   win_SetTexts(dlg, "Dialog Message", kTexts);
-  SendDlgItemMessageA(dlg, IDC_EVENT_NAME, EM_LIMITTEXT, kEventNameMaxChars, 0);
+  win_LimitText(dlg, IDC_EVENT_NAME, kEventNameMaxChars);
   d.current = evedit_Open(*d.m);
   if (evedit_IsEvent(*d.m, d.start)) d.current = d.start;
   enablePastes(dlg);
