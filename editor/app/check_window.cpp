@@ -130,7 +130,7 @@ INT_PTR CALLBACK checkProc(HWND dlg, UINT msg, WPARAM wp, LPARAM) {
 
 }  // namespace
 
-void check_OpenWindow(EditorApp& a) {
+void app_OpenCheckWindow(EditorApp& a) {
   CheckWindow& w = state();
   if (w.window && IsWindow(w.window)) {  // already open: check again and bring it forward
     refresh(a, w.window);
@@ -142,7 +142,7 @@ void check_OpenWindow(EditorApp& a) {
   if (w.window) ShowWindow(w.window, SW_SHOWNORMAL);
 }
 
-bool check_WindowMessage(MSG* msg) {
+bool app_CheckWindowMessage(MSG* msg) {
   HWND w = state().window;
   return w && IsWindow(w) && IsDialogMessageA(w, msg);
 }

@@ -373,7 +373,7 @@ const CommandRow kCommands[] = {
     {CMD_ABOUT, (runThen<dlg_About, kRepaintNone>)},
     {CMD_BRIEFING, onBriefing},
     {CMD_KEYS_HELP, (runThen<keys_ShowHelp, kRepaintNone>)},
-    {CMD_CHECK_MISSION, (runThen<check_OpenWindow, kRepaintNone>)},
+    {CMD_CHECK_MISSION, (runThen<app_OpenCheckWindow, kRepaintNone>)},
     {CMD_UNDO, (runThen<app_Undo, kRepaintNone>)},
     {CMD_REDO, (runThen<app_Redo, kRepaintNone>)},
 };

@@ -427,7 +427,7 @@ int messageLoop() {
   BOOL got;
   while ((got = GetMessageA(&msg, nullptr, 0, 0)) != 0) {
     if (got == -1) break;
-    if (check_WindowMessage(&msg)) continue;
+    if (app_CheckWindowMessage(&msg)) continue;
     TranslateMessage(&msg);
     DispatchMessageA(&msg);
   }

@@ -34,6 +34,6 @@ void app_WriteBackups(EditorApp& a);
 
 // The Check Mission window (command 40012): opens it, or checks again and
 // brings it forward when it is open.
-void check_OpenWindow(EditorApp& a);
+void app_OpenCheckWindow(EditorApp& a);
 // Gives the window its dialog keys; true when the message was its.
-bool check_WindowMessage(MSG* msg);
+bool app_CheckWindowMessage(MSG* msg);
