@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Sets everything up on a fresh Debian machine and runs all tests:
 # the native unit and command-line tests, the same tests built with
-# AddressSanitizer and UndefinedBehaviorSanitizer, a minute of every libFuzzer
-# target (clang, with both sanitizers), the Windows build's tests under
+# AddressSanitizer and UndefinedBehaviorSanitizer, every libFuzzer target's
+# fixed run (clang, with both sanitizers: each seed, then a fixed number of
+# mutations from a fixed seed; scripts/fuzz.sh), the Windows build's tests under
 # Wine with a virtual display, and the release packages made from Release
 # builds, unpacked and started.
 set -uo pipefail

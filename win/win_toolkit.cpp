@@ -47,6 +47,10 @@ void win_Enable(HWND dlg, int id, bool enabled) {
   if (HWND c = GetDlgItem(dlg, id)) EnableWindow(c, enabled ? TRUE : FALSE);
 }
 
+void win_LimitText(HWND dlg, int id, int chars) {
+  SendDlgItemMessageA(dlg, id, EM_LIMITTEXT, static_cast<WPARAM>(chars), 0);
+}
+
 bool win_RegisterClass(HINSTANCE inst, const char* name, WNDPROC proc, UINT style, LPCSTR cursor, HBRUSH background,
                        int icon) {
   WNDCLASSEXA wc = {};
@@ -155,16 +159,8 @@ bool win_ComboSelectByValue(HWND combo, LPARAM value) {
   return selectByValue(combo, CB_GETCOUNT, CB_GETITEMDATA, CB_SETCURSEL, value, true);
 }
 
-bool win_ListSelectByValue(HWND list, LPARAM value) {
-  return selectByValue(list, LB_GETCOUNT, LB_GETITEMDATA, LB_SETCURSEL, value, false);
-}
-
 LPARAM win_ComboSelectedValue(HWND combo, LPARAM none) {
   return selectedValue(combo, CB_GETCURSEL, CB_GETITEMDATA, none);
-}
-
-LPARAM win_ListSelectedValue(HWND list, LPARAM none) {
-  return selectedValue(list, LB_GETCURSEL, LB_GETITEMDATA, none);
 }
 
 bool win_ComboSelectByText(HWND combo, const char* text) {

@@ -38,6 +38,8 @@ int32_t win_GetInt(HWND dlg, int id);
 void win_SetCheck(HWND dlg, int id, bool checked);
 bool win_GetCheck(HWND dlg, int id);
 void win_Enable(HWND dlg, int id, bool enabled);
+// The most characters an edit control takes.
+void win_LimitText(HWND dlg, int id, int chars);
 
 // Registers a window class of the program: its procedure, class style, a
 // system cursor, background brush and, when icon is not 0, the program's icon
@@ -91,7 +93,6 @@ void win_FillList(HWND list, const std::vector<ListEntry>& entries);
 // Selects the first entry carrying value; when none does, selects the first
 // entry (combo) and returns false.
 bool win_ComboSelectByValue(HWND combo, LPARAM value);
-bool win_ListSelectByValue(HWND list, LPARAM value);
 // The selected entry's position, or -1; selecting -1 (or a position past the
 // end) selects nothing.
 int win_ComboPosition(HWND combo);
@@ -100,7 +101,6 @@ int win_ListPosition(HWND list);
 void win_SetListPosition(HWND list, int position);
 // The selected entry's value, or none when nothing is selected.
 LPARAM win_ComboSelectedValue(HWND combo, LPARAM none);
-LPARAM win_ListSelectedValue(HWND list, LPARAM none);
 // Selects the entry whose text is text, letter case ignored; false when none is.
 bool win_ComboSelectByText(HWND combo, const char* text);
 bool win_ListSelectByText(HWND list, const char* text);

@@ -289,10 +289,8 @@ PffArchive* pffmgr_Slot(int slot) {
   return (slot >= 0 && slot < kMaxArchives) ? layer().slots[slot] : nullptr;
 }
 const char* pffmgr_Path(const PffArchive* a) { return a ? a->path : ""; }
-const PffHeader& pffmgr_Header(const PffArchive* a) { return a->header; }
 const PffEntry* pffmgr_Entries(const PffArchive* a) { return a ? a->entries : nullptr; }
 uint32_t pffmgr_EntryCount(const PffArchive* a) { return a ? a->header.entry_count : 0; }
-bool pffmgr_Failed(const PffArchive* a) { return a && a->failed; }
 
 // ---- file layer ----
 

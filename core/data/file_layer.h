@@ -145,10 +145,8 @@ const PffEntry* pffmgr_FindEntry(const char* name, PffArchive* archive);
 int pffmgr_RegisteredCount();
 PffArchive* pffmgr_Slot(int slot);
 const char* pffmgr_Path(const PffArchive* archive);
-const PffHeader& pffmgr_Header(const PffArchive* archive);
 const PffEntry* pffmgr_Entries(const PffArchive* archive);
 uint32_t pffmgr_EntryCount(const PffArchive* archive);
-bool pffmgr_Failed(const PffArchive* archive);
 
 // The editor's start-up archive set: the root becomes dir ("" = the current
 // directory), then "da2.pff", "terrains.pff" and, when the file "da2.cd" there

@@ -40,8 +40,6 @@ ItemDef* items_Get(int index) {
   return &g_defs[index];
 }
 
-ItemDef* items_Table() { return g_count ? g_defs : nullptr; }
-
 void items_Replace(const ItemDef* defs, int count) {
   if (allocateTable(count) && count > 0) std::memcpy(static_cast<void*>(g_defs), defs, sizeof(ItemDef) * static_cast<size_t>(count));
 }

@@ -62,7 +62,6 @@ struct ItemDef {
 // The loaded table; empty until a table is installed.
 int items_Count();
 ItemDef* items_Get(int index);  // null outside the table
-ItemDef* items_Table();
 
 // Installs a copy of the given definitions as the table (the loader and tests use it).
 void items_Replace(const ItemDef* defs, int count);

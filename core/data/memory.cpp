@@ -31,7 +31,7 @@ struct Arena {
   uint32_t generation = 0;
 };
 
-Arena g_arenas[3];
+Arena g_arenas[2];
 MemArena g_current = kArenaMain;
 int g_level = 2;
 DiagnosticSink g_sink;
@@ -90,7 +90,6 @@ int mem_Init(MemArena which) {
 void mem_InitAll() {
   mem_SetArenaSize(kArenaMain, kMainArenaSize);
   mem_Init(kArenaMain);
-  mem_Init(kArenaSecond);
   mem_Init(kArenaThird);
 }
 
@@ -161,8 +160,6 @@ void* inArena(MemArena which, uint32_t size, uint32_t alignment, const char* tag
 }  // namespace
 
 int mem_FreeMem(void* p) { return freeIn(kArenaMain, p); }
-void* mem_GetMemSecond(uint32_t size) { return inArena(kArenaSecond, size, 4, nullptr); }
-int mem_FreeMemSecond(void* p) { return freeIn(kArenaSecond, p); }
 void* mem_GetMemThird(uint32_t size, const char* tag) { return inArena(kArenaThird, size, 4, tag); }
 int mem_FreeMemThird(void* p) { return freeIn(kArenaThird, p); }
 
@@ -210,7 +207,6 @@ struct GNode {
 };
 GNode* g_live = nullptr;
 int g_liveCount = 0;
-int64_t g_liveBytes = 0;
 int32_t g_nextNodeId = 0;
 }  // namespace
 
@@ -234,7 +230,6 @@ void* gmem_Alloc(const char* tag, int32_t size) {
   if (g_live) g_live->prev = n;
   g_live = n;
   ++g_liveCount;
-  g_liveBytes += size;
   std::memset(user, 0, static_cast<size_t>(size));
   return user;
 }
@@ -247,9 +242,7 @@ void gmem_Free(void* user) {
   else g_live = n->next;
   if (n->next) n->next->prev = n->prev;
   --g_liveCount;
-  g_liveBytes -= n->size;
   os_GlobalFree(n->handle);
 }
 
 int gmem_LiveCount() { return g_liveCount; }
-int64_t gmem_LiveBytes() { return g_liveBytes; }

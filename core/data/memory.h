@@ -1,5 +1,6 @@
-// The editor's memory manager: three fixed arenas with first-fit placement and
-// tagged 16-byte block headers, and the list-node allocator over the system's
+// The editor's memory manager: two fixed arenas (the main one and the archive
+// structures' "third" arena) with first-fit placement and tagged 16-byte block
+// headers, and the list-node allocator over the system's
 // global memory. Headers keep sizes, ids, tags and links in 32-bit fields (the
 // tag as a number, the link as an offset) so the layout is the same on 64-bit
 // builds.
@@ -9,7 +10,7 @@
 #include <cstdint>
 #include <functional>
 
-enum MemArena { kArenaMain = 0, kArenaSecond = 1, kArenaThird = 2 };
+enum MemArena { kArenaMain = 0, kArenaThird = 1 };
 
 constexpr uint32_t kMainArenaSize = 20971520;     // 20 MiB, set by start-up
 constexpr uint32_t kDefaultArenaSize = 15728640;  // 15 MiB
@@ -20,7 +21,7 @@ constexpr uint32_t kMemFirstId = 16777216;        // 0x1000000
 void mem_SetArenaSize(MemArena arena, uint32_t size);
 // Obtains the arena's memory (releasing any earlier) and lays down the base block.
 int mem_Init(MemArena arena);
-// Initialises all three arenas with the start-up sizes.
+// Initialises both arenas with the start-up sizes.
 void mem_InitAll();
 // Changes whenever the arena is set up anew: blocks of an earlier generation are gone.
 uint32_t mem_Generation(MemArena arena);
@@ -28,8 +29,6 @@ uint32_t mem_Generation(MemArena arena);
 void* mem_GetMemEx(uint32_t size, uint32_t alignment, const char* tag);
 void* mem_GetMem(uint32_t size, uint32_t alignment);
 int mem_FreeMem(void* p);
-void* mem_GetMemSecond(uint32_t size);
-int mem_FreeMemSecond(void* p);
 void* mem_GetMemThird(uint32_t size, const char* tag);
 int mem_FreeMemThird(void* p);
 
@@ -55,4 +54,3 @@ const void* mem_ArenaBase(MemArena arena);
 void* gmem_Alloc(const char* tag, int32_t size);
 void gmem_Free(void* user);
 int gmem_LiveCount();
-int64_t gmem_LiveBytes();

@@ -4,7 +4,6 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
-#include <ctime>
 #include <string>
 
 #include "core/data/utilities.h"
@@ -31,19 +30,6 @@ bool findMatch(const char* t, const char* p) {
   return !*t;
 }
 
-DirTime toDirTime(std::time_t t) {
-  DirTime d = {};
-  std::tm tm{};
-  if (!localtime_r(&t, &tm)) return d;
-  d.day = static_cast<uint8_t>(tm.tm_mday);
-  d.month = static_cast<uint8_t>(tm.tm_mon + 1);
-  d.year = static_cast<uint16_t>(tm.tm_year + 1900);
-  d.hour = static_cast<uint8_t>(tm.tm_hour);
-  d.minute = static_cast<uint8_t>(tm.tm_min);
-  d.second = static_cast<uint8_t>(tm.tm_sec);
-  return d;
-}
-
 }  // namespace
 
 bool os_FindFilesImpl(const char* pattern, void (*found)(const OsFindEntry&, void*), void* user) {
@@ -62,9 +48,6 @@ bool os_FindFilesImpl(const char* pattern, void (*found)(const OsFindEntry&, voi
     e.name = de->d_name;
     if (stat(full.c_str(), &st) == 0) {
       e.size = static_cast<uint64_t>(st.st_size);
-      e.created = toDirTime(st.st_ctime);
-      e.accessed = toDirTime(st.st_atime);
-      e.written = toDirTime(st.st_mtime);
       if (S_ISDIR(st.st_mode)) e.attributes |= kDirAttrDirectory;
       if (!(st.st_mode & S_IWUSR)) e.attributes |= kDirAttrReadOnly;
     }

@@ -3,23 +3,6 @@
 
 #include "core/data/utilities.h"
 
-namespace {
-DirTime toDirTime(const FILETIME& ft) {
-  DirTime d = {};
-  FILETIME local;
-  SYSTEMTIME st;
-  if (!FileTimeToLocalFileTime(&ft, &local) || !FileTimeToSystemTime(&local, &st)) return d;
-  d.day = static_cast<uint8_t>(st.wDay);
-  d.month = static_cast<uint8_t>(st.wMonth);
-  d.year = st.wYear;
-  d.hour = static_cast<uint8_t>(st.wHour);
-  d.minute = static_cast<uint8_t>(st.wMinute);
-  d.second = static_cast<uint8_t>(st.wSecond);
-  d.millis = static_cast<uint8_t>(st.wMilliseconds);
-  return d;
-}
-}  // namespace
-
 bool os_FindFilesImpl(const char* pattern, void (*found)(const OsFindEntry&, void*), void* user) {
   WIN32_FIND_DATAA fd;
   HANDLE h = FindFirstFileA(pattern, &fd);
@@ -28,9 +11,6 @@ bool os_FindFilesImpl(const char* pattern, void (*found)(const OsFindEntry&, voi
     OsFindEntry e = {};
     e.name = fd.cFileName;
     e.size = fd.nFileSizeLow;
-    e.created = toDirTime(fd.ftCreationTime);
-    e.accessed = toDirTime(fd.ftLastAccessTime);
-    e.written = toDirTime(fd.ftLastWriteTime);
     const DWORD a = fd.dwFileAttributes;
     e.archive = (a & FILE_ATTRIBUTE_ARCHIVE) != 0;
     if (a & FILE_ATTRIBUTE_COMPRESSED) e.attributes |= kDirAttrCompressed;

@@ -84,9 +84,6 @@ DirListing* dir_List(const char* pattern, int flags) {
     std::memcpy(n->name, name.c_str(), name.size() + 1);
     n->owner = listing;
     n->size = static_cast<uint32_t>(e.size);
-    n->created = e.created;
-    n->accessed = e.accessed;
-    n->written = e.written;
     n->archive = e.archive ? 1 : 0;
     n->attributes = e.attributes;
     // before the first entry that compares greater or equal: equal names, later found first

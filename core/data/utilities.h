@@ -1,5 +1,6 @@
 // Shared utilities: the wildcard test, file-name lists across the directory
-// and the archives, sorted directory listings, and the 8-bit PCX writer.
+// and the archives, and sorted directory listings (the PCX writer is in
+// core/formats/pcx_writer.h).
 #pragma once
 
 #include <cstdint>
@@ -9,12 +10,6 @@
 // "*" any run, "?" one character, "#" one digit, "@" one ASCII letter,
 // "+" one or more characters; anything else matches itself case-insensitively.
 int wild_Match(const char* text, const char* pattern);
-
-struct DirTime {
-  uint8_t day, month;
-  uint16_t year;
-  uint8_t hour, minute, second, millis;
-};
 
 enum DirAttr : uint8_t {
   kDirAttrCompressed = 0x02,
@@ -32,7 +27,6 @@ struct DirEntry {
   DirEntry* next;
   DirListing* owner;
   uint32_t size;  // low 32 bits
-  DirTime created, accessed, written;
   int32_t archive;
   uint8_t attributes;
   char name[1];  // the node is allocated with room for the whole name
@@ -59,7 +53,6 @@ std::vector<std::string> strlist_Files(const char* pattern);
 struct OsFindEntry {
   const char* name;
   uint64_t size;
-  DirTime created, accessed, written;
   bool archive;
   uint8_t attributes;
 };

@@ -114,27 +114,22 @@ bool event_InsertAction(Mission& m, int e, int row, const EventAction& record) {
   return validEvent(m, e) && insertRow(m.events[e].actions, m.events[e].action_count, row, record);
 }
 
-std::string event_PrintText(const Mission& m, int index, const std::tm& t) {
+std::string event_PrintText(const Mission& m, int index, const char* file_name, const std::tm& t) {
   if (!validEvent(m, index)) return std::string();
-  std::string s = text_Format(text_Get("Write Event", "EVENT_HEADER"),
-                              {index, m.general.file_name, t.tm_mon + 1, t.tm_mday, t.tm_year + 1900,
-                               t.tm_hour, t.tm_min});
-  return s + eventBlock(m, index);
+  return mission_ListHeader("Write Event", "EVENT_HEADER", file_name, t, index) + eventBlock(m, index);
 }
 
-std::string event_PrintAllText(const Mission& m, const std::tm& t) {
-  std::string s = text_Format(text_Get("Write Event", "EVENT_LIST_HEADER"),
-                              {m.general.file_name, t.tm_mon + 1, t.tm_mday, t.tm_year + 1900,
-                               t.tm_hour, t.tm_min});
+std::string event_PrintAllText(const Mission& m, const char* file_name, const std::tm& t) {
+  std::string s = mission_ListHeader("Write Event", "EVENT_LIST_HEADER", file_name, t);
   for (int e = 0; e < m.event_count && e < kMaxEvents; ++e) s += eventBlock(m, e) + "\n";
   return s;
 }
 
-bool event_Print(const Mission& m, int index, const char* path) {
+bool event_Print(const Mission& m, int index, const char* file_name, const char* path) {
   if (!validEvent(m, index)) return false;
-  return mission_WriteListFile(path, event_PrintText(m, index, mission_LocalTimeNow()));
+  return mission_WriteListFile(path, event_PrintText(m, index, file_name, mission_LocalTimeNow()));
 }
 
-bool event_PrintAll(const Mission& m, const char* path) {
-  return mission_WriteListFile(path, event_PrintAllText(m, mission_LocalTimeNow()));
+bool event_PrintAll(const Mission& m, const char* file_name, const char* path) {
+  return mission_WriteListFile(path, event_PrintAllText(m, file_name, mission_LocalTimeNow()));
 }

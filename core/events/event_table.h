@@ -19,7 +19,8 @@ bool event_InsertTrigger(Mission& m, int event, int row, const EventTrigger& rec
 bool event_InsertAction(Mission& m, int event, int row, const EventAction& record);
 
 // The printed texts ("Write Event" formats).
-std::string event_PrintText(const Mission& m, int index, const std::tm& local_time);
-std::string event_PrintAllText(const Mission& m, const std::tm& local_time);
-bool event_Print(const Mission& m, int index, const char* path);
-bool event_PrintAll(const Mission& m, const char* path);
+// file_name is the file the mission was read from or saved to ("" for none).
+std::string event_PrintText(const Mission& m, int index, const char* file_name, const std::tm& local_time);
+std::string event_PrintAllText(const Mission& m, const char* file_name, const std::tm& local_time);
+bool event_Print(const Mission& m, int index, const char* file_name, const char* path);
+bool event_PrintAll(const Mission& m, const char* file_name, const char* path);

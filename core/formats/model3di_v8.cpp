@@ -311,7 +311,7 @@ bool model3di_ReadV8(const uint8_t* data, size_t size, ModelRecord& rec, ModelTa
   return readModel(ByteReader(data, size), rec, tables);
 }
 
-bool models_Parse(const uint8_t* data, size_t size, ParsedModel& out) {
+bool model3di_Parse(const uint8_t* data, size_t size, ParsedModel& out) {
   out.textures.clear();
   out.meshes.clear();
   Tables t{out.textures, kMaxTextures, out.meshes, kMaxMeshes};

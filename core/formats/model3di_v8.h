@@ -148,4 +148,4 @@ struct ParsedModel {
   std::vector<std::unique_ptr<ModelTexture>> textures;
   std::vector<std::unique_ptr<ModelMesh>> meshes;
 };
-bool models_Parse(const uint8_t* data, size_t size, ParsedModel& out);
+bool model3di_Parse(const uint8_t* data, size_t size, ParsedModel& out);

@@ -1,5 +1,9 @@
 #include "core/map/map_labels.h"
 
+#include <memory>
+
+#include "core/mission/mission_derived.h"
+
 #include <algorithm>
 #include <string>
 
@@ -94,15 +98,16 @@ void map_DrawMarkerLabels(Surface& s, const ViewState& v, const Mission& m) {
   const int corner_def = items_FindByNumber(kAreaCornerType);
 
   // the path lines and area outlines again, each in its own colour
+  const std::unique_ptr<MissionDerived> derived = mission_Derive(m);
   if (v.show_flags & kShowMarkers) {
     for (int n = 0; n < kMaxPaths; ++n) {
-      const WaypointPath& path = m.paths[n];
-      if (path.member_count <= 1 || path.member_count > kMaxPathMembers) continue;
-      if (!map_ItemShown(m, path.members[0], v.show_flags)) continue;
+      const PathMembers& path = derived->paths[static_cast<size_t>(n)];
+      if (path.count <= 1 || path.count > kMaxPathMembers) continue;
+      if (!map_ItemShown(m, path.items[0], v.show_flags)) continue;
       const uint32_t colour = map_PathLabelColour(n);
-      const int last = (path.attrib & kPathNoLoop) ? path.member_count - 1 : path.member_count;
+      const int last = (m.paths[n].attrib & kPathNoLoop) ? path.count - 1 : path.count;
       for (int k = 0; k < last; ++k) {
-        const int i = path.members[k], j = path.members[(k + 1) % path.member_count];
+        const int i = path.items[k], j = path.items[(k + 1) % path.count];
         if (i < 0 || j < 0 || i >= m.item_count || j >= m.item_count) continue;
         map_DrawLine(s, p, m.items[i].x, m.items[i].y, m.items[j].x, m.items[j].y, colour);
       }
@@ -110,7 +115,7 @@ void map_DrawMarkerLabels(Surface& s, const ViewState& v, const Mission& m) {
   }
   if (v.show_flags & kShowAreaTriggers) {
     for (int n = 1; n < kMaxAreaTriggers; ++n) {
-      const AreaTrigger& a = m.area_triggers[n];
+      const AreaExtent& a = derived->areas[static_cast<size_t>(n)];
       if (a.number == 0) continue;
       const uint32_t colour = map_AreaLabelColour(n);
       map_DrawLine(s, p, a.min_x, a.max_y, a.max_x, a.max_y, colour);

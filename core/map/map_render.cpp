@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -10,7 +11,7 @@
 
 #include "core/data/item_defs.h"
 #include "core/formats/model3di_v8.h"
-#include "core/mission/mission_ops.h"
+#include "core/mission/mission_derived.h"
 #include "core/map/terrain.h"
 
 namespace {
@@ -529,17 +530,7 @@ void map_DrawTerrain(Surface& s, const Projection& p, const ViewState& v, const 
   }
 }
 
-void map_RebuildDerived(const ViewState& v, Mission& m) {
-  if (v.show_flags & kShowMarkers) mission_RebuildWaypointPaths(m);
-  if (v.show_flags & kShowAreaTriggers) mission_ComputeAreaTriggerExtents(m);
-}
-
-void map_Redraw(Surface& s, const ViewState& v, Mission& m, const TerrainMaps* t, const ToolPreview& preview) {
-  map_RebuildDerived(v, m);
-  map_Draw(s, v, m, t, preview);
-}
-
-void map_Draw(Surface& s, const ViewState& v, const Mission& m, const TerrainMaps* t, const ToolPreview& preview) {
+void map_Redraw(Surface& s, const ViewState& v, const Mission& m, const TerrainMaps* t, const ToolPreview& preview) {
   const Projection p = map_Projection(s, v);
   map_DrawTerrain(s, p, v, m, t);
 
@@ -564,17 +555,21 @@ void map_Draw(Surface& s, const ViewState& v, const Mission& m, const TerrainMap
   }
 
   if (v.show_flags & kShowMarkers) {
-    for (const WaypointPath& path : m.paths) {
-      if (path.member_count <= 1 || !map_ItemShown(m, path.members[0], v.show_flags)) continue;
+    const auto paths = std::make_unique<PathTable>();
+    mission_PathMembers(m, *paths);
+    for (size_t n = 0; n < kMaxPaths; ++n) {
+      const WaypointPath& path = m.paths[n];
+      const PathMembers& members = (*paths)[n];
+      if (members.count <= 1 || !map_ItemShown(m, members.items[0], v.show_flags)) continue;
       const uint32_t colour = map_ColourOfIndex(path.color);
-      for (int k = 0; k + 1 < path.member_count; ++k) {
-        const MissionItem& a = m.items[path.members[k]];
-        const MissionItem& b = m.items[path.members[k + 1]];
+      for (int k = 0; k + 1 < members.count; ++k) {
+        const MissionItem& a = m.items[members.items[k]];
+        const MissionItem& b = m.items[members.items[k + 1]];
         map_DrawLine(s, p, a.x, a.y, b.x, b.y, colour);
       }
       if (!(path.attrib & kPathNoLoop)) {
-        const MissionItem& a = m.items[path.members[path.member_count - 1]];
-        const MissionItem& b = m.items[path.members[0]];
+        const MissionItem& a = m.items[members.items[members.count - 1]];
+        const MissionItem& b = m.items[members.items[0]];
         map_DrawLine(s, p, a.x, a.y, b.x, b.y, colour);
       }
     }
@@ -586,9 +581,12 @@ void map_Draw(Surface& s, const ViewState& v, const Mission& m, const TerrainMap
   map_DrawSelectionOverlay(s, p, v, m, 0, 0);
 
   if (v.show_flags & kShowAreaTriggers) {
-    for (const AreaTrigger& a : m.area_triggers) {
+    AreaExtents areas;
+    mission_AreaExtents(m, areas);
+    for (size_t n = 0; n < kMaxAreaTriggers; ++n) {
+      const AreaExtent& a = areas[n];
       if (a.number == 0 || !map_ItemShown(m, a.westmost_marker, v.show_flags)) continue;
-      const uint32_t colour = map_ColourOfIndex(a.color);
+      const uint32_t colour = map_ColourOfIndex(m.area_triggers[n].color);
       map_DrawLine(s, p, a.min_x, a.max_y, a.max_x, a.max_y, colour);
       map_DrawLine(s, p, a.max_x, a.max_y, a.max_x, a.min_y, colour);
       map_DrawLine(s, p, a.max_x, a.min_y, a.min_x, a.min_y, colour);

@@ -75,14 +75,10 @@ void map_DrawTerrain(Surface& s, const Projection& p, const ViewState& v, const 
 // terrain has them): a caller that will only draw can leave them unloaded.
 bool map_DrawsCharacterTiles(const ViewState& v);
 
-// Rebuilds the derived data the map shows: the waypoint paths when markers are
-// shown, the area-trigger extents when area triggers are.
-void map_RebuildDerived(const ViewState& v, Mission& m);
-// Draws a page as it stands; the derived data must be current.
-void map_Draw(Surface& s, const ViewState& v, const Mission& m, const TerrainMaps* t,
-              const ToolPreview& preview = ToolPreview());
-// The whole redraw of a page: the rebuild, then the drawing.
-void map_Redraw(Surface& s, const ViewState& v, Mission& m, const TerrainMaps* t,
+// The whole redraw of a page as it stands: the waypoint paths (when markers
+// are shown) and the area triggers (when they are shown) from the markers'
+// present places.
+void map_Redraw(Surface& s, const ViewState& v, const Mission& m, const TerrainMaps* t,
                 const ToolPreview& preview = ToolPreview());
 
 // Helpers of the map interaction.

@@ -2,11 +2,13 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 #include "core/data/sunsets.h"
 #include "core/data/text_format.h"
 #include "core/data/text_table.h"
 #include "core/data/ui_message.h"
+#include "core/mission/mission_derived.h"
 #include "core/mission/mission_export.h"
 
 namespace {
@@ -65,8 +67,10 @@ std::vector<std::string> exportwarn_Lines(const Mission& m, const SunsetTable& s
   }
   checkText(lines, {"EXPORT_FIELD_BRIEFING", "Briefing", m.briefing, sizeof m.briefing, 256});
 
+  const auto paths = std::make_unique<PathTable>();
+  mission_PathMembers(m, *paths);
   for (int p = 0; p < kMaxPaths; ++p) {
-    const int count = m.paths[p].member_count;
+    const int count = (*paths)[static_cast<size_t>(p)].count;
     if (count <= kBmsPathSlots) continue;
     lines.push_back(text_Format(textOr("EXPORT_CUT_PATH", "Waypoint path %i: %i waypoints, the file keeps the first %i"),
                                 {p, count, kBmsPathSlots}));

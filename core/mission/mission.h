@@ -1,5 +1,8 @@
 // The in-memory mission: fixed-capacity tables inside one record, one per
 // editor page, plus the clipboard and the scratch mission of numeric copy.
+// It holds what the mission files hold and nothing derived from it: path
+// members, group sizes and area-trigger extents are computed on demand
+// (mission_derived.h); the page's file name belongs to the page.
 #pragma once
 
 #include <cstddef>
@@ -71,7 +74,6 @@ constexpr int32_t kItemStateSelected = 0x2;
 struct GeneralInfo {
   char name[kNameSize];
   char designer[kNameSize];
-  char file_name[kNameSize];  // the page's file; never written into a mission file
   char terrain[kShortNameSize];
   char cnv_file[kShortNameSize];
   char tt_file[kShortNameSize];
@@ -94,7 +96,6 @@ struct GeneralInfo {
   int32_t hidden_layers;
   int32_t default_layer;
   int32_t lowest_elev;
-  int32_t terrain_water_level;  // set by the terrain loader, not in any file
   int32_t wp_names_blue[8];
   int32_t wp_names_red[8];
 };
@@ -160,8 +161,6 @@ struct WaypointPath {
   char description[kPathDescriptionSize];
   int32_t attrib;  // kPath bits
   int32_t color;
-  int32_t member_count;               // derived
-  int32_t members[kMaxPathMembers];   // derived: item indices in ascending wpnumber
 };
 
 struct ItemGroup {
@@ -169,7 +168,6 @@ struct ItemGroup {
   int32_t attrib;
   int32_t color;
   int32_t commander;
-  int32_t member_count;  // derived
 };
 
 struct EventTrigger {
@@ -189,8 +187,6 @@ struct MissionEvent {
   int32_t action_count;
   EventTrigger triggers[kMaxEventRows];
   EventAction actions[kMaxEventRows];
-  int32_t first_trigger;  // scratch of the binary export
-  int32_t first_action;
 };
 
 struct WavList {
@@ -202,12 +198,6 @@ struct AreaTrigger {
   char description[kDescriptionSize];
   int32_t attrib;
   int32_t color;
-  int32_t number;           // derived
-  int32_t westmost_marker;  // derived
-  int32_t min_x;
-  int32_t max_y;
-  int32_t max_x;
-  int32_t min_y;
 };
 
 struct WindZone {

@@ -13,8 +13,8 @@ namespace {
 bool compared(const FieldDef& f) {
   if (!f.keyword || f.write == FieldWrite::kNever) return false;
   if (std::strcmp(f.keyword, "num_items") == 0 || std::strcmp(f.keyword, "num_events") == 0) return false;
-  return f.kind == FieldKind::kInts || f.kind == FieldKind::kBytes || f.kind == FieldKind::kText ||
-         f.kind == FieldKind::kName;
+  return f.kind == FieldKind::kInts || f.kind == FieldKind::kBytes || f.kind == FieldKind::kShorts ||
+         f.kind == FieldKind::kText || f.kind == FieldKind::kName;
 }
 
 DiffValue valueOf(const FieldDef& f, const void* record) {
@@ -29,6 +29,10 @@ DiffValue valueOf(const FieldDef& f, const void* record) {
   for (int i = 0; i < f.count; ++i) {
     if (f.kind == FieldKind::kBytes) {
       values.push_back(static_cast<int8_t>(base[f.at[i]]));
+    } else if (f.kind == FieldKind::kShorts) {
+      int16_t x;
+      std::memcpy(&x, base + f.at[i], sizeof x);
+      values.push_back(x);
     } else {
       int32_t x;
       std::memcpy(&x, base + f.at[i], sizeof x);
@@ -55,13 +59,6 @@ bool isEmpty(const DiffValue& v) {
     case DiffValue::Kind::kNone: break;
   }
   return true;
-}
-
-DiffValue numberValue(int64_t n) {
-  DiffValue v;
-  v.kind = DiffValue::Kind::kNumber;
-  v.number = n;
-  return v;
 }
 
 DiffValue textValue(const char* text, size_t size) {
@@ -193,21 +190,13 @@ class Differ {
     }
   }
 
-  static Fields windFields(const WindZone& z) {
-    return {{"name", textValue(z.name, kWindNameSize)},
-            {"start", numberValue(z.start)},
-            {"stop", numberValue(z.stop)},
-            {"heading", numberValue(z.heading)},
-            {"speed", numberValue(z.speed)}};
-  }
-
   void wind(const Mission& a, const Mission& b) {
     const size_t count = std::max(a.wind_zones.size(), b.wind_zones.size());
     for (size_t n = 0; n < count; ++n) {
       Fields fa, fb;
       const bool in_a = n < a.wind_zones.size(), in_b = n < b.wind_zones.size();
-      if (in_a) fa = windFields(a.wind_zones[n]);
-      if (in_b) fb = windFields(b.wind_zones[n]);
+      if (in_a) fa = fieldsOf(FieldRecord::kWind, &a.wind_zones[n]);
+      if (in_b) fb = fieldsOf(FieldRecord::kWind, &b.wind_zones[n]);
       compare("wind", "index", static_cast<int64_t>(n), in_a ? &fa : nullptr, in_b ? &fb : nullptr);
     }
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstring>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -13,7 +14,7 @@
 #include "core/data/text_table.h"
 #include "core/data/ui_message.h"
 #include "core/mission/export_order.h"
-#include "core/mission/mission_ops.h"
+#include "core/mission/mission_derived.h"
 #include "core/data/sunsets.h"
 
 namespace {
@@ -30,46 +31,32 @@ Section sectionOf(int32_t item_class) {
   }
 }
 
-// Sorts the item table in place: an exchange sort by type_id, then wpnumber,
-// as the game's own tools did (equal keys may swap). The order is found from
-// the keys alone and the records are moved once. The selection list
-// is carried along, so the same items stay selected in their new places.
-void sortItems(Mission& m) {
+// The export's order of the item table: an exchange sort by type_id, then
+// wpnumber, as the game's own tools did (equal keys may swap). The order is
+// found from the keys alone: entry i names the item that goes to place i.
+std::vector<uint16_t> exportOrder(const Mission& m) {
   const int n = m.item_count < 0 ? 0 : m.item_count > kMaxItems ? kMaxItems : m.item_count;
   const auto full = [&m](int i) {
     return static_cast<int64_t>(m.items[i].type_id) * 4294967296 + (static_cast<int64_t>(m.items[i].wpnumber) + 2147483648);
   };
   std::vector<int64_t> key(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) key[static_cast<size_t>(i)] = full(i);
-  const std::vector<uint16_t> was_at = order_ExchangeSorted(key.data(), n);
-  // each record moves once, cycle by cycle, with one record held aside
-  std::vector<int32_t> now_at(static_cast<size_t>(n));
-  std::vector<uint8_t> placed(static_cast<size_t>(n), 0);
-  for (int start = 0; start < n; ++start) {
-    now_at[was_at[static_cast<size_t>(start)]] = start;
-    if (placed[static_cast<size_t>(start)] || was_at[static_cast<size_t>(start)] == start) continue;
-    const MissionItem held = m.items[start];
-    for (int i = start;;) {
-      const int from = was_at[static_cast<size_t>(i)];
-      placed[static_cast<size_t>(i)] = 1;
-      if (from == start) {
-        m.items[i] = held;
-        break;
-      }
-      m.items[i] = m.items[from];
-      i = from;
-    }
-  }
-  for (int s = 0; s < m.selected_count && s < kMaxItems; ++s) {
-    int32_t& index = m.selected[s];
-    if (index >= 0 && index < n) index = now_at[static_cast<size_t>(index)];
-  }
+  return order_ExchangeSorted(key.data(), n);
+}
+
+// The items in the export's order, copied out of the mission.
+std::vector<MissionItem> sortedItems(const Mission& m) {
+  const std::vector<uint16_t> order = exportOrder(m);
+  std::vector<MissionItem> items;
+  items.reserve(order.size());
+  for (uint16_t i : order) items.push_back(m.items[i]);
+  return items;
 }
 
 // Row counts as stored, kept inside the row tables.
 int rowCount(int32_t n) { return n < 0 ? 0 : n > kMaxEventRows ? kMaxEventRows : n; }
 
-void writeItem(ByteWriter& w, const MissionItem& it) {
+void writeItem(ByteWriter& w, const MissionItem& it, int waypoint_def) {
   w.i32(it.type_id);
   w.i32(it.name_index);
   w.i32(it.id);
@@ -97,7 +84,7 @@ void writeItem(ByteWriter& w, const MissionItem& it) {
   w.u8(it.weapon_type);
   w.u8(it.sweapon_type);
   w.u8(it.group_id);
-  w.u8(it.waypoint_id);
+  w.u8(mission_StrayPathMarker(it, waypoint_def) ? 0 : it.waypoint_id);  // a marker outside the paths: 0
   w.u8(it.wpnumber);
   w.u8(it.obliqueness);
   w.u8(it.map_symbol);
@@ -173,9 +160,9 @@ void writeHeader(ByteWriter& w, const Mission& m, const SunsetTable& sunsets, co
 
 // Counts the items of each section and cuts each section over its limit, in
 // the order the export checks them; the cuts go to the status.
-void countSections(const Mission& m, int counts[4], ExportStatus& status) {
+void countSections(const std::vector<MissionItem>& items, int counts[4], ExportStatus& status) {
   for (int i = 0; i < 4; ++i) counts[i] = 0;
-  for (int i = 0; i < m.item_count; ++i) ++counts[sectionOf(m.items[i].item_class)];
+  for (const MissionItem& it : items) ++counts[sectionOf(it.item_class)];
   struct Limit {
     Section section;
     int limit;
@@ -192,31 +179,35 @@ void countSections(const Mission& m, int counts[4], ExportStatus& status) {
   }
 }
 
-void writeItemSections(ByteWriter& w, const Mission& m, const int counts[4]) {
+void writeItemSections(ByteWriter& w, const std::vector<MissionItem>& items, const int counts[4]) {
+  const int waypoint_def = mission_WaypointDef();
   for (Section s : {kItems, kDecorations, kMarkers, kOrganics}) {
     int written = 0;
-    for (int i = 0; i < m.item_count && written < counts[s]; ++i) {
-      if (sectionOf(m.items[i].item_class) != s) continue;
-      writeItem(w, m.items[i]);
+    for (size_t i = 0; i < items.size() && written < counts[s]; ++i) {
+      if (sectionOf(items[i].item_class) != s) continue;
+      writeItem(w, items[i], waypoint_def);
       ++written;
     }
   }
 }
 
-void writePaths(ByteWriter& w, Mission& m) {
-  mission_RebuildWaypointPaths(m);
+// The paths' members among the sorted items.
+void writePaths(ByteWriter& w, const Mission& m, const std::vector<MissionItem>& items) {
+  const auto paths = std::make_unique<PathTable>();
+  mission_PathMembersOf(items.data(), static_cast<int>(items.size()), *paths);
   // marker-section index of item i: the class-4 items before it in the table
-  std::vector<int32_t> marker_index(static_cast<size_t>(m.item_count > 0 ? m.item_count : 0));
+  std::vector<int32_t> marker_index(items.size());
   int32_t markers = 0;
-  for (int i = 0; i < m.item_count; ++i) {
-    marker_index[static_cast<size_t>(i)] = markers;
-    if (m.items[i].item_class == kClassMarker) ++markers;
+  for (size_t i = 0; i < items.size(); ++i) {
+    marker_index[i] = markers;
+    if (items[i].item_class == kClassMarker) ++markers;
   }
-  for (const WaypointPath& p : m.paths) {
-    w.i32(p.attrib);
-    w.i32(p.member_count);
+  for (size_t p = 0; p < kMaxPaths; ++p) {
+    const PathMembers& members = (*paths)[p];
+    w.i32(m.paths[p].attrib);
+    w.i32(members.count);
     for (int k = 0; k < kBmsPathSlots; ++k)
-      w.i32(k < p.member_count ? marker_index[static_cast<size_t>(p.members[k])] : 0);
+      w.i32(k < members.count ? marker_index[static_cast<size_t>(members.items[k])] : 0);
   }
 }
 
@@ -234,12 +225,15 @@ void writeGroupsAndWavLists(ByteWriter& w, const Mission& m) {
   }
 }
 
-void writeEvents(ByteWriter& w, Mission& m) {
+void writeEvents(ByteWriter& w, const Mission& m) {
   const int events = m.event_count < kMaxEvents ? m.event_count : kMaxEvents;
+  // each event's first trigger and first action: running sums over the events before it
+  std::vector<int32_t> first_trigger(static_cast<size_t>(events > 0 ? events : 0));
+  std::vector<int32_t> first_action(first_trigger.size());
   int32_t triggers = 0, actions = 0;
   for (int e = 0; e < events; ++e) {
-    m.events[e].first_trigger = triggers;
-    m.events[e].first_action = actions;
+    first_trigger[static_cast<size_t>(e)] = triggers;
+    first_action[static_cast<size_t>(e)] = actions;
     triggers += rowCount(m.events[e].trigger_count);
     actions += rowCount(m.events[e].action_count);
   }
@@ -249,8 +243,8 @@ void writeEvents(ByteWriter& w, Mission& m) {
   for (int e = 0; e < events; ++e) {
     const MissionEvent& ev = m.events[e];
     w.i32(ev.attrib);
-    w.i32(ev.first_trigger);
-    w.i32(ev.first_action);
+    w.i32(first_trigger[static_cast<size_t>(e)]);
+    w.i32(first_action[static_cast<size_t>(e)]);
     w.i16(0);
     w.i16(static_cast<int32_t>(static_cast<uint32_t>(ev.reset_value) * 50u));
     w.i16(0);
@@ -270,42 +264,62 @@ void writeEvents(ByteWriter& w, Mission& m) {
 
 }  // namespace
 
-namespace {
-// The file's bytes from a sorted item table.
-std::vector<uint8_t> buildSorted(Mission& m, const SunsetTable& sunsets, ExportStatus* status) {
+std::vector<uint8_t> mission_BuildBinary(const Mission& m, const SunsetTable& sunsets, ExportStatus* status) {
   ExportStatus local;
   ExportStatus& st = status ? *status : local;
   st = ExportStatus();
+  const std::vector<MissionItem> items = sortedItems(m);
   int counts[4];
-  countSections(m, counts, st);
+  countSections(items, counts, st);
   ByteWriter w;
   writeHeader(w, m, sunsets, counts);
-  writeItemSections(w, m, counts);
-  writePaths(w, m);
+  writeItemSections(w, items, counts);
+  writePaths(w, m, items);
   writeGroupsAndWavLists(w, m);
   writeEvents(w, m);
   return w.take();
 }
-}  // namespace
 
-std::vector<uint8_t> mission_BuildBinary(Mission& m, const SunsetTable& sunsets, ExportStatus* status) {
-  sortItems(m);
-  return buildSorted(m, sunsets, status);
-}
-
-bool mission_ExportBinary(Mission& m, const SunsetTable& sunsets, const char* path, ExportStatus* status) {
+bool mission_ExportBinary(const Mission& m, const SunsetTable& sunsets, const char* path, ExportStatus* status) {
   if (status) *status = ExportStatus();
-  sortItems(m);
   // a file that cannot be created: no output and no warnings
   ReplacingFile out;
   if (!out.open(path)) {
     if (status) status->code = kExportCannotWrite;
     return false;
   }
-  const std::vector<uint8_t> bytes = buildSorted(m, sunsets, status);  // sorted above
+  const std::vector<uint8_t> bytes = mission_BuildBinary(m, sunsets, status);
   const bool written = out.write(bytes.data(), bytes.size()) && out.commit();
   if (!written && status) status->code = kExportCannotWrite;
   return written;
+}
+
+void mission_SortItemsForExport(Mission& m) {
+  const std::vector<uint16_t> was_at = exportOrder(m);
+  const int n = static_cast<int>(was_at.size());
+  // each record moves once, cycle by cycle, with one record held aside
+  std::vector<int32_t> now_at(static_cast<size_t>(n));
+  std::vector<uint8_t> placed(static_cast<size_t>(n), 0);
+  for (int start = 0; start < n; ++start) {
+    now_at[was_at[static_cast<size_t>(start)]] = start;
+    if (placed[static_cast<size_t>(start)] || was_at[static_cast<size_t>(start)] == start) continue;
+    const MissionItem held = m.items[start];
+    for (int i = start;;) {
+      const int from = was_at[static_cast<size_t>(i)];
+      placed[static_cast<size_t>(i)] = 1;
+      if (from == start) {
+        m.items[i] = held;
+        break;
+      }
+      m.items[i] = m.items[from];
+      i = from;
+    }
+  }
+  // the selection is carried along: the same items stay selected in their new places
+  for (int s = 0; s < m.selected_count && s < kMaxItems; ++s) {
+    int32_t& index = m.selected[s];
+    if (index >= 0 && index < n) index = now_at[static_cast<size_t>(index)];
+  }
 }
 
 void mission_ReportExport(const ExportStatus& status) {

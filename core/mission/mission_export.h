@@ -33,17 +33,22 @@ struct ExportStatus {
   std::vector<ExportCut> cuts;  // in the order the export checks them
 };
 
-// Sorts the page's items (exchange sort by type_id, then wpnumber; the same
-// items stay selected), cuts each class group to its limit, and returns the
-// file's bytes. Rebuilds the waypoint paths and stores each event's first-row
-// indices.
-std::vector<uint8_t> mission_BuildBinary(Mission& m, const SunsetTable& sunsets, ExportStatus* status = nullptr);
+// The file's bytes: the items in the export's order (an exchange sort by
+// type_id, then wpnumber), each class group cut to its limit; the waypoint
+// paths and each event's first-row indices are computed as they are written.
+std::vector<uint8_t> mission_BuildBinary(const Mission& m, const SunsetTable& sunsets,
+                                         ExportStatus* status = nullptr);
 
 // Writes the binary mission to path (replacing it only once all bytes are
-// written). Returns false when the file could not be written, which the
-// editor treats as done; a file that cannot be created gives no cuts either.
-bool mission_ExportBinary(Mission& m, const SunsetTable& sunsets, const char* path,
+// written). Returns false when the file could not be written; a file that
+// cannot be created gives no cuts either.
+bool mission_ExportBinary(const Mission& m, const SunsetTable& sunsets, const char* path,
                           ExportStatus* status = nullptr);
+
+// The editor's export leaves the page in the export's order: sorts the item
+// table in place the same way (the same items stay selected). Exporting a
+// page sorted so gives the same bytes as exporting it unsorted.
+void mission_SortItemsForExport(Mission& m);
 
 // Shows each cut as the export's warning: the text of "Dialog Message"/key
 // with the count found and the limit, captioned "Dialog Message"/"WARNING".

@@ -32,7 +32,7 @@ constexpr FieldDef numbers(const char* keyword, uint32_t at, int count, FieldWri
   FieldDef f = row(keyword, kind, write, at, show);
   f.read = read;
   f.count = static_cast<uint8_t>(count);
-  const uint32_t step = kind == FieldKind::kBytes ? 1 : 4;
+  const uint32_t step = kind == FieldKind::kBytes ? 1 : kind == FieldKind::kShorts ? 2 : 4;
   for (int i = 0; i < count; ++i) f.at[i] = at + static_cast<uint32_t>(i) * step;
   return f;
 }
@@ -226,6 +226,15 @@ constexpr FieldDef kEvent[] = {
     number("delay_value", KV_AT(MissionEvent, delay_value), kWhenSet),
 };
 
+// Wind zones: every row written, in this order.
+constexpr FieldDef kWind[] = {
+    text("name", KV_AT(WindZone, name), kWindNameSize),
+    number("start", KV_AT(WindZone, start), kAlways),
+    number("stop", KV_AT(WindZone, stop), kAlways),
+    numbers("heading", KV_AT(WindZone, heading), 1, kAlways, "", FieldRead::kAll, FieldKind::kShorts),
+    numbers("speed", KV_AT(WindZone, speed), 1, kAlways, "", FieldRead::kAll, FieldKind::kShorts),
+};
+
 #undef KV_GENERAL
 #undef KV_MISSION
 #undef KV_ITEM
@@ -248,6 +257,11 @@ void setInt(void* record, uint32_t at, int32_t v) { std::memcpy(static_cast<char
 
 int32_t valueAt(const FieldDef& f, const void* record, int i) {
   if (f.kind == FieldKind::kBytes) return static_cast<const int8_t*>(record)[f.at[i]];
+  if (f.kind == FieldKind::kShorts) {
+    int16_t v;
+    std::memcpy(&v, static_cast<const char*>(record) + f.at[i], sizeof v);
+    return v;
+  }
   return intAt(record, f.at[i]);
 }
 
@@ -260,10 +274,14 @@ int readNumbers(const FieldDef& f, void* record, const TokenLine& tl) {
     if (f.read == FieldRead::kOnlyGiven && i >= given) break;
     const int32_t v = tok_Int(tok_Word(tl, i + 1));
     if (f.limit && (v < 0 || v > f.limit)) return kParseBadLine;
-    if (f.kind == FieldKind::kBytes)
+    if (f.kind == FieldKind::kBytes) {
       static_cast<int8_t*>(record)[f.at[i]] = static_cast<int8_t>(v);
-    else
+    } else if (f.kind == FieldKind::kShorts) {
+      const int16_t h = static_cast<int16_t>(v);
+      std::memcpy(static_cast<char*>(record) + f.at[i], &h, sizeof h);
+    } else {
       setInt(record, f.at[i], v);
+    }
   }
   return kParseOk;
 }
@@ -301,7 +319,8 @@ size_t formatLine(const FieldDef& f, size_t keyword_length, const void* record, 
       break;
     }
     case FieldKind::kInts:
-    case FieldKind::kBytes: {
+    case FieldKind::kBytes:
+    case FieldKind::kShorts: {
       int32_t values[kMaxFieldValues];
       bool set = f.write == FieldWrite::kAlways;
       for (int i = 0; i < f.count; ++i) {
@@ -332,6 +351,7 @@ namespace {
 constexpr FieldTable kTables[] = {
     tableOf(kGeneral), tableOf(kItem),         tableOf(kWaypoint), tableOf(kGroup),
     tableOf(kWavList), tableOf(kLayer), tableOf(kAreaTrigger), tableOf(kEvent),
+    tableOf(kWind),
 };
 constexpr size_t kTableCount = sizeof kTables / sizeof kTables[0];
 }  // namespace
@@ -399,7 +419,8 @@ int fields_Read(const FieldDef& f, void* record, const TokenLine& tl) {
   char* base = static_cast<char*>(record);
   switch (f.kind) {
     case FieldKind::kInts:
-    case FieldKind::kBytes: return readNumbers(f, record, tl);
+    case FieldKind::kBytes:
+    case FieldKind::kShorts: return readNumbers(f, record, tl);
     case FieldKind::kText:
     case FieldKind::kName: str_Copy(base + f.at[0], f.size, word); break;
     case FieldKind::kReal100: setInt(record, f.at[0], tok_RealScaled(word, 100.0)); break;
@@ -429,6 +450,30 @@ bool fields_Line(const FieldDef& f, const void* record, std::string& line) {
   const size_t n = f.keyword ? formatLine(f, std::strlen(f.keyword), record, text) : 0;
   line.assign(text, n);
   return n > 0;
+}
+
+bool fields_Same(const FieldTable& table, const void* a, const void* b) {
+  for (const FieldDef& f : table) {
+    if (!f.keyword || f.write == FieldWrite::kNever) continue;
+    switch (f.kind) {
+      case FieldKind::kText:
+      case FieldKind::kName: {
+        const char* ta = textAt(f, a);
+        const char* tb = textAt(f, b);
+        const size_t n = strnlen(ta, f.size);
+        if (n != strnlen(tb, f.size) || std::memcmp(ta, tb, n) != 0) return false;
+        break;
+      }
+      case FieldKind::kInts:
+      case FieldKind::kBytes:
+      case FieldKind::kShorts:
+        for (int i = 0; i < f.count; ++i)
+          if (valueAt(f, a, i) != valueAt(f, b, i)) return false;
+        break;
+      default: break;
+    }
+  }
+  return true;
 }
 
 void fields_Lines(const FieldTable& table, const void* record, std::string& out, const char* line_end) {

@@ -14,6 +14,7 @@
 enum class FieldKind : uint8_t {
   kInts,        // count 32-bit numbers
   kBytes,       // count 8-bit numbers (the sub-goals)
+  kShorts,      // count 16-bit numbers (a wind zone's heading and speed)
   kText,        // one word into a text buffer of size bytes, written in quotes
   kName,        // a terrain or file name: written bare unless it holds a blank, tab or comma
   kReal100,     // a real number stored × 100, truncated toward zero (read only)
@@ -69,6 +70,7 @@ enum class FieldRecord {
   kLayer,        // the layer's name buffer
   kAreaTrigger,  // AreaTrigger
   kEvent,        // MissionEvent: its own lines, not the trigger and action rows
+  kWind,         // WindZone
 };
 const FieldTable& fields_Table(FieldRecord record);
 
@@ -79,6 +81,10 @@ const FieldDef* fields_Find(const FieldTable& table, const char* keyword);
 int fields_Read(const FieldDef& row, void* record, const TokenLine& line);
 // A line of a keyword not in the table is bad.
 int fields_ReadLine(const FieldTable& table, void* record, const TokenLine& line);
+
+// Whether two records hold the same values in every row the writer writes
+// (texts compared up to their end).
+bool fields_Same(const FieldTable& table, const void* a, const void* b);
 
 // The longest line the writer writes: the reader delivers longer lines in
 // pieces (and a line of 699 characters ends in a piece of its own).

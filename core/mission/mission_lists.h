@@ -6,16 +6,20 @@
 
 #include "core/mission/mission.h"
 
-// The list texts; each begins with its header line from "File I/O".
-std::string mission_GroupListText(const Mission& m, const std::tm& local_time);
-std::string mission_AreaTriggerListText(const Mission& m, const std::tm& local_time);
-std::string mission_WaypointListText(const Mission& m, const std::tm& local_time);
+// A header names at most this many characters of the page's file name.
+constexpr size_t kListFileNameChars = kNameSize - 1;
 
-// Write the lists to path; false when the file cannot be created (the editor
-// skips that silently). The marker data is the derived data as last rebuilt.
-bool mission_PrintGroupList(const Mission& m, const char* path);
-bool mission_PrintAreaTriggerList(const Mission& m, const char* path);
-bool mission_PrintWaypointList(const Mission& m, const char* path);
+// The list texts; each begins with its header line from "File I/O", which
+// names the file the mission was read from or saved to (file_name; "" for none).
+std::string mission_GroupListText(const Mission& m, const char* file_name, const std::tm& local_time);
+std::string mission_AreaTriggerListText(const Mission& m, const char* file_name, const std::tm& local_time);
+std::string mission_WaypointListText(const Mission& m, const char* file_name, const std::tm& local_time);
+
+// Write the lists to path; false when the file cannot be created. The marker
+// data is computed from the items as they stand.
+bool mission_PrintGroupList(const Mission& m, const char* file_name, const char* path);
+bool mission_PrintAreaTriggerList(const Mission& m, const char* file_name, const char* path);
+bool mission_PrintWaypointList(const Mission& m, const char* file_name, const char* path);
 
 // Local time now, for headers and stamps.
 std::tm mission_LocalTimeNow();
@@ -23,6 +27,8 @@ std::tm mission_LocalTimeNow();
 bool mission_WriteListFile(const char* path, const std::string& text);
 // The bytes of that file.
 std::string mission_ListFileBytes(const std::string& text);
-// A header line: the "File I/O" key's text as a format with the page's file
-// name and the local month, day, year, hour and minute.
-std::string mission_ListHeader(const char* key, const Mission& m, const std::tm& t);
+// A header line: the text of key in section, used as a format with the
+// page's file name (at most its first 79 characters) and the local month,
+// day, year, hour and minute; index, when not negative, comes first.
+std::string mission_ListHeader(const char* section, const char* key, const char* file_name, const std::tm& t,
+                               int index = -1);

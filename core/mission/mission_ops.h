@@ -1,5 +1,5 @@
 // Item editing operations: adding items with their defaults, the selection,
-// the rebuilds of derived data, and the editing commands built on them.
+// and the editing commands built on them.
 #pragma once
 
 #include <cstdint>
@@ -21,10 +21,6 @@ void mission_UnselectAll(Mission& m);
 bool mission_IsSelected(const Mission& m, int index);
 // The reference item of a selection is its last entry; -1 without a selection.
 int mission_ReferenceItem(const Mission& m);
-
-void mission_RebuildWaypointPaths(Mission& m);
-void mission_CountGroupMembers(Mission& m);
-void mission_ComputeAreaTriggerExtents(Mission& m);
 
 // The item shown test of the map view decides which items Select this type adds.
 using ItemShownTest = std::function<bool(const Mission& m, int index)>;

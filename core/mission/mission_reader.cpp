@@ -139,14 +139,9 @@ class MissionHandler {
   int windLine(const TokenLine& tl) {
     if (m_.wind_zones.empty()) return kParseOk;
     WindZone& z = m_.wind_zones.back();  // the zone this block started
-    const char* kw = tok_Word(tl, 0);
-    const int32_t v = tok_Int(tok_Word(tl, 1));
-    if (is(kw, "name")) str_Copy(z.name, tok_Word(tl, 1));
-    else if (is(kw, "start")) z.start = v;
-    else if (is(kw, "stop")) z.stop = v;
-    else if (is(kw, "heading")) z.heading = static_cast<int16_t>(v);
-    else if (is(kw, "speed")) z.speed = static_cast<int16_t>(v);
-    return kParseOk;  // other keywords of a wind block are ignored
+    const FieldTable& table = fields_Table(FieldRecord::kWind);
+    const FieldDef* f = fields_Find(table, tok_Word(tl, 0));
+    return f ? fields_Read(*f, &z, tl) : kParseOk;  // other keywords of a wind block are ignored
   }
 
   int eventLine(const TokenLine& tl) {

@@ -4,11 +4,12 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "core/data/file_layer.h"
 #include "core/mission/mission_fields.h"
 #include "core/mission/mission_lists.h"
-#include "core/mission/mission_ops.h"
+#include "core/mission/mission_derived.h"
 
 namespace {
 
@@ -104,31 +105,33 @@ void writeBriefing(TextOut& o, const Mission& m) {
   o.put("endbriefing\r\n\r\n");
 }
 
-void writeAreaTriggers(TextOut& o, Mission& m) {
-  mission_ComputeAreaTriggerExtents(m);
+void writeAreaTriggers(TextOut& o, const Mission& m) {
+  AreaExtents areas;
+  mission_AreaExtents(m, areas);
   for (int a = 1; a < kMaxAreaTriggers; ++a) {
     const AreaTrigger& t = m.area_triggers[a];
-    if (t.number == 0 && !t.description[0]) continue;
+    if (areas[static_cast<size_t>(a)].number == 0 && !t.description[0]) continue;
     writeBlock(o, "areatrig", a, FieldRecord::kAreaTrigger, &t);
   }
 }
 
-void writeWaypoints(TextOut& o, Mission& m) {
-  mission_RebuildWaypointPaths(m);
+void writeWaypoints(TextOut& o, const Mission& m) {
+  const auto paths = std::make_unique<PathTable>();
+  mission_PathMembers(m, *paths);
   for (int p = 1; p < kMaxPaths; ++p) {
     const WaypointPath& w = m.paths[p];
-    if (w.member_count == 0 && !w.description[0]) continue;
+    if ((*paths)[static_cast<size_t>(p)].count == 0 && !w.description[0]) continue;
     writeBlock(o, "waypoint", p, FieldRecord::kWaypoint, &w);
   }
 }
 
-void writeGroups(TextOut& o, Mission& m) {
-  mission_CountGroupMembers(m);
+void writeGroups(TextOut& o, const Mission& m) {
+  const GroupSizes sizes = mission_GroupSizes(m);
   for (int g = 1; g < kMaxGroups; ++g) {
     const ItemGroup& gr = m.groups[g];
     // groups 1 and 2 always: left out, they would read back with the default
     // player names instead of the text they have
-    if (g > 2 && gr.member_count == 0 && !gr.description[0]) continue;
+    if (g > 2 && sizes[static_cast<size_t>(g)] == 0 && !gr.description[0]) continue;
     writeBlock(o, "group", g, FieldRecord::kGroup, &gr);
   }
 }
@@ -172,10 +175,11 @@ void writeEventRows(TextOut& o, const MissionEvent& ev) {
 // starts a new list at zone 1 and appends every other number in file order.
 void writeWindZones(TextOut& o, const Mission& m) {
   int number = 1;
+  // wind zones are written by hand: a line break in a name is written as a
+  // line end, as every line break of the text is
   for (const WindZone& z : m.wind_zones) {
     o.put("begin wind %i\r\n", number++);
     o.literal("  name \"");
-    // a line break in the name is written as a line end, as every line break of the text is
     const size_t n = strnlen(z.name, sizeof z.name);
     for (size_t at = 0; at < n;) {
       const void* lf = std::memchr(z.name + at, '\n', n - at);
@@ -204,15 +208,24 @@ void writeEvents(TextOut& o, const Mission& m) {
   }
 }
 
+// A waypoint marker outside the paths is written with path number 0.
 void writeItems(TextOut& o, const Mission& m) {
-  for (int i = 0; i < m.item_count && i < kMaxItems; ++i)
-    writeBlock(o, "item", i, FieldRecord::kItem, &m.items[i]);
+  const int waypoint_def = mission_WaypointDef();
+  for (int i = 0; i < m.item_count && i < kMaxItems; ++i) {
+    if (!mission_StrayPathMarker(m.items[i], waypoint_def)) {
+      writeBlock(o, "item", i, FieldRecord::kItem, &m.items[i]);
+      continue;
+    }
+    MissionItem written = m.items[i];
+    written.waypoint_id = 0;
+    writeBlock(o, "item", i, FieldRecord::kItem, &written);
+  }
 }
 
 }  // namespace
 
 namespace {
-void format(TextOut& o, Mission& m, const std::tm& t) {
+void format(TextOut& o, const Mission& m, const std::tm& t) {
   // the minute is padded with a blank, not a zero
   o.put("// mission metafile, saved on %i/%i/%i, %i:%2i\r\n", t.tm_mon + 1, t.tm_mday,
         t.tm_year + 1900, t.tm_hour, t.tm_min);
@@ -230,16 +243,15 @@ void format(TextOut& o, Mission& m, const std::tm& t) {
 }
 }  // namespace
 
-std::string mission_FormatText(Mission& m, const std::tm& t) {
+std::string mission_FormatText(const Mission& m, const std::tm& t) {
   TextOut o;
   o.reserve(65536 + static_cast<size_t>(m.item_count > 0 ? m.item_count : 0) * 512);
   format(o, m, t);
   return std::move(o.text());
 }
 
-bool mission_WriteTextAt(Mission& m, const char* path, const std::tm& local_time) {
-  // written as it is formatted; the derived data are rebuilt even when the
-  // file cannot be created
+bool mission_WriteTextAt(const Mission& m, const char* path, const std::tm& local_time) {
+  // written as it is formatted
   ReplacingFile file;
   const bool opened = file.open(path);
   TextOut o(opened ? &file : nullptr);
@@ -249,6 +261,6 @@ bool mission_WriteTextAt(Mission& m, const char* path, const std::tm& local_time
   return file.commit();
 }
 
-bool mission_WriteText(Mission& m, const char* path) {
+bool mission_WriteText(const Mission& m, const char* path) {
   return mission_WriteTextAt(m, path, mission_LocalTimeNow());
 }

@@ -29,8 +29,6 @@ void models_Clear() {
 }
 
 int models_Count() { return static_cast<int>(cache().models.size()); }
-int models_MeshCount() { return static_cast<int>(cache().meshes.size()); }
-int models_TextureCount() { return static_cast<int>(cache().textures.size()); }
 const ModelTexture* models_Texture(int index) {
   const auto& t = cache().textures;
   return (index >= 0 && static_cast<size_t>(index) < t.size()) ? t[static_cast<size_t>(index)].get() : nullptr;

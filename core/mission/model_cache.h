@@ -17,7 +17,5 @@ void models_Clear();
 ModelRecord* models_Get(const char* graphic);
 
 int models_Count();
-int models_MeshCount();
-int models_TextureCount();
 const ModelTexture* models_Texture(int index);
 

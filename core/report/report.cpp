@@ -15,6 +15,7 @@
 #include "core/events/event_catalogue.h"
 #include "core/events/event_editor.h"
 #include "core/game/equipment.h"
+#include "core/mission/mission_derived.h"
 #include "core/mission/mission_ops.h"
 #include "core/report/mission_json.h"
 
@@ -319,7 +320,7 @@ void appendLabel(std::string& out, double x, double y, const std::string& text) 
          report_EscapeHtml(text) + "</text></g>";
 }
 
-std::string svgLayer(const Mission& d, const ReportMap& map, const std::vector<bool>& shown) {
+std::string svgLayer(const Mission& d, const MissionDerived& dv, const ReportMap& map, const std::vector<bool>& shown) {
   const Layer at{d, map};
   std::string out;
   out += "<svg id=\"layer\" xmlns=\"http://www.w3.org/2000/svg\" width=\"" + number(map.width) + "\" height=\"" +
@@ -329,34 +330,34 @@ std::string svgLayer(const Mission& d, const ReportMap& map, const std::vector<b
   // area triggers: the rectangle of their corner markers, as the map draws them
   out += "<g id=\"areas\">";
   for (int n = 1; n < kMaxAreaTriggers; ++n) {
-    const AreaTrigger& a = d.area_triggers[n];
+    const AreaExtent& a = dv.areas[static_cast<size_t>(n)];
     if (a.number == 0 || a.westmost_marker < 0 || a.westmost_marker >= d.item_count || !shown[a.westmost_marker])
       continue;
     const double x0 = at.sx(a.min_x), x1 = at.sx(a.max_x), y0 = at.sy(a.max_y), y1 = at.sy(a.min_y);
     out += "<g class=\"area\" data-area=\"" + number(n) + "\" data-first=\"" + number(a.westmost_marker) +
            "\"><rect x=\"" + coord(x0) + "\" y=\"" + coord(y0) + "\" width=\"" + coord(x1 - x0) + "\" height=\"" +
-           coord(y1 - y0) + "\" stroke=\"" + colour(map_ColourOfIndex(a.color)) + "\"/>";
+           coord(y1 - y0) + "\" stroke=\"" + colour(map_ColourOfIndex(d.area_triggers[n].color)) + "\"/>";
     appendLabel(out, x0, y0, number(n));
     out += "</g>";
   }
   out += "</g><g id=\"paths\">";
   // waypoint paths: a line through the markers in their order, closed unless the path does not loop
   for (int n = 1; n < kMaxPaths; ++n) {
-    const WaypointPath& p = d.paths[n];
-    if (p.member_count < 2 || p.member_count > kMaxPathMembers) continue;
-    const int first = p.members[0];
+    const PathMembers& p = dv.paths[static_cast<size_t>(n)];
+    if (p.count < 2 || p.count > kMaxPathMembers) continue;
+    const int first = p.items[0];
     if (first < 0 || first >= d.item_count || !shown[first]) continue;
     std::string points;
-    for (int k = 0; k < p.member_count; ++k) {
-      const int i = p.members[k];
+    for (int k = 0; k < p.count; ++k) {
+      const int i = p.items[k];
       if (i < 0 || i >= d.item_count) continue;
       if (!points.empty()) points += ' ';
       points += at.point(d.items[i]);
     }
-    const bool loops = !(p.attrib & kPathNoLoop);
+    const bool loops = !(d.paths[n].attrib & kPathNoLoop);
     out += "<g class=\"path\" data-path=\"" + number(n) + "\" data-first=\"" + number(first) + "\"><" +
            (loops ? "polygon" : "polyline") + " points=\"" + points + "\" stroke=\"" +
-           colour(map_ColourOfIndex(p.color)) + "\"/>";
+           colour(map_ColourOfIndex(d.paths[n].color)) + "\"/>";
     appendLabel(out, at.sx(d.items[first].x), at.sy(d.items[first].y), number(n));
     out += "</g>";
   }
@@ -422,7 +423,7 @@ std::string generalSection(const Mission& m, const TextTable* conditions) {
   return out;
 }
 
-std::string groupsSection(const Mission& d) {
+std::string groupsSection(const Mission& d, const MissionDerived& dv) {
   std::string out = "<section id=\"groups\"><h2>" + report_EscapeHtml(ui("GROUPS", "Groups")) +
                     "</h2><table class=\"list\"><tr><th>" + report_EscapeHtml(ui("NUMBER", "Number")) + "</th><th>" +
                     report_EscapeHtml(ui("NAME", "Name")) + "</th><th>" +
@@ -430,9 +431,10 @@ std::string groupsSection(const Mission& d) {
   for (int n = 1; n < kMaxGroups; ++n) {
     const ItemGroup& g = d.groups[n];
     const std::string name = fixedText(g.description);
-    if (name.empty() && g.member_count == 0) continue;
+    const int32_t members = dv.group_sizes[static_cast<size_t>(n)];
+    if (name.empty() && members == 0) continue;
     out += "<tr data-group=\"" + number(n) + "\"><td>" + number(n) + "</td><td>" + report_EscapeHtml(name) +
-           "</td><td>" + number(g.member_count) + "</td></tr>";
+           "</td><td>" + number(members) + "</td></tr>";
   }
   return out + "</table></section>";
 }
@@ -605,15 +607,13 @@ struct PageParts {
 
 PageParts pageParts(const Mission& m, const ReportMap& map, const std::vector<LintProblem>& problems,
                     const TextTable* conditions, bool describe_events) {
-  // the derived data as the dialogs and the map rebuild it, on a copy
+  // a copy with the item count kept inside the table, and its derived data
   std::unique_ptr<Mission, void (*)(Mission*)> copy(mission_New(), mission_Delete);
   Mission& d = *copy;
   mission_CopyInto(d, m);
-  mission_RebuildWaypointPaths(d);
-  mission_ComputeAreaTriggerExtents(d);
-  mission_CountGroupMembers(d);
   const int count = d.item_count < 0 ? 0 : (d.item_count > kMaxItems ? kMaxItems : d.item_count);
   d.item_count = count;
+  const std::unique_ptr<MissionDerived> derived = mission_Derive(d);
   // the items the editor's map shows at start-up; the page's toggles hide the rest as its Show box does
   std::vector<bool> shown(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) shown[static_cast<size_t>(i)] = map_ItemShown(d, i, kShowInitial);
@@ -641,7 +641,7 @@ PageParts pageParts(const Mission& m, const ReportMap& map, const std::vector<Li
          "\" src=\"data:image/png;base64,";
   std::string& rest = parts.after;
   rest += "\">";
-  rest += svgLayer(d, map, shown);
+  rest += svgLayer(d, *derived, map, shown);
   rest += "</div><div id=\"scale\"><div id=\"scalebar\"></div><span id=\"scaletext\"></span></div>"
          "<div id=\"card\" hidden></div></div>\n<aside>";
   rest += toggles();
@@ -650,7 +650,7 @@ PageParts pageParts(const Mission& m, const ReportMap& map, const std::vector<Li
   rest += problemsSection(m, problems);
   rest += "</aside></main>\n<div id=\"text\">";
   rest += generalSection(m, conditions);
-  rest += groupsSection(d);
+  rest += groupsSection(d, *derived);
   rest += eventsSection(m);
   rest += "</div>\n<script type=\"application/json\" id=\"mission-data\">";
   rest += report_ScriptJson(dump);

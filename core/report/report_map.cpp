@@ -39,8 +39,7 @@ std::vector<uint32_t> report_DrawMap(const Mission& m, const TerrainMaps* maps, 
   std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
   Surface s;
   if (!surface_Init(s, pixels.data(), width, height)) return pixels;
-  // no paths or area triggers are drawn: the derived data is not needed
-  map_Draw(s, v, m, maps);
+  map_Redraw(s, v, m, maps);
   return pixels;
 }
 

@@ -27,11 +27,10 @@ CheckWindow& state() {
   return w;
 }
 
-int currentPage(const EditorApp& a) { return a.session.tool.current_page == 1 ? 1 : 0; }
 
 void refresh(EditorApp& a, HWND dlg) {
   CheckWindow& w = state();
-  w.page = currentPage(a);
+  w.page = session_CurrentIndex(a.session);
   const Mission& m = session_CurrentMission(a.session);
   w.problems = checkdata_Mission(m);
   HWND list = GetDlgItem(dlg, IDC_CHECK_LIST);
@@ -98,7 +97,7 @@ void show(EditorApp& a, HWND dlg) {
   }
   const LRESULT row = SendDlgItemMessageA(dlg, IDC_CHECK_LIST, LB_GETCURSEL, 0, 0);
   if (row < 0 || static_cast<size_t>(row) >= w.problems.size()) return;
-  if (w.page != currentPage(a)) {  // the rows are of the other page: check this one instead
+  if (w.page != session_CurrentIndex(a.session)) {  // the rows are of the other page: check this one instead
     refresh(a, dlg);
     return;
   }
@@ -165,7 +164,7 @@ INT_PTR CALLBACK checkProc(HWND dlg, UINT msg, WPARAM wp, LPARAM) {
 
 }  // namespace
 
-void check_OpenWindow(EditorApp& a) {
+void app_OpenCheckWindow(EditorApp& a) {
   CheckWindow& w = state();
   if (w.window && IsWindow(w.window)) {  // already open: check again and bring it forward
     refresh(a, w.window);
@@ -177,7 +176,7 @@ void check_OpenWindow(EditorApp& a) {
   if (w.window) ShowWindow(w.window, SW_SHOWNORMAL);
 }
 
-bool check_WindowMessage(MSG* msg) {
+bool app_CheckWindowMessage(MSG* msg) {
   HWND w = state().window;
   return w && IsWindow(w) && IsDialogMessageA(w, msg);
 }

@@ -30,6 +30,7 @@
 #include "core/report/report.h"
 #include "tools/common/png_encode.h"
 #include "editor/session/shell_texts.h"
+#include "editor/session/view_grid.h"
 #include "editor/app/shell_windows.h"
 #include "editor/session/autosave.h"
 #include "editor/app/history_steps.h"
@@ -43,7 +44,6 @@
 namespace {
 
 Mission& current(EditorApp& a) { return session_CurrentMission(a.session); }
-int currentPage(const EditorApp& a) { return a.session.tool.current_page == 1 ? 1 : 0; }
 bool hasSelection(EditorApp& a) { return current(a).selected_count > 0; }
 
 void checkRadio(EditorApp& a, int first, int last, int id) {
@@ -119,8 +119,8 @@ Repaint setGrid(EditorApp& a, int32_t size) {
   if (a.session.view.grid_visible) r |= kRepaintMapNow;
   return r;
 }
-Repaint onGridPlus(EditorApp& a) { return setGrid(a, shell_GridPlus(a.session.view.grid_size)); }
-Repaint onGridMinus(EditorApp& a) { return setGrid(a, shell_GridMinus(a.session.view.grid_size)); }
+Repaint onGridPlus(EditorApp& a) { return setGrid(a, view_GridPlus(a.session.view.grid_size)); }
+Repaint onGridMinus(EditorApp& a) { return setGrid(a, view_GridMinus(a.session.view.grid_size)); }
 
 Repaint setViewBy(EditorApp& a, int32_t by) {
   a.session.view.view_by = by;
@@ -144,7 +144,7 @@ Repaint onHoldOff(EditorApp& a) {
 }
 
 Repaint setPage(EditorApp& a, int page) {
-  if (currentPage(a) == page) return kRepaintNone;
+  if (session_CurrentIndex(a.session) == page) return kRepaintNone;
   a.session.tool.current_page = page;
   checkRadio(a, IDC_PAGE_1_BUTTON, IDC_PAGE_2_BUTTON, page == 0 ? IDC_PAGE_1_BUTTON : IDC_PAGE_2_BUTTON);
   app_UpdateMenuChecks(a);
@@ -164,7 +164,7 @@ Repaint onStripViewer(EditorApp& a) {
   ViewState& v = a.session.view;
   v.show_flags ^= kShowStripViewer;
   a.session.tool.insert_mode = 0;
-  const int page = currentPage(a);
+  const int page = session_CurrentIndex(a.session);
   if (v.show_flags & kShowStripViewer) {
     strip_Open(a, page);
     a.session.tool.paint_mode = 1;
@@ -230,7 +230,7 @@ Repaint onSelectType(EditorApp& a) {
 }
 
 Repaint onClear(EditorApp& a) {
-  if (!app_MayReplacePage(a, currentPage(a))) return kRepaintNone;
+  if (!app_MayReplacePage(a, session_CurrentIndex(a.session))) return kRepaintNone;
   pagefiles_Clear(session_Current(a.session));
   strip_Invalidate(a, a.session.tool.current_page);
   return kRepaintTitle | kRepaintMap | kRepaintInfo;
@@ -244,7 +244,6 @@ Repaint onItemAttributes(EditorApp& a) {
     dlg_ItemAttributes(a);
     r |= kRepaintMapNow;
   }
-  mission_RebuildWaypointPaths(current(a));
   app_LoadModels(a, current(a));
   r |= kRepaintInfo;
   return r;
@@ -273,17 +272,14 @@ Repaint onBriefing(EditorApp& a) {
   return kRepaintMap;
 }
 Repaint onWaypoints(EditorApp& a) {
-  mission_RebuildWaypointPaths(current(a));
   dlg_Waypoints(a);
   return kRepaintMapNow;
 }
 Repaint onGroups(EditorApp& a) {
-  mission_CountGroupMembers(current(a));
   dlg_Groups(a);
   return kRepaintMapNow;
 }
 Repaint onAreaTriggers(EditorApp& a) {
-  mission_ComputeAreaTriggerExtents(current(a));
   dlg_AreaTriggers(a);
   return kRepaintMapNow;
 }
@@ -304,24 +300,24 @@ Repaint onSaveCharacterMap(EditorApp& a) {
 // ---- files
 
 Repaint onOpen(EditorApp& a) {
-  if (!app_MayReplacePage(a, currentPage(a))) return kRepaintNone;
+  if (!app_MayReplacePage(a, session_CurrentIndex(a.session))) return kRepaintNone;
   std::string path;
-  if (filedlg_Choose(a.main, FileDialogKind::kMissionOpen, path)) app_OpenMissionFile(a, currentPage(a), path);
+  if (filedlg_Choose(a.main, FileDialogKind::kMissionOpen, path)) app_OpenMissionFile(a, session_CurrentIndex(a.session), path);
   return kRepaintNone;
 }
 
-Repaint onSave(EditorApp& a) { app_SavePage(a, currentPage(a)); return kRepaintNone; }
+Repaint onSave(EditorApp& a) { app_SavePage(a, session_CurrentIndex(a.session)); return kRepaintNone; }
 
 Repaint onExport(EditorApp& a) {
   std::string path;
   if (!filedlg_Choose(a.main, FileDialogKind::kBinaryExport, path, session_Current(a.session).path))
     return kRepaintNone;
+  mission_SortItemsForExport(current(a));  // the page keeps the export's order
   ExportStatus status;
   const bool written = filedlg_WriteOrReport(
       a.main, path, [&](const char* p) { return mission_ExportBinary(current(a), sunsets_Table(), p, &status); });
   mission_ReportExport(status);  // a warning box for each class group cut to its limit
   if (written) exportwarn_Report(current(a), sunsets_Table());  // one box for the texts the file cuts
-  // the export sorts the page's items
   return kRepaintInfo | kRepaintMap;
 }
 
@@ -409,7 +405,7 @@ const CommandRow kCommands[] = {
     {CMD_ABOUT, (runThen<dlg_About, kRepaintNone>)},
     {CMD_BRIEFING, onBriefing},
     {CMD_KEYS_HELP, (runThen<keys_ShowHelp, kRepaintNone>)},
-    {CMD_CHECK_MISSION, (runThen<check_OpenWindow, kRepaintNone>)},
+    {CMD_CHECK_MISSION, (runThen<app_OpenCheckWindow, kRepaintNone>)},
     {CMD_UNDO, (runThen<app_Undo, kRepaintNone>)},
     {CMD_REDO, (runThen<app_Redo, kRepaintNone>)},
     {CMD_SAVE_FILE, onSaveFile},
@@ -510,7 +506,7 @@ void showOpenedPage(EditorApp& a, int page, Page& p) {
 }  // namespace
 
 bool app_OpenMissionFile(EditorApp& a, int page, const std::string& path) {
-  page = page == 1 ? 1 : 0;
+  page = session_PageIndex(page);
   Page& p = a.session.pages[page];
   if (beginsWithBinary(path)) {
     ui_ShowMessage(MessageKind::kError, text_GetOr("Dialog Message", "OPEN_FAILED", "Open"),
@@ -554,12 +550,12 @@ bool app_OpenMissionFile(EditorApp& a, int page, const std::string& path) {
 
 bool app_SavePage(EditorApp& a, int page) {
   std::string path;
-  Page& p = a.session.pages[page == 1 ? 1 : 0];
+  Page& p = a.session.pages[session_PageIndex(page)];
   if (!filedlg_Choose(a.main, FileDialogKind::kMissionSave, path, p.path)) return false;
   if (!filedlg_WriteOrReport(a.main, path, [&](const char* to) { return mission_WriteText(*p.mission, to); }))
     return false;
   pagefiles_Saved(p, path);
-  a.read_only[page == 1 ? 1 : 0] = false;  // the file chosen was written
+  a.read_only[session_PageIndex(page)] = false;  // the file chosen was written
   recent_Note(a, path);
   app_UpdateTitle(a);
   return true;

@@ -1,5 +1,6 @@
-// Small pieces the mission dialogs' procedures share: their state pointer in
-// the dialog's user data and the procedure over it, titles and list fills from the forms, edit limits.
+// Small pieces the mission dialogs' procedures share: the procedure over a
+// state in the dialog's user data (win_AttachDialogState), titles and list
+// fills from the forms.
 #pragma once
 
 #include <windows.h>
@@ -12,16 +13,6 @@
 #include "editor/app/editor_app.h"
 #include "win/win_toolkit.h"
 
-// A dialog's state lives in its user data from WM_INITDIALOG on.
-template <typename T>
-inline T* dlgh_Attach(HWND dlg, LPARAM state) {
-  return win_AttachDialogState<T>(dlg, state);
-}
-template <typename T>
-inline T* dlgh_State(HWND dlg) {
-  return win_DialogState<T>(dlg);
-}
-
 // The procedure of a dialog whose state comes as its parameter: Init fills
 // the controls on WM_INITDIALOG; Command gets each WM_COMMAND's identifier
 // and notification code once the state is attached, and every command counts
@@ -29,9 +20,9 @@ inline T* dlgh_State(HWND dlg) {
 template <typename T, void (*Init)(HWND, T&), void (*Command)(HWND, T&, int id, int code)>
 INT_PTR CALLBACK dlgh_StateProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
-    case WM_INITDIALOG: Init(dlg, *dlgh_Attach<T>(dlg, lp)); return TRUE;
+    case WM_INITDIALOG: Init(dlg, *win_AttachDialogState<T>(dlg, lp)); return TRUE;
     case WM_COMMAND:
-      if (T* s = dlgh_State<T>(dlg)) Command(dlg, *s, LOWORD(wp), HIWORD(wp));
+      if (T* s = win_DialogState<T>(dlg)) Command(dlg, *s, LOWORD(wp), HIWORD(wp));
       return TRUE;
     default: return FALSE;
   }
@@ -39,10 +30,6 @@ INT_PTR CALLBACK dlgh_StateProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
 
 inline void dlgh_SetTitle(HWND dlg, const char* section, const char* key) {
   SetWindowTextA(dlg, text_Get(section, key));
-}
-
-inline void dlgh_LimitText(HWND dlg, int id, int chars) {
-  SendDlgItemMessageA(dlg, id, EM_LIMITTEXT, static_cast<WPARAM>(chars), 0);
 }
 
 // Texts in order, each carrying its position.
@@ -70,14 +57,3 @@ inline void dlgh_ReplaceListEntry(HWND list, int index, const std::string& text)
   SendMessageA(list, LB_INSERTSTRING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.c_str()));
   SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
 }
-
-inline int dlgh_ComboPosition(HWND dlg, int id) { return win_ComboPosition(GetDlgItem(dlg, id)); }
-inline void dlgh_SetComboPosition(HWND dlg, int id, int position) {
-  win_SetComboPosition(GetDlgItem(dlg, id), position);
-}
-inline int dlgh_ListPosition(HWND dlg, int id) { return win_ListPosition(GetDlgItem(dlg, id)); }
-inline void dlgh_SetListPosition(HWND dlg, int id, int position) {
-  win_SetListPosition(GetDlgItem(dlg, id), position);
-}
-
-inline Mission& dlgh_Mission(EditorApp& a) { return session_CurrentMission(a.session); }

@@ -24,6 +24,7 @@ const char* dm(const char* key) { return text_Get("Dialog Message", key); }
 
 struct EventsDialog {
   Mission* m = nullptr;
+  const char* file_name = "";  // the page's file, named in printed headers
   EventContext ctx;
   int current = 0;
   int start = -1;        // the event to show first, when it is one
@@ -129,7 +130,7 @@ void print(HWND dlg, EventsDialog& d, bool all) {
   std::string path;
   if (!filedlg_Choose(dlg, FileDialogKind::kTextFile, path)) return;
   filedlg_WriteOrReport(dlg, path, [&](const char* to) {
-    return all ? event_PrintAll(*d.m, to) : event_Print(*d.m, selected, to);
+    return all ? event_PrintAll(*d.m, d.file_name, to) : event_Print(*d.m, selected, d.file_name, to);
   });
 }
 
@@ -227,7 +228,7 @@ void pasteRow(HWND dlg, EventsDialog& d, bool trigger) {
 void onInit(HWND dlg, EventsDialog& d) {
   SetWindowTextA(dlg, dm("EVENTS"));
   win_SetTexts(dlg, "Dialog Message", kTexts);
-  SendDlgItemMessageA(dlg, IDC_EVENT_NAME, EM_LIMITTEXT, kEventNameMaxChars, 0);
+  win_LimitText(dlg, IDC_EVENT_NAME, kEventNameMaxChars);
   d.current = evedit_Open(*d.m);
   if (evedit_IsEvent(*d.m, d.start)) d.current = d.start;
   enablePastes(dlg);
@@ -284,9 +285,11 @@ INT_PTR CALLBACK eventsProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
 bool dlg_EditEvents(EditorApp& a) { return dlg_EditEventsAt(a, -1); }
 
 bool dlg_EditEventsAt(EditorApp& a, int event) {
-  Mission& m = *session_Current(a.session).mission;
+  Page& page = session_Current(a.session);
+  Mission& m = *page.mission;
   EventsDialog d;
   d.m = &m;
+  d.file_name = page.path.c_str();
   d.start = event;
   d.ctx.mission = &m;
   d.ctx.conditions = gamedata_Global().weapon_table.get();

@@ -126,7 +126,7 @@ void onInit(HWND dlg, GeneralInfoState& s) {
   win_SetTexts(dlg, kSection, kTexts);
   for (const AttribBox& b : kAttribBoxes) win_SetText(dlg, b.id, text_Get(kSection, b.key));
 
-  const Mission& m = dlgh_Mission(*s.app);
+  const Mission& m = session_CurrentMission(s.app->session);
   const TextTable* conditions = gamedata_Global().weapon_table.get();
   const std::vector<std::string> wins = form_ConditionTexts(conditions, true);
   const std::vector<std::string> loses = form_ConditionTexts(conditions, false);
@@ -135,19 +135,19 @@ void onInit(HWND dlg, GeneralInfoState& s) {
       form_GeneralInfoShow(m, s.terrains, static_cast<int>(wins.size()), static_cast<int>(loses.size()));
 
   for (const TextEdit& e : kEdits) {
-    if (e.limit) dlgh_LimitText(dlg, e.id, e.limit);
+    if (e.limit) win_LimitText(dlg, e.id, e.limit);
     win_SetText(dlg, e.id, (f.*e.field).c_str());
   }
   fillTerrains(dlg, s, f.terrain);
   fillConditions(dlg, IDC_GI_WIN_1, wins, f.win);
   fillConditions(dlg, IDC_GI_LOSE_1, loses, f.lose);
   dlgh_FillComboTexts(GetDlgItem(dlg, IDC_GI_ITEM_COLORS), form_ItemColourTexts());
-  dlgh_SetComboPosition(dlg, IDC_GI_ITEM_COLORS, f.item_colour);
+  win_SetComboPosition(GetDlgItem(dlg, IDC_GI_ITEM_COLORS), f.item_colour);
   for (const AttribBox& b : kAttribBoxes) win_SetCheck(dlg, b.id, (f.attrib_checks & b.mask) != 0);
   for (int n = 1; n <= kCampaignBoxes; ++n)
     win_SetCheck(dlg, IDC_GI_CAMP_VAR_1 + n - 1, (f.campaign_checks >> n) & 1u);
   dlgh_FillComboTexts(GetDlgItem(dlg, IDC_GI_WEATHER_LIST), form_WeatherTexts());
-  dlgh_SetComboPosition(dlg, IDC_GI_WEATHER_LIST, f.weather);
+  win_SetComboPosition(GetDlgItem(dlg, IDC_GI_WEATHER_LIST), f.weather);
   dlgh_FillComboChoices(GetDlgItem(dlg, IDC_GI_SUN), form_SunChoices(sunsets_Table()));
   win_ComboSelectByValue(GetDlgItem(dlg, IDC_GI_SUN), f.sunset);
   for (const EquipmentList& e : kEquipment) {
@@ -163,16 +163,16 @@ GeneralInfoForm readControls(HWND dlg, const GeneralInfoState& s) {
   const LPARAM terrain = win_ComboSelectedValue(GetDlgItem(dlg, IDC_GI_TERRAIN), -1);
   if (terrain >= 0 && static_cast<size_t>(terrain) < s.terrains.size())
     f.terrain = s.terrains[static_cast<size_t>(terrain)];
-  f.item_colour = dlgh_ComboPosition(dlg, IDC_GI_ITEM_COLORS);
+  f.item_colour = win_ComboPosition(GetDlgItem(dlg, IDC_GI_ITEM_COLORS));
   for (int k = 0; k < 4; ++k) {
-    f.win[k] = dlgh_ComboPosition(dlg, IDC_GI_WIN_1 + k);
-    f.lose[k] = dlgh_ComboPosition(dlg, IDC_GI_LOSE_1 + k);
+    f.win[k] = win_ComboPosition(GetDlgItem(dlg, IDC_GI_WIN_1 + k));
+    f.lose[k] = win_ComboPosition(GetDlgItem(dlg, IDC_GI_LOSE_1 + k));
   }
   for (const AttribBox& b : kAttribBoxes)
     if (win_GetCheck(dlg, b.id)) f.attrib_checks |= b.mask;
   for (int n = 1; n <= kCampaignBoxes; ++n)
     if (win_GetCheck(dlg, IDC_GI_CAMP_VAR_1 + n - 1)) f.campaign_checks |= 1u << n;
-  f.weather = dlgh_ComboPosition(dlg, IDC_GI_WEATHER_LIST);
+  f.weather = win_ComboPosition(GetDlgItem(dlg, IDC_GI_WEATHER_LIST));
   HWND sun = GetDlgItem(dlg, IDC_GI_SUN);
   f.sun_selected = win_ComboPosition(sun) >= 0;
   f.sunset = static_cast<int32_t>(win_ComboSelectedValue(sun, 0));
@@ -206,7 +206,7 @@ void showNameHint(HWND dlg) {
 INT_PTR CALLBACK generalInfoProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_INITDIALOG:
-      onInit(dlg, *dlgh_Attach<GeneralInfoState>(dlg, lp));
+      onInit(dlg, *win_AttachDialogState<GeneralInfoState>(dlg, lp));
       showNameHint(dlg);
       return TRUE;
     case WM_COMMAND:
@@ -215,7 +215,7 @@ INT_PTR CALLBACK generalInfoProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
         return TRUE;
       }
       switch (LOWORD(wp)) {
-        case IDOK: onOk(dlg, *dlgh_State<GeneralInfoState>(dlg)); return TRUE;
+        case IDOK: onOk(dlg, *win_DialogState<GeneralInfoState>(dlg)); return TRUE;
         case IDCANCEL: EndDialog(dlg, 0); return TRUE;
         default: return FALSE;
       }

@@ -21,7 +21,6 @@ namespace {
 
 int g_depth = 0;  // scopes open: only the outermost records
 
-int currentPage(const EditorApp& a) { return a.session.tool.current_page == 1 ? 1 : 0; }
 
 struct CommandKind {
   WPARAM id;
@@ -53,7 +52,7 @@ const WPARAM kNoStep[] = {CMD_UNDO,   CMD_REDO,   CMD_OPEN,      CMD_SAVE,     C
                           CMD_PAGE_1, CMD_PAGE_2, CMD_SAVE_FILE, CMD_ZOOM_FIT, CMD_ZOOM_100, CMD_MEASURE};
 
 void afterHistoryMove(EditorApp& a, Page& p, const char* terrain_before) {
-  const int page = currentPage(a);
+  const int page = session_CurrentIndex(a.session);
   if (!str_EqualNoCase(terrain_before, p.mission->general.terrain)) {
     session_ResetTerrain(p);
     app_LoadPageTerrain(a, p);
@@ -78,7 +77,7 @@ void move(EditorApp& a, bool redo) {
 
 }  // namespace
 
-EditScope::EditScope(EditorApp& a, EditKind kind) : a_(a), kind_(kind), page_(currentPage(a)), outer_(g_depth == 0) {
+EditScope::EditScope(EditorApp& a, EditKind kind) : a_(a), kind_(kind), page_(session_CurrentIndex(a.session)), outer_(g_depth == 0) {
   ++g_depth;
   Page& p = a_.session.pages[page_];
   if (outer_ && p.mission) history_Begin(p.history, *p.mission);
@@ -130,7 +129,7 @@ void app_UpdateEditMenu(EditorApp& a) {
 }
 
 bool app_MayReplacePage(EditorApp& a, int page) {
-  Page& p = a.session.pages[page == 1 ? 1 : 0];
+  Page& p = a.session.pages[session_PageIndex(page)];
   if (!pagefiles_AskBeforeReplacing(p)) return true;
   const int answer =
       MessageBoxA(a.main, shell_SaveChangesQuestion(p.path, page).c_str(),
@@ -147,7 +146,7 @@ bool app_MayReplacePage(EditorApp& a, int page) {
   return false;
 }
 
-void autosave_Run(EditorApp& a) {
+void app_Autosave(EditorApp& a) {
   static bool reported[kPageCount] = {};
   for (int i = 0; i < kPageCount; ++i) {
     Page& p = a.session.pages[i];

@@ -45,4 +45,4 @@ void app_UpdateEditMenu(EditorApp& a);
 bool app_MayReplacePage(EditorApp& a, int page);
 
 // Writes an autosaved copy of every page with unsaved changes.
-void autosave_Run(EditorApp& a);
+void app_Autosave(EditorApp& a);

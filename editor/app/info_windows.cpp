@@ -106,7 +106,7 @@ LRESULT CALLBACK centerInfoProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
 HWND createInfoWindow(EditorApp& a, const char* cls, WNDPROC proc, int left, int top, int right, int bottom) {
   win_RegisterClass(a.instance, cls, proc, CS_HREDRAW | CS_VREDRAW, IDC_ARROW,
                     static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)));
-  return shell_CreateChildWindow(a, cls, left, top, right, bottom);
+  return app_CreateChildWindow(a, cls, left, top, right, bottom);
 }
 
 }  // namespace

@@ -190,7 +190,7 @@ void attrInit(HWND dlg, AttrDialog& d) {
   fillPositions(dlg, IDC_ITEM_WAYPOINT_NAME, form_WaypointNameEntries(names));
   fillPositions(dlg, IDC_ITEM_NAME, form_PeopleNameEntries(names));
   // a position outside the list selects nothing
-  for (const ListField& l : kLists) dlgh_SetComboPosition(dlg, l.id, f.*l.field);
+  for (const ListField& l : kLists) win_SetComboPosition(GetDlgItem(dlg, l.id), f.*l.field);
 
   win_SetText(dlg, IDC_ITEM_SSN, form_SsnText(d.working.id).c_str());
   for (const EditField& e : kEdits) win_SetText(dlg, e.id, (f.*e.field).c_str());
@@ -207,7 +207,7 @@ void attrSubtypeChanged(HWND dlg, AttrDialog& d) {
 void attrOk(HWND dlg, AttrDialog& d) {
   ItemAttrFields f;
   for (const ListField& l : kLists)
-    f.*l.field = dlgh_ComboPosition(dlg, l.id);
+    f.*l.field = win_ComboPosition(GetDlgItem(dlg, l.id));
   for (const EditField& e : kEdits) f.*e.field = win_GetText(dlg, e.id);
   for (const AttrBit& b : kAttrBits)
     if (win_GetCheck(dlg, idOf(b.control))) f.bits |= b.bit;
@@ -219,10 +219,10 @@ void attrOk(HWND dlg, AttrDialog& d) {
 }
 
 INT_PTR CALLBACK attrProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
-  AttrDialog* d = dlgh_State<AttrDialog>(dlg);
+  AttrDialog* d = win_DialogState<AttrDialog>(dlg);
   switch (msg) {
     case WM_INITDIALOG:
-      attrInit(dlg, *dlgh_Attach<AttrDialog>(dlg, lp));
+      attrInit(dlg, *win_AttachDialogState<AttrDialog>(dlg, lp));
       return TRUE;
     case WM_COMMAND:
       if (!d) return FALSE;

@@ -5,7 +5,8 @@
 #include "editor/app/comforts.h"
 #include "editor/resources/resource.h"
 #include "editor/session/key_help.h"
-#include "editor/session/shell_texts.h"
+#include "editor/session/view_grid.h"
+#include "editor/session/strip_view.h"
 #include "editor/app/shell_windows.h"
 #include "editor/session/view_zoom.h"
 
@@ -95,7 +96,7 @@ void zoomTo(EditorApp& a, const ZoomStep& z) {
 
 void moveCentre(EditorApp& a, int dx, int dy) {
   ViewState& v = a.session.view;
-  const int32_t step = shell_ArrowStep(v.grid_size);
+  const int32_t step = view_ArrowStep(v.grid_size);
   v.centre_x += dx * step;
   v.centre_y += dy * step;
   app_InvalidateCenterInfo(a);
@@ -173,8 +174,8 @@ bool keys_Dispatch(EditorApp& a, WPARAM key, LPARAM flags) {
     case KeyDo::kNudgeUp: app_Nudge(a, 0, 1, shift); break;
     case KeyDo::kNudgeDown: app_Nudge(a, 0, -1, shift); break;
     case KeyDo::kCommand: app_Command(a, r->command); break;
-    case KeyDo::kZoomIn: zoomTo(a, shell_ZoomIn(v.zoom)); break;
-    case KeyDo::kZoomOut: zoomTo(a, shell_ZoomOut(v.zoom)); break;
+    case KeyDo::kZoomIn: zoomTo(a, view_KeyZoomIn(v.zoom)); break;
+    case KeyDo::kZoomOut: zoomTo(a, view_KeyZoomOut(v.zoom)); break;
     case KeyDo::kRedraw: app_RedrawMap(a); break;
     case KeyDo::kRepaint: app_InvalidateMap(a); break;
     case KeyDo::kLeft: moveCentre(a, -1, 0); break;
@@ -246,7 +247,7 @@ void keys_AddTooltips(EditorApp& a, const std::vector<std::pair<int, int>>& cont
           keyhelp_Tooltip(keyhelp_Text("ZOOM_TIP", "Zoom in and out"), zoom_keys));
 }
 
-void view_OnMouseWheel(EditorApp& a, WPARAM wp, LPARAM lp) {
+void keys_OnMouseWheel(EditorApp& a, WPARAM wp, LPARAM lp) {
   static int rest = 0;
   const int steps = view_WheelSteps(rest, static_cast<short>(HIWORD(wp)));
   if (steps == 0 || !a.page_window) return;
@@ -263,7 +264,7 @@ void view_OnMouseWheel(EditorApp& a, WPARAM wp, LPARAM lp) {
   ViewState& v = a.session.view;
   bool redraw = false;
   for (int i = 0; i < (steps > 0 ? steps : -steps); ++i) {
-    const ZoomStep z = steps > 0 ? shell_WheelZoomIn(v.zoom) : shell_WheelZoomOut(v.zoom);
+    const ZoomStep z = steps > 0 ? view_WheelZoomIn(v.zoom) : view_WheelZoomOut(v.zoom);
     if (z.zoom == v.zoom) break;
     view_ZoomAbout(v, s.width, s.height, pt.x, pt.y, z.zoom);
     redraw = true;

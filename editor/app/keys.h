@@ -30,7 +30,7 @@ void keys_AddTooltips(EditorApp& a, const std::vector<std::pair<int, int>>& cont
 // A wheel message that reached the main window or the map window: zooms in
 // or out about the map point under the cursor (about the centre when the
 // cursor is not over the map).
-void view_OnMouseWheel(EditorApp& a, WPARAM wp, LPARAM lp);
+void keys_OnMouseWheel(EditorApp& a, WPARAM wp, LPARAM lp);
 
 // Sets the zoom readout from the view's zoom.
 void app_UpdateZoomText(EditorApp& a);

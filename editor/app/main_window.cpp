@@ -13,6 +13,9 @@
 #include "editor/app/keys.h"
 #include "editor/app/page_input.h"
 #include "editor/session/shell_texts.h"
+#include "editor/session/view_grid.h"
+#include "editor/session/command_line.h"
+#include "editor/session/page_backup.h"
 #include "editor/app/shell_windows.h"
 #include "core/map/terrain.h"
 #include "editor/app/comforts.h"
@@ -252,7 +255,7 @@ void fitGridLabel(HWND w, HFONT font) {
   SelectInDc use_font(dc.get(), font);
   int widest = 0;
   for (int32_t g = kGridSizeMin; g <= kGridSizeMax; g *= 2) {
-    const std::string text = shell_GridLabelText(g);
+    const std::string text = view_GridLabelText(g);
     SIZE size = {};
     if (GetTextExtentPoint32A(dc.get(), text.c_str(), static_cast<int>(text.size()), &size) && size.cx > widest)
       widest = size.cx;
@@ -331,11 +334,11 @@ LRESULT onPaint(EditorApp& a, HWND w) {
 
 LRESULT onTimer(EditorApp& a, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   if (wp == kAutosaveTimer) {
-    autosave_Run(a);
+    app_Autosave(a);
     return 0;
   }
   if (wp != kBackupTimer) return DefWindowProcA(w, msg, wp, lp);
-  shell_WriteBackups(a);
+  app_WriteBackups(a);
   return 0;
 }
 
@@ -405,7 +408,7 @@ LRESULT CALLBACK mainWindowProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SIZE:
       layout_Apply(a);  // the map follows the window; the view's centre stays at its centre
       return 0;
-    case WM_MOUSEWHEEL: view_OnMouseWheel(a, wp, lp); return 0;
+    case WM_MOUSEWHEEL: keys_OnMouseWheel(a, wp, lp); return 0;
     case WM_PAINT: return onPaint(a, w);
     case WM_TIMER: return onTimer(a, w, msg, wp, lp);
     case WM_INITMENUPOPUP:
@@ -429,7 +432,7 @@ void createChildWindows(EditorApp& a) {
   RECT rc;
   GetClientRect(a.main, &rc);
   const int cw = a.cw, ch = a.ch, right = rc.right, bottom = rc.bottom;
-  a.page_window = map_CreateWindow(a, 27 * cw, 3 * ch, right - cw, bottom - ch / 2);
+  a.page_window = app_CreateMapWindow(a, 27 * cw, 3 * ch, right - cw, bottom - ch / 2);
   a.item_info = info_CreateItemWindow(a, cw, 24 * ch, 26 * cw, bottom - ch / 2);
   a.center_info = info_CreateCenterWindow(a, 27 * cw, ch / 2, 60 * cw, ch / 8 + 2 * ch);
 }
@@ -459,7 +462,7 @@ int messageLoop() {
   BOOL got;
   while ((got = GetMessageA(&msg, nullptr, 0, 0)) != 0) {
     if (got == -1) break;
-    if (check_WindowMessage(&msg)) continue;
+    if (app_CheckWindowMessage(&msg)) continue;
     if (comfort_PreTranslate(&msg)) continue;
     TranslateMessage(&msg);
     DispatchMessageA(&msg);
@@ -469,7 +472,7 @@ int messageLoop() {
 
 }  // namespace
 
-HWND shell_CreateChildWindow(EditorApp& a, const char* cls, int left, int top, int right, int bottom) {
+HWND app_CreateChildWindow(EditorApp& a, const char* cls, int left, int top, int right, int bottom) {
   return CreateWindowExA(WS_EX_CLIENTEDGE, cls, "", WS_CHILD | WS_VISIBLE, left, top, right - left + 1,
                          bottom - top + 1, a.main, nullptr, a.instance, nullptr);
 }
@@ -504,7 +507,7 @@ void app_UpdateTitle(EditorApp& a) {
 }
 
 void app_UpdateGridText(EditorApp& a) {
-  if (a.main) SetDlgItemTextA(a.main, IDC_GRID_SIZE_LABEL, shell_GridLabelText(a.session.view.grid_size).c_str());
+  if (a.main) SetDlgItemTextA(a.main, IDC_GRID_SIZE_LABEL, view_GridLabelText(a.session.view.grid_size).c_str());
 }
 
 void app_UpdateMenuChecks(EditorApp& a) {
@@ -520,7 +523,7 @@ void app_UpdateMenuChecks(EditorApp& a) {
   }
 }
 
-void shell_WriteBackups(EditorApp& a) {
+void app_WriteBackups(EditorApp& a) {
   for (int p = 0; p < kPageCount; ++p) {
     Mission& m = *a.session.pages[p].mission;
     if (!shell_PageNeedsBackup(m)) continue;

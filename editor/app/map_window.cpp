@@ -66,10 +66,10 @@ LRESULT CALLBACK pageWindowProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
 
 }  // namespace
 
-HWND map_CreateWindow(EditorApp& a, int left, int top, int right, int bottom) {
+HWND app_CreateMapWindow(EditorApp& a, int left, int top, int right, int bottom) {
   win_RegisterClass(a.instance, kMapClass, pageWindowProc, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS, IDC_CROSS,
                     static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-  return shell_CreateChildWindow(a, kMapClass, left, top, right, bottom);
+  return app_CreateChildWindow(a, kMapClass, left, top, right, bottom);
 }
 
 void app_RedrawMap(EditorApp& a) {

@@ -14,18 +14,18 @@ namespace {
 INT_PTR CALLBACK briefingProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_INITDIALOG: {
-      EditorApp& a = *dlgh_Attach<EditorApp>(dlg, lp);
+      EditorApp& a = *win_AttachDialogState<EditorApp>(dlg, lp);
       dlgh_SetTitle(dlg, "Dialog Message", "BRIEFING");
       win_SetText(dlg, IDC_BRIEFING_LABEL, text_Get("Dialog Message", "BRIEFING"));
-      dlgh_LimitText(dlg, IDC_BRIEFING_TEXT, kBriefingChars);
-      win_SetText(dlg, IDC_BRIEFING_TEXT, form_BriefingShow(dlgh_Mission(a)).c_str());
+      win_LimitText(dlg, IDC_BRIEFING_TEXT, kBriefingChars);
+      win_SetText(dlg, IDC_BRIEFING_TEXT, form_BriefingShow(session_CurrentMission(a.session)).c_str());
       return TRUE;
     }
     case WM_COMMAND:
       switch (LOWORD(wp)) {
         case IDOK: {
-          EditorApp& a = *dlgh_State<EditorApp>(dlg);
-          form_BriefingStore(dlgh_Mission(a), win_GetText(dlg, IDC_BRIEFING_TEXT));
+          EditorApp& a = *win_DialogState<EditorApp>(dlg);
+          form_BriefingStore(session_CurrentMission(a.session), win_GetText(dlg, IDC_BRIEFING_TEXT));
           EndDialog(dlg, 1);
           return TRUE;
         }
@@ -99,13 +99,13 @@ void waypointNamesStore(HWND dlg, Mission& m) {
 INT_PTR CALLBACK waypointNamesProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_INITDIALOG:
-      waypointNamesInit(dlg, dlgh_Mission(*dlgh_Attach<EditorApp>(dlg, lp)));
+      waypointNamesInit(dlg, session_CurrentMission(win_AttachDialogState<EditorApp>(dlg, lp)->session));
       return TRUE;
     case WM_COMMAND:
       // OK and closing the window both keep what was typed
       if (LOWORD(wp) == IDOK || LOWORD(wp) == IDCANCEL) {
-        EditorApp& a = *dlgh_State<EditorApp>(dlg);
-        waypointNamesStore(dlg, dlgh_Mission(a));
+        EditorApp& a = *win_DialogState<EditorApp>(dlg);
+        waypointNamesStore(dlg, session_CurrentMission(a.session));
         EndDialog(dlg, 1);
         return TRUE;
       }
@@ -121,7 +121,7 @@ bool dlg_Briefing(EditorApp& a) {
 }
 
 bool dlg_NumericMove(EditorApp& a) {
-  Mission& page = dlgh_Mission(a);
+  Mission& page = session_CurrentMission(a.session);
   if (page.selected_count == 0) return false;
   if (win_RunDialog(a.main, "NUMERICMC", numericProc, 0) != 1) return false;
   form_NumericMoveApply(form_NumericMoveState(), page, *a.session.scratch);

@@ -265,7 +265,7 @@ bool page_HandleMessage(EditorApp& a, HWND w, UINT msg, WPARAM wp, LPARAM lp, LR
       onCommand(a, wp, lp);
       return true;
     case WM_MOUSEWHEEL:
-      view_OnMouseWheel(a, wp, lp);
+      keys_OnMouseWheel(a, wp, lp);
       return true;
     default:
       return false;

@@ -70,7 +70,7 @@ struct RecordDialogState {
   bool showing = false;  // the controls are being set: their notifications are not edits
 };
 
-Mission& missionOf(const RecordDialogState& s) { return dlgh_Mission(*s.app); }
+Mission& missionOf(const RecordDialogState& s) { return session_CurrentMission(s.app->session); }
 
 int listIndexOf(const RecordDialogState& s, int number) { return number - form_RecordFirst(s.spec->kind); }
 
@@ -79,7 +79,7 @@ void store(HWND dlg, RecordDialogState& s) {
   RecordFields f = form_RecordShow(missionOf(s), spec.kind, s.current);
   f.description = win_GetText(dlg, spec.description);
   if (spec.file_name) f.file_name = win_GetText(dlg, spec.file_name);
-  if (spec.colour) f.colour = dlgh_ComboPosition(dlg, spec.colour);
+  if (spec.colour) f.colour = win_ComboPosition(GetDlgItem(dlg, spec.colour));
   if (spec.no_loop) f.no_loop = win_GetCheck(dlg, spec.no_loop);
   if (spec.blue) f.blue = win_GetCheck(dlg, spec.blue);
   if (spec.red) f.red = win_GetCheck(dlg, spec.red);
@@ -89,13 +89,13 @@ void store(HWND dlg, RecordDialogState& s) {
 // Makes the record selected in the list the current one and shows it.
 void show(HWND dlg, RecordDialogState& s) {
   const RecordDialogSpec& spec = *s.spec;
-  const int sel = dlgh_ListPosition(dlg, spec.list);
+  const int sel = win_ListPosition(GetDlgItem(dlg, spec.list));
   if (sel >= 0) s.current = form_RecordFirst(spec.kind) + static_cast<int>(sel);
   const RecordFields f = form_RecordShow(missionOf(s), spec.kind, s.current);
   s.showing = true;
   win_SetText(dlg, spec.description, f.description.c_str());
   if (spec.file_name) win_SetText(dlg, spec.file_name, f.file_name.c_str());
-  if (spec.colour) dlgh_SetComboPosition(dlg, spec.colour, f.colour);
+  if (spec.colour) win_SetComboPosition(GetDlgItem(dlg, spec.colour), f.colour);
   if (spec.no_loop) win_SetCheck(dlg, spec.no_loop, f.no_loop);
   if (spec.blue) win_SetCheck(dlg, spec.blue, f.blue);
   if (spec.red) win_SetCheck(dlg, spec.red, f.red);
@@ -110,11 +110,11 @@ void onInit(HWND dlg, RecordDialogState& s) {
     win_SetTexts(dlg, "Dialog Message", spec.texts.data(), spec.texts.size());
   }
   const bool wav = spec.kind == RecordKind::kWavLists;
-  dlgh_LimitText(dlg, spec.description, wav ? kWavDescriptionChars : kRecordDescriptionChars);
-  if (spec.file_name) dlgh_LimitText(dlg, spec.file_name, kWavFileNameChars);
+  win_LimitText(dlg, spec.description, wav ? kWavDescriptionChars : kRecordDescriptionChars);
+  if (spec.file_name) win_LimitText(dlg, spec.file_name, kWavFileNameChars);
   dlgh_FillListTexts(GetDlgItem(dlg, spec.list), form_RecordListEntries(missionOf(s), spec.kind));
   if (spec.colour) dlgh_FillComboTexts(GetDlgItem(dlg, spec.colour), form_RecordColourTexts());
-  dlgh_SetListPosition(dlg, spec.list, 0);
+  win_SetListPosition(GetDlgItem(dlg, spec.list), 0);
   s.current = form_RecordFirst(spec.kind);
   s.first = true;
   // shown now as well, so that what OK stores is the record as it was even
@@ -165,16 +165,17 @@ void onSelect(HWND dlg, RecordDialogState& s) {
 
 void onPrint(HWND dlg, const RecordDialogState& s) {
   const Mission& m = missionOf(s);
+  const char* file = session_Current(s.app->session).path.c_str();
   // the header's time is that of writing, after the file dialog
   switch (s.spec->kind) {
     case RecordKind::kWaypoints:
-      filedlg_PrintText(dlg, [&] { return mission_WaypointListText(m, mission_LocalTimeNow()); });
+      filedlg_PrintText(dlg, [&] { return mission_WaypointListText(m, file, mission_LocalTimeNow()); });
       break;
     case RecordKind::kAreaTriggers:
-      filedlg_PrintText(dlg, [&] { return mission_AreaTriggerListText(m, mission_LocalTimeNow()); });
+      filedlg_PrintText(dlg, [&] { return mission_AreaTriggerListText(m, file, mission_LocalTimeNow()); });
       break;
     case RecordKind::kGroups:
-      filedlg_PrintText(dlg, [&] { return mission_GroupListText(m, mission_LocalTimeNow()); });
+      filedlg_PrintText(dlg, [&] { return mission_GroupListText(m, file, mission_LocalTimeNow()); });
       break;
     case RecordKind::kWavLists: break;
   }

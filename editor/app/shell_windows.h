@@ -15,11 +15,11 @@ bool cmd_Dispatch(EditorApp& a, WPARAM id);
 
 // Creates a child window of the main window of the registered class at the
 // given client-area rectangle (edges inclusive), with a sunken edge.
-HWND shell_CreateChildWindow(EditorApp& a, const char* cls, int left, int top, int right, int bottom);
+HWND app_CreateChildWindow(EditorApp& a, const char* cls, int left, int top, int right, int bottom);
 
 // The map window, the two information windows: each registers its class and
 // creates itself at the given client-area rectangle (edges inclusive).
-HWND map_CreateWindow(EditorApp& a, int left, int top, int right, int bottom);
+HWND app_CreateMapWindow(EditorApp& a, int left, int top, int right, int bottom);
 HWND info_CreateItemWindow(EditorApp& a, int left, int top, int right, int bottom);
 HWND info_CreateCenterWindow(EditorApp& a, int left, int top, int right, int bottom);
 
@@ -30,10 +30,10 @@ void strip_PassKey(EditorApp& a, WPARAM key, LPARAM flags);
 void strip_Invalidate(EditorApp& a, int page);
 
 // Writes the pages that hold items to their backup files.
-void shell_WriteBackups(EditorApp& a);
+void app_WriteBackups(EditorApp& a);
 
 // The Check Mission window (command 40012): opens it, or checks again and
 // brings it forward when it is open.
-void check_OpenWindow(EditorApp& a);
+void app_OpenCheckWindow(EditorApp& a);
 // Gives the window its dialog keys; true when the message was its.
-bool check_WindowMessage(MSG* msg);
+bool app_CheckWindowMessage(MSG* msg);

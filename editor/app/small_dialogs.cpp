@@ -30,7 +30,7 @@ const ControlText kLayerTexts[] = {
 };
 
 void layersRefresh(HWND dlg, LayersState& s) {
-  const uint32_t visible = form_LayersRefresh(dlgh_Mission(*s.app).general);
+  const uint32_t visible = form_LayersRefresh(session_CurrentMission(s.app->session).general);
   for (int n = 0; n < kMaxLayers; ++n) win_SetCheck(dlg, IDC_LAYER_BOX_0 + n, (visible >> n) & 1u);
 }
 
@@ -40,18 +40,18 @@ void layersChanged(HWND dlg, LayersState& s) {
 }
 
 void layersInit(HWND dlg, LayersState& s) {
-  const Mission& m = dlgh_Mission(*s.app);
+  const Mission& m = session_CurrentMission(s.app->session);
   dlgh_SetTitle(dlg, kSection, "VISIBLE_LAYERS");
   win_SetTexts(dlg, kSection, kLayerTexts);
   const std::vector<std::string> entries = form_LayerEntries(m);
   for (int n = 0; n < kMaxLayers; ++n) win_SetText(dlg, IDC_LAYER_BOX_0 + n, entries[static_cast<size_t>(n)].c_str());
   dlgh_FillComboTexts(GetDlgItem(dlg, IDC_LAYERS_DEFAULT), entries);
-  dlgh_SetComboPosition(dlg, IDC_LAYERS_DEFAULT, m.general.default_layer);
+  win_SetComboPosition(GetDlgItem(dlg, IDC_LAYERS_DEFAULT), m.general.default_layer);
   layersRefresh(dlg, s);
 }
 
 void layersCommand(HWND dlg, LayersState& s, int id, int code) {
-  GeneralInfo& g = dlgh_Mission(*s.app).general;
+  GeneralInfo& g = session_CurrentMission(s.app->session).general;
   if (id != IDC_LAYERS_DEFAULT && code != BN_CLICKED) return;
   if (id >= IDC_LAYER_BOX_0 && id < IDC_LAYER_BOX_0 + kMaxLayers) {
     form_LayerClicked(g, id - IDC_LAYER_BOX_0, win_GetCheck(dlg, id));
@@ -67,7 +67,7 @@ void layersCommand(HWND dlg, LayersState& s, int id, int code) {
       s.first = false;
       return;
     }
-    const int position = dlgh_ComboPosition(dlg, IDC_LAYERS_DEFAULT);
+    const int position = win_ComboPosition(GetDlgItem(dlg, IDC_LAYERS_DEFAULT));
     if (position >= 0) form_LayersSetDefault(g, position);
     layersChanged(dlg, s);
   } else if (id == IDOK || id == IDCANCEL) {
@@ -87,14 +87,14 @@ struct LayerNamesState {
 };
 
 void namesStore(HWND dlg, LayerNamesState& s) {
-  form_LayerNameStore(dlgh_Mission(*s.app), s.current, win_GetText(dlg, IDC_LAYERNAMES_NAME));
+  form_LayerNameStore(session_CurrentMission(s.app->session), s.current, win_GetText(dlg, IDC_LAYERNAMES_NAME));
 }
 
 void namesShow(HWND dlg, LayerNamesState& s) {
-  const int sel = dlgh_ListPosition(dlg, IDC_LAYERNAMES_LIST);
+  const int sel = win_ListPosition(GetDlgItem(dlg, IDC_LAYERNAMES_LIST));
   if (sel >= 0 && sel < kMaxLayers) s.current = static_cast<int>(sel);
   s.showing = true;
-  win_SetText(dlg, IDC_LAYERNAMES_NAME, dlgh_Mission(*s.app).layers[s.current]);
+  win_SetText(dlg, IDC_LAYERNAMES_NAME, session_CurrentMission(s.app->session).layers[s.current]);
   s.showing = false;
 }
 
@@ -102,9 +102,9 @@ void namesInit(HWND dlg, LayerNamesState& s) {
   dlgh_SetTitle(dlg, kSection, "LAYER_NAMES");
   win_SetText(dlg, IDC_LAYERNAMES_LABEL, text_Get(kSection, "NAME"));
   win_SetText(dlg, IDOK, text_Get(kSection, "OK"));
-  dlgh_LimitText(dlg, IDC_LAYERNAMES_NAME, kLayerNameChars);
-  dlgh_FillListTexts(GetDlgItem(dlg, IDC_LAYERNAMES_LIST), form_LayerEntries(dlgh_Mission(*s.app)));
-  dlgh_SetListPosition(dlg, IDC_LAYERNAMES_LIST, 0);
+  win_LimitText(dlg, IDC_LAYERNAMES_NAME, kLayerNameChars);
+  dlgh_FillListTexts(GetDlgItem(dlg, IDC_LAYERNAMES_LIST), form_LayerEntries(session_CurrentMission(s.app->session)));
+  win_SetListPosition(GetDlgItem(dlg, IDC_LAYERNAMES_LIST), 0);
   namesShow(dlg, s);
 }
 
@@ -123,7 +123,7 @@ void namesCommand(HWND dlg, LayerNamesState& s, int id, int code) {
       if (code != EN_CHANGE || s.first || s.showing) return;
       namesStore(dlg, s);
       dlgh_ReplaceListEntry(GetDlgItem(dlg, IDC_LAYERNAMES_LIST), s.current,
-                            form_LayerEntry(dlgh_Mission(*s.app), s.current));
+                            form_LayerEntry(session_CurrentMission(s.app->session), s.current));
       return;
     case IDOK:
       namesStore(dlg, s);
@@ -143,11 +143,11 @@ const ControlText kCentreTexts[] = {
 INT_PTR CALLBACK centreProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_INITDIALOG: {
-      const ViewState& v = dlgh_Attach<EditorApp>(dlg, lp)->session.view;
+      const ViewState& v = win_AttachDialogState<EditorApp>(dlg, lp)->session.view;
       dlgh_SetTitle(dlg, kSection, "GET_CENTER");
       win_SetTexts(dlg, kSection, kCentreTexts);
-      dlgh_LimitText(dlg, IDC_CENTER_X, kCentreEditChars);
-      dlgh_LimitText(dlg, IDC_CENTER_Y, kCentreEditChars);
+      win_LimitText(dlg, IDC_CENTER_X, kCentreEditChars);
+      win_LimitText(dlg, IDC_CENTER_Y, kCentreEditChars);
       win_SetText(dlg, IDC_CENTER_X, form_CentreShow(v.centre_x).c_str());
       win_SetText(dlg, IDC_CENTER_Y, form_CentreShow(v.centre_y).c_str());
       return TRUE;
@@ -155,7 +155,7 @@ INT_PTR CALLBACK centreProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_COMMAND:
       switch (LOWORD(wp)) {
         case IDOK: {
-          ViewState& v = dlgh_State<EditorApp>(dlg)->session.view;
+          ViewState& v = win_DialogState<EditorApp>(dlg)->session.view;
           v.centre_x = form_CentreRead(win_GetText(dlg, IDC_CENTER_X));
           v.centre_y = form_CentreRead(win_GetText(dlg, IDC_CENTER_Y));
           EndDialog(dlg, 1);
@@ -176,7 +176,7 @@ struct IntegrityState {
 };
 
 void integrityInit(HWND dlg, IntegrityState& s) {
-  s.unknown = form_UnknownItems(dlgh_Mission(*s.app));
+  s.unknown = form_UnknownItems(session_CurrentMission(s.app->session));
   std::vector<std::string> entries;
   for (int i : s.unknown) entries.push_back(std::to_string(i));
   dlgh_FillListTexts(GetDlgItem(dlg, IDC_INTEGRITY_LIST), entries);
@@ -185,12 +185,12 @@ void integrityInit(HWND dlg, IntegrityState& s) {
 
 INT_PTR CALLBACK integrityProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
-    case WM_INITDIALOG: integrityInit(dlg, *dlgh_Attach<IntegrityState>(dlg, lp)); return TRUE;
+    case WM_INITDIALOG: integrityInit(dlg, *win_AttachDialogState<IntegrityState>(dlg, lp)); return TRUE;
     case WM_COMMAND:
       switch (LOWORD(wp)) {
         case IDC_INTEGRITY_SELECT_ALL: {
-          IntegrityState& s = *dlgh_State<IntegrityState>(dlg);
-          form_SelectListedItems(dlgh_Mission(*s.app), s.unknown);
+          IntegrityState& s = *win_DialogState<IntegrityState>(dlg);
+          form_SelectListedItems(session_CurrentMission(s.app->session), s.unknown);
           app_RefreshInfo(*s.app);
           EndDialog(dlg, 1);
           return TRUE;

@@ -7,7 +7,7 @@
 #include "core/data/text_table.h"
 #include "editor/resources/resource.h"
 #include "editor/app/editor_app.h"
-#include "editor/session/shell_texts.h"
+#include "editor/session/strip_view.h"
 #include "editor/app/shell_windows.h"
 #include "core/map/terrain.h"
 
@@ -167,12 +167,12 @@ void strip_Close(EditorApp& a, int page) {
 }
 
 void strip_PassKey(EditorApp& a, WPARAM key, LPARAM flags) {
-  HWND w = a.strip_viewer[a.session.tool.current_page == 1 ? 1 : 0];
+  HWND w = a.strip_viewer[session_CurrentIndex(a.session)];
   if (w) SendMessageA(w, WM_KEYDOWN, key, flags);
 }
 
 void strip_Invalidate(EditorApp& a, int page) {
-  const int at = page == 1 ? 1 : 0;
+  const int at = session_PageIndex(page);
   if (HWND w = a.strip_viewer[at]) {
     SetScrollPos(w, SB_HORZ, a.session.pages[at].strip.first_column, TRUE);  // Clear and Open put it back to 0
     InvalidateRect(w, nullptr, FALSE);

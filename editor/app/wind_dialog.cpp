@@ -49,7 +49,7 @@ void fillList(HWND dlg, const WindState& s) {
   std::vector<std::string> entries;
   for (size_t i = 0; i < s.zones.size(); ++i) entries.push_back(form_WindZoneEntry(i, s.zones[i]));
   dlgh_FillListTexts(GetDlgItem(dlg, IDC_WIND_LIST), entries);
-  dlgh_SetListPosition(dlg, IDC_WIND_LIST, s.current);
+  win_SetListPosition(GetDlgItem(dlg, IDC_WIND_LIST), s.current);
 }
 
 // Reads the shown zone's edits into the copy; false, after telling the user,
@@ -72,18 +72,18 @@ bool commit(HWND dlg, WindState& s) {
 void onInit(HWND dlg, WindState& s) {
   dlgh_SetTitle(dlg, kSection, "DLG_MSG_4");
   win_SetTexts(dlg, kSection, kTexts);
-  dlgh_LimitText(dlg, IDC_WIND_NAME, kWindZoneNameChars);
-  s.zones = form_WindZonesOf(dlgh_Mission(*s.app));
+  win_LimitText(dlg, IDC_WIND_NAME, kWindZoneNameChars);
+  s.zones = form_WindZonesOf(session_CurrentMission(s.app->session));
   s.current = s.zones.empty() ? -1 : 0;
   fillList(dlg, s);
   show(dlg, s);
 }
 
 void onSelChange(HWND dlg, WindState& s) {
-  const int sel = dlgh_ListPosition(dlg, IDC_WIND_LIST);
+  const int sel = win_ListPosition(GetDlgItem(dlg, IDC_WIND_LIST));
   if (sel == s.current) return;
   if (!commit(dlg, s)) {
-    dlgh_SetListPosition(dlg, IDC_WIND_LIST, s.current);
+    win_SetListPosition(GetDlgItem(dlg, IDC_WIND_LIST), s.current);
     return;
   }
   s.current = sel;
@@ -117,7 +117,7 @@ void onDelete(HWND dlg, WindState& s) {
 
 void onOk(HWND dlg, WindState& s) {
   if (!commit(dlg, s)) return;
-  form_WindZonesStore(dlgh_Mission(*s.app), s.zones);
+  form_WindZonesStore(session_CurrentMission(s.app->session), s.zones);
   EndDialog(dlg, 1);
 }
 

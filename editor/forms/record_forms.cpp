@@ -1,10 +1,13 @@
 #include "editor/forms/record_forms.h"
 
+#include <memory>
+
 #include "core/data/strings.h"
 #include "core/data/text_format.h"
 #include "core/data/text_table.h"
 #include "editor/forms/form_common.h"
 #include "editor/forms/general_info_form.h"
+#include "core/mission/mission_derived.h"
 #include "core/mission/mission_ops.h"
 #include "core/map/map_render.h"
 
@@ -77,11 +80,13 @@ RecordFields form_RecordShow(const Mission& m, RecordKind kind, int number) {
       f.no_loop = (p.attrib & kPathNoLoop) != 0;
       f.blue = (p.attrib & kPathTeamBlue) != 0;
       f.red = (p.attrib & kPathTeamRed) != 0;
-      f.size = sizeText(p.member_count);
+      const auto paths = std::make_unique<PathTable>();
+      mission_PathMembers(m, *paths);
+      f.size = sizeText((*paths)[static_cast<size_t>(number)].count);
       break;
     }
     case RecordKind::kAreaTriggers: f.colour = shownColour(m.area_triggers[number].color); break;
-    case RecordKind::kGroups: f.size = sizeText(m.groups[number].member_count); break;
+    case RecordKind::kGroups: f.size = sizeText(mission_GroupSizes(m)[static_cast<size_t>(number)]); break;
     case RecordKind::kWavLists: f.file_name = m.wav_lists[number].file_name; break;
   }
   return f;
@@ -114,9 +119,10 @@ void form_RecordStore(Mission& m, RecordKind kind, int number, const RecordField
 
 void form_SelectPathMarkers(Mission& m, int path) {
   if (path < 1 || path >= kMaxPaths) return;
-  const WaypointPath& p = m.paths[path];
-  for (int i = 0; i < p.member_count && i < kMaxPathMembers; ++i)
-    if (p.members[i] >= 0 && p.members[i] < m.item_count) mission_Select(m, p.members[i]);
+  const auto paths = std::make_unique<PathTable>();
+  mission_PathMembers(m, *paths);
+  const PathMembers& p = (*paths)[static_cast<size_t>(path)];
+  for (int i = 0; i < p.count; ++i) mission_Select(m, p.items[i]);
 }
 
 void form_SelectAreaMarkers(Mission& m, int trigger) {

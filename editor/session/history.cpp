@@ -2,70 +2,75 @@
 
 #include <cstddef>
 #include <cstring>
+#include <type_traits>
 
 #include "core/map/terrain.h"
+#include "core/mission/mission_fields.h"
 
 namespace {
 
-// A run of records in the mission record: count elements of element bytes
-// from offset, of which the first compared bytes are what a save depends on
-// (the rest is rebuilt before every save or belongs to the run time).
+// The history keeps and compares records as bytes. Each record it compares
+// whole is pinned to have no padding and no two byte patterns for one value,
+// so equal bytes are equal records and a record's bytes restore it.
+template <typename T>
+constexpr bool kPlainRecord = std::has_unique_object_representations_v<T> && std::is_trivially_copyable_v<T>;
+static_assert(kPlainRecord<GeneralInfo> && kPlainRecord<MissionItem> && kPlainRecord<WaypointPath> &&
+                  kPlainRecord<ItemGroup> && kPlainRecord<MissionEvent> && kPlainRecord<WavList> &&
+                  kPlainRecord<AreaTrigger>,
+              "the history compares and restores these records as bytes");
+
+// A table of count records of element bytes at offset in the mission record,
+// each compared and restored whole.
 struct Section {
   size_t offset;
   size_t element;
   int count;
-  size_t compared;
 };
 
-#define KV_SECTION(field, type, n, compared) \
-  Section { offsetof(Mission, field), sizeof(type), n, compared }
+#define KV_TABLE(field, n) \
+  Section { offsetof(Mission, field), sizeof(Mission::field[0]), n }
+#define KV_VALUE(field) \
+  Section { offsetof(Mission, field), sizeof(Mission::field), 1 }
 
+// Everything a save writes besides the items, the item and event counts and the wind zones.
 const Section kSections[] = {
-    KV_SECTION(paths, WaypointPath, kMaxPaths, offsetof(WaypointPath, member_count)),
-    KV_SECTION(groups, ItemGroup, kMaxGroups, offsetof(ItemGroup, member_count)),
-    KV_SECTION(event_count, int32_t, 1, sizeof(int32_t)),
-    KV_SECTION(events, MissionEvent, kMaxEvents, offsetof(MissionEvent, first_trigger)),
-    KV_SECTION(wav_lists, WavList, kMaxWavLists, sizeof(WavList)),
-    KV_SECTION(layers, char[kLayerNameSize], kMaxLayers, kLayerNameSize),
-    KV_SECTION(area_triggers, AreaTrigger, kMaxAreaTriggers, offsetof(AreaTrigger, number)),
-    // the closing values: loadout, time limit, tank loadout, briefing, subgoals
-    Section{offsetof(Mission, loadout), sizeof(int32_t), 1,
-            offsetof(Mission, subgoals_lose) + sizeof(Mission::subgoals_lose) - offsetof(Mission, loadout)},
+    KV_VALUE(general),
+    KV_TABLE(paths, kMaxPaths),
+    KV_TABLE(groups, kMaxGroups),
+    KV_VALUE(event_count),
+    KV_TABLE(events, kMaxEvents),
+    KV_TABLE(wav_lists, kMaxWavLists),
+    KV_TABLE(layers, kMaxLayers),
+    KV_TABLE(area_triggers, kMaxAreaTriggers),
+    KV_VALUE(loadout),
+    KV_VALUE(time_limit),
+    KV_VALUE(tank_loadout),
+    KV_VALUE(briefing),
+    KV_VALUE(subgoals_win),
+    KV_VALUE(subgoals_lose),
 };
-#undef KV_SECTION
+#undef KV_TABLE
+#undef KV_VALUE
 
 const uint8_t* bytesOf(const Mission& m) { return reinterpret_cast<const uint8_t*>(&m); }
 uint8_t* bytesOf(Mission& m) { return reinterpret_cast<uint8_t*>(&m); }
 
 // Items equal in what a save writes: everything but the hidden and selected state.
 bool sameItem(const MissionItem& a, const MissionItem& b) {
-  const uint8_t* pa = reinterpret_cast<const uint8_t*>(&a);
-  const uint8_t* pb = reinterpret_cast<const uint8_t*>(&b);
-  constexpr size_t hidden = offsetof(MissionItem, hidden);
-  constexpr size_t layer = offsetof(MissionItem, layer);
-  constexpr size_t after_state = offsetof(MissionItem, state) + sizeof(int32_t);
-  return std::memcmp(pa, pb, hidden) == 0 && std::memcmp(pa + layer, pb + layer, sizeof(int32_t)) == 0 &&
-         std::memcmp(pa + after_state, pb + after_state, sizeof(MissionItem) - after_state) == 0;
-}
-
-// General information equal in what a save writes: the file name and the terrain's own water level are not.
-bool sameGeneral(const GeneralInfo& a, const GeneralInfo& b) {
-  GeneralInfo x = a, y = b;
-  std::memset(x.file_name, 0, sizeof x.file_name);
-  std::memset(y.file_name, 0, sizeof y.file_name);
-  x.terrain_water_level = y.terrain_water_level = 0;
+  MissionItem x = a, y = b;
+  x.hidden = y.hidden = 0;
+  x.state = y.state = 0;
   return std::memcmp(&x, &y, sizeof x) == 0;
 }
 
 std::vector<HistoryWindZone> windOf(const Mission& m) { return m.wind_zones; }
 
+// Wind zones equal in every value the writer writes.
 bool sameWind(const std::vector<HistoryWindZone>& a, const std::vector<HistoryWindZone>& b) {
   if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (std::memcmp(a[i].name, b[i].name, sizeof a[i].name) != 0 || a[i].start != b[i].start ||
-        a[i].stop != b[i].stop || a[i].heading != b[i].heading || a[i].speed != b[i].speed)
-      return false;
-  }
+  const FieldTable& table = fields_Table(FieldRecord::kWind);
+  for (size_t i = 0; i < a.size(); ++i)
+    if (!fields_Same(table, &a[i], &b[i])) return false;
   return true;
 }
 
@@ -137,16 +142,10 @@ void apply(const HistoryStep& s, bool forward, Mission& m, TerrainMaps* t) {
     if (!to.empty()) std::memcpy(&m.items[first], to.data(), to.size() * sizeof(MissionItem));
     m.item_count = new_count;
   }
-  // the file name and the terrain's water level stay what they are now
-  char file_name[kNameSize];
-  std::memcpy(file_name, m.general.file_name, sizeof file_name);
-  const int32_t water = m.general.terrain_water_level;
   for (const HistoryChunk& c : s.chunks) {
     const std::vector<uint8_t>& bytes = forward ? c.after : c.before;
     std::memcpy(bytesOf(m) + c.offset, bytes.data(), bytes.size());
   }
-  std::memcpy(m.general.file_name, file_name, sizeof file_name);
-  m.general.terrain_water_level = water;
   if (s.wind_changed) {
     const std::vector<HistoryWindZone>& zones = forward ? s.wind_after : s.wind_before;
     setWind(m, zones);
@@ -189,8 +188,6 @@ bool history_Begin(PageHistory& h, const Mission& m) {
   return true;
 }
 
-void history_Cancel(PageHistory& h) { h.open = false; }
-
 bool history_End(PageHistory& h, const Mission& m, EditKind kind) {
   if (!h.open || !h.snapshot) return false;
   h.open = false;
@@ -198,12 +195,10 @@ bool history_End(PageHistory& h, const Mission& m, EditKind kind) {
   HistoryStep s;
   s.kind = kind;
   diffItems(s, before, m);
-  if (!sameGeneral(before.general, m.general)) chunk(s, before, m, offsetof(Mission, general), sizeof(GeneralInfo));
   for (const Section& sec : kSections) {
     for (int i = 0; i < sec.count; ++i) {
       const size_t at = sec.offset + static_cast<size_t>(i) * sec.element;
-      if (std::memcmp(bytesOf(before) + at, bytesOf(m) + at, sec.compared) != 0)
-        chunk(s, before, m, at, sec.element > sec.compared ? sec.element : sec.compared);
+      if (std::memcmp(bytesOf(before) + at, bytesOf(m) + at, sec.element) != 0) chunk(s, before, m, at, sec.element);
     }
   }
   std::vector<HistoryWindZone> wind = windOf(m);

@@ -115,8 +115,6 @@ bool history_Begin(PageHistory& h, const Mission& m);
 // Compares the mission with the snapshot; a difference in what a save writes
 // becomes a step of the given kind. True when a step was added.
 bool history_End(PageHistory& h, const Mission& m, EditKind kind);
-// Drops an open change without a step.
-void history_Cancel(PageHistory& h);
 
 // A painting stroke: the character map before the first pixel and after the
 // last; a stroke already begun goes on.
@@ -128,8 +126,8 @@ bool history_CanRedo(const PageHistory& h);
 EditKind history_UndoKind(const PageHistory& h);
 EditKind history_RedoKind(const PageHistory& h);
 // Restores the mission (and the character map of a stroke) as it was before
-// the last step, with the selection of that moment; the file name the page
-// has now stays. False when there is nothing to undo.
+// the last step, with the selection of that moment. False when there is
+// nothing to undo.
 bool history_Undo(PageHistory& h, Mission& m, TerrainMaps* t);
 bool history_Redo(PageHistory& h, Mission& m, TerrainMaps* t);
 

@@ -2,7 +2,6 @@
 
 #include "core/data/text_table.h"
 
-#include "editor/session/shell_texts.h"
 
 namespace {
 constexpr char kSection[] = "Keys and Mouse";

@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "core/data/strings.h"
 #include "editor/session/history.h"
 
 namespace {
@@ -33,7 +32,6 @@ OpenOutcome openWith(Page& p, const std::string& path, Read read) {
   const int code = read(*fresh, o);
   o.problem = problemOf(code, path);
   if (!o.ok()) return o;  // the page keeps its mission, terrain, file and history
-  str_Copy(fresh->general.file_name, path.c_str());
   p.mission = std::move(fresh);
   session_ResetTerrain(p);
   p.path = path;
@@ -57,7 +55,6 @@ OpenOutcome pagefiles_OpenText(Page& p, const std::string& path, const std::stri
 
 void pagefiles_Saved(Page& p, const std::string& path) {
   p.path = path;
-  if (p.mission) str_Copy(p.mission->general.file_name, path.c_str());
   history_MarkSaved(p.history);
 }
 

@@ -17,8 +17,10 @@ bool session_Init(EditorSession& s) {
   return s.clipboard && s.scratch;
 }
 
-Page& session_Current(EditorSession& s) { return s.pages[s.tool.current_page == 1 ? 1 : 0]; }
-const Page& session_Current(const EditorSession& s) { return s.pages[s.tool.current_page == 1 ? 1 : 0]; }
+int session_PageIndex(int page) { return page == 1 ? 1 : 0; }
+int session_CurrentIndex(const EditorSession& s) { return session_PageIndex(s.tool.current_page); }
+Page& session_Current(EditorSession& s) { return s.pages[session_CurrentIndex(s)]; }
+const Page& session_Current(const EditorSession& s) { return s.pages[session_CurrentIndex(s)]; }
 Mission& session_CurrentMission(EditorSession& s) { return *session_Current(s).mission; }
 
 EditorOptions session_ParseOptions(const char* command_line) {

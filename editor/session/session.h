@@ -48,6 +48,10 @@ struct EditorSession {
 // Allocates both pages (cleared, with empty terrain images), the clipboard and
 // the scratch mission. False when memory runs out.
 bool session_Init(EditorSession& s);
+// The index into pages of a page number: 1 is the second page, anything else the first.
+int session_PageIndex(int page);
+// The index of the current page.
+int session_CurrentIndex(const EditorSession& s);
 Page& session_Current(EditorSession& s);
 const Page& session_Current(const EditorSession& s);
 Mission& session_CurrentMission(EditorSession& s);

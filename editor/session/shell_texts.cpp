@@ -1,13 +1,8 @@
 #include "editor/session/shell_texts.h"
 
-#include <cctype>
-
 #include "core/data/item_defs.h"
-#include "core/data/strings.h"
 #include "core/data/text_format.h"
 #include "core/data/text_table.h"
-#include "core/map/terrain.h"
-#include "editor/session/view_zoom.h"
 #include "core/data/tokenizer.h"
 #include "editor/session/history.h"
 #include "editor/session/page_files.h"
@@ -15,16 +10,9 @@
 namespace {
 
 constexpr char kSelection[] = "Med Selection";
-constexpr double kCentimetresPerUnit = 0.390625;  // 100 / 256
 
 std::string selectionText(const char* key, std::initializer_list<FmtArg> args) {
   return text_Format(text_Get(kSelection, key), args);
-}
-
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
-bool equalsNoCase(const std::string& word, const char* option) {
-  return str_EqualNoCase(word.c_str(), option);
 }
 
 }  // namespace
@@ -45,44 +33,6 @@ std::string shell_TitleText(const char* file_name) {
   if (!file_name || !*file_name) return text_Format(text_Get("Dialog Message", "KVMED_TITLE"), {consumer, "2001"});
   return text_Format(text_Get("Dialog Message", "KVMED_TITLE_PLUS_FNAME"), {consumer, "2001", file_name});
 }
-
-std::string shell_GridLabelText(int32_t grid_size) {
-  if (grid_size < kWorldUnitsPerMetre)
-    return text_Format(text_Get("Med Window Text", "KV_GRID_SIZE_CM"), {grid_size * kCentimetresPerUnit});
-  return text_Format(text_Get("Med Window Text", "KV_GRID_SIZE_M"), {grid_size / kWorldUnitsPerMetre});
-}
-
-int32_t shell_GridPlus(int32_t grid_size) { return grid_size < kGridSizeMax ? grid_size * 2 : grid_size; }
-int32_t shell_GridMinus(int32_t grid_size) { return grid_size > kGridSizeMin ? grid_size / 2 : grid_size; }
-
-// The keys zoom by a tenth; a step past a limit stops at the limit without a redraw.
-ZoomStep shell_ZoomIn(float zoom) {
-  const float z = static_cast<float>(zoom * 1.1);
-  if (z > kZoomMax) return {kZoomMax, false};
-  return {z, true};
-}
-
-ZoomStep shell_ZoomOut(float zoom) {
-  const float z = static_cast<float>(zoom * 0.9);
-  if (z >= 0.0001) return {z, true};
-  return {kZoomMin, false};
-}
-
-// The wheel steps along the ladder of scales, so that a notch in and a notch
-// out return to the same scale; the same limits as the keys.
-ZoomStep shell_WheelZoomIn(float zoom) {
-  const float z = view_ZoomUp(zoom);
-  if (z > kZoomMax) return {kZoomMax, false};
-  return {z, true};
-}
-
-ZoomStep shell_WheelZoomOut(float zoom) {
-  const float z = view_ZoomDown(zoom);
-  if (z >= kZoomMin) return {z, true};
-  return {kZoomMin, false};
-}
-
-int32_t shell_ArrowStep(int32_t grid_size) { return grid_size / 10; }
 
 std::string shell_CenterInfoText(const ViewState& v) {
   return text_Format(text_Get("Center Info", "KV_CENTER_POS"),
@@ -136,88 +86,6 @@ std::vector<InfoLine> shell_SelectionInfo(const Mission& m, int cw, int ch) {
     line(ch, cw, text_Get(kSelection, "GROUP_NONE"));
   return lines;
 }
-
-int shell_StripScroll(int first_column, StripScrollCode code, int thumb_position) {
-  int c = first_column;
-  switch (code) {
-    case StripScrollCode::kLineLeft: c -= 1; break;
-    case StripScrollCode::kLineRight: c += 1; break;
-    case StripScrollCode::kPageLeft: c -= kStripPageStep; break;
-    case StripScrollCode::kPageRight: c += kStripPageStep; break;
-    case StripScrollCode::kThumb: c = thumb_position; break;
-    case StripScrollCode::kOther: break;
-  }
-  return c < 0 ? 0 : c > kStripLastColumn ? kStripLastColumn : c;
-}
-
-int shell_StripPick(int first_column, int x, int y) {
-  return (first_column + x / kTileSize) * 4 + y / kTileSize;
-}
-
-void shell_ComposeStrip(const uint32_t* raw_tiles, int first_column, bool alpha_view, uint32_t* strip) {
-  for (int k = 0; k < kStripTilesShown; ++k) {
-    const int tile = 4 * first_column + k;
-    const int left = (k / 4) * kTileSize, top = (k % 4) * kTileSize;
-    for (int row = 0; row < kTileSize; ++row) {
-      uint32_t* out = strip + static_cast<size_t>(top + row) * kStripWidth + left;
-      if (tile < 0 || tile >= kTileCount) {
-        for (int col = 0; col < kTileSize; ++col) out[col] = 0;
-        continue;
-      }
-      const uint32_t* in = raw_tiles + static_cast<size_t>(tile) * kTilePixels + static_cast<size_t>(row) * kTileSize;
-      for (int col = 0; col < kTileSize; ++col) {
-        const uint32_t p = in[col];
-        if (alpha_view) {
-          const uint32_t a = p >> 24;
-          out[col] = (a << 24) | (a << 16) | (a << 8) | a;
-        } else {
-          out[col] = p;
-        }
-      }
-    }
-  }
-}
-
-bool shell_StripOutline(int first_column, int current_character, int& x, int& y) {
-  const int offset = current_character - 4 * first_column;
-  if (offset < 0 || offset > kStripTilesShown) return false;
-  x = (offset / 4) * kTileSize;
-  y = (offset % 4) * kTileSize;
-  return true;
-}
-
-std::string shell_CommandLineMission(const char* command_line) {
-  const std::string line(command_line ? command_line : "");
-  // the words of the line (a quoted run is one word), with the options left out
-  std::string rest;
-  size_t i = 0;
-  while (i < line.size()) {
-    if (isBlank(line[i])) {
-      rest += line[i++];
-      continue;
-    }
-    const size_t start = i;
-    bool quoted = false;
-    while (i < line.size() && (quoted || !isBlank(line[i]))) {
-      if (line[i] == '"') quoted = !quoted;
-      ++i;
-    }
-    const std::string word = line.substr(start, i - start);
-    if (!equalsNoCase(word, "/SHOWALL") && !equalsNoCase(word, "/16")) rest += word;
-  }
-  size_t b = 0, e = rest.size();
-  while (b < e && isBlank(rest[b])) ++b;
-  while (e > b && isBlank(rest[e - 1])) --e;
-  std::string path = rest.substr(b, e - b);
-  if (path.size() >= 2 && path.front() == '"' && path.back() == '"') path = path.substr(1, path.size() - 2);
-  return path;
-}
-
-bool shell_OfferPage1OnExit(const Mission& m) { return m.item_count > 0 || m.general.terrain[0] != '\0'; }
-bool shell_OfferPage2OnExit(const Mission& m) { return m.item_count > 0; }
-
-std::string shell_BackupFileName(int page) { return page == 1 ? "VEVE2BCK.MIS" : "VEVE1BCK.MIS"; }
-bool shell_PageNeedsBackup(const Mission& m) { return m.item_count > 0; }
 
 // ---- texts of the designer's comforts
 

@@ -76,3 +76,30 @@ std::string view_ZoomText(float zoom) {
   }
   return text_Format(shell_ZoomReadoutFormat(), {number});
 }
+
+// The keys zoom by a tenth; a step past a limit stops at the limit without a redraw.
+ZoomStep view_KeyZoomIn(float zoom) {
+  const float z = static_cast<float>(zoom * 1.1);
+  if (z > kZoomMax) return {kZoomMax, false};
+  return {z, true};
+}
+
+ZoomStep view_KeyZoomOut(float zoom) {
+  const float z = static_cast<float>(zoom * 0.9);
+  if (z >= 0.0001) return {z, true};
+  return {kZoomMin, false};
+}
+
+// The wheel steps along the ladder of scales, so that a notch in and a notch
+// out return to the same scale; the same limits as the keys.
+ZoomStep view_WheelZoomIn(float zoom) {
+  const float z = view_ZoomUp(zoom);
+  if (z > kZoomMax) return {kZoomMax, false};
+  return {z, true};
+}
+
+ZoomStep view_WheelZoomOut(float zoom) {
+  const float z = view_ZoomDown(zoom);
+  if (z >= kZoomMin) return {z, true};
+  return {kZoomMin, false};
+}

@@ -1,8 +1,7 @@
-// The wheel's zoom steps and the zoom about a point: the mouse wheel steps
-// along one ladder of scales, three steps to a doubling, through the start
-// scale, so a step in and a step out return to the very same scale, and it
-// keeps the world point under the cursor where it is. (The keys keep their
-// steps of a tenth.)
+// The zoom steps and the zoom about a point: the keys step by a tenth; the
+// mouse wheel steps along one ladder of scales, three steps to a doubling,
+// through the start scale, so a step in and a step out return to the very
+// same scale, and it keeps the world point under the cursor where it is.
 #pragma once
 
 #include <cstdint>
@@ -32,3 +31,16 @@ int view_WheelSteps(int& rest, int delta);
 // The zoom readout beside the grid label: the scale against the start scale,
 // in percent to three significant digits.
 std::string view_ZoomText(float zoom);
+
+// Zoom keys and wheel: the next scale of the zoom ladder (view_zoom.h), and
+// whether the map is redrawn (a zoom clamped to a limit is not).
+constexpr float kZoomMax = 1000.0f;
+constexpr float kZoomMin = 0.0001f;
+struct ZoomStep {
+  float zoom;
+  bool redraw;
+};
+ZoomStep view_KeyZoomIn(float zoom);
+ZoomStep view_KeyZoomOut(float zoom);
+ZoomStep view_WheelZoomIn(float zoom);
+ZoomStep view_WheelZoomOut(float zoom);

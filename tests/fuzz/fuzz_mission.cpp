@@ -89,10 +89,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Check(mission_FormatText(*s.again, t) == first, "saved again, a mission gives the same text");
 
   // what the editor and kvtool make from a mission
-  mission_GroupListText(m, t);
-  mission_AreaTriggerListText(m, t);
-  mission_WaypointListText(m, t);
-  event_PrintAllText(m, t);
+  mission_GroupListText(m, "", t);
+  mission_AreaTriggerListText(m, "", t);
+  mission_WaypointListText(m, "", t);
+  event_PrintAllText(m, "", t);
   Surface surface;
   surface_Init(surface, s.pixels.data(), 64, 48);
   ViewState v;

@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     case 5: {
       ParsedModel m;
-      models_Parse(data, size, m);
+      model3di_Parse(data, size, m);
       break;
     }
     case 6: {

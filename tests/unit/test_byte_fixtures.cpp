@@ -170,7 +170,7 @@ TEST(ByteFixture, Model3diVersion8) {
   ASSERT_EQ(h.at(), block + size);
 
   ParsedModel p;
-  ASSERT_TRUE(models_Parse(h.b.data(), h.b.size(), p));
+  ASSERT_TRUE(model3di_Parse(h.b.data(), h.b.size(), p));
   EXPECT_STREQ(p.record.name, "hut");
   EXPECT_EQ(p.record.radius, 25600);
   ASSERT_EQ(p.textures.size(), 1u);
@@ -208,7 +208,7 @@ TEST(ByteFixture, Model3diVersion8) {
   EXPECT_EQ(mat.drawing.mode, 9u);
   // one byte short of the mesh block: the mesh is not read
   ParsedModel cut;
-  EXPECT_FALSE(models_Parse(h.b.data(), h.b.size() - 1, cut));
+  EXPECT_FALSE(model3di_Parse(h.b.data(), h.b.size() - 1, cut));
 }
 
 // A first-edition binary mission: the header up to the three patched counts,

@@ -133,12 +133,11 @@ TEST_F(Events, Printing) {
   event_InsertTrigger(*m_, 0, 0, eventTrigger(0, 2, 0, 1));
   event_InsertTrigger(*m_, 0, 1, eventTrigger(0, 2, 0, 2));
   event_InsertAction(*m_, 0, 0, eventAction(8, 0));
-  str_Copy(m_->general.file_name, "a.mis");
   std::tm t{};
-  EXPECT_EQ(event_PrintText(*m_, 0, t),
+  EXPECT_EQ(event_PrintText(*m_, 0, "a.mis", t),
             "Event 0 of a.mis\n(0) Event 0\nreset after 30 s\nIF (100%)\n    event 1 happened and\n"
             "    event 2 happened\nTHEN\n    blue wins 100%\n");
-  EXPECT_EQ(event_PrintText(*m_, 1, t), "");
+  EXPECT_EQ(event_PrintText(*m_, 1, "a.mis", t), "");
 }
 
 }  // namespace

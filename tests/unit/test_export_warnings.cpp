@@ -11,12 +11,14 @@
 #include "core/mission/export_warnings.h"
 #include "core/mission/mission.h"
 #include "core/mission/mission_export.h"
+#include "core/mission/mission_ops.h"
 #include "tests/unit/builders.h"
 
 namespace {
 
 class ExportWarnings : public ::testing::Test {
  protected:
+  ItemTableOwner items_;
   ScopedMission m_;
   SunsetTable sunsets_;
   DefaultTexts texts_{TextTableBuilder().add("Dialog Message", "WARNING", "Warning")};
@@ -29,7 +31,7 @@ TEST_F(ExportWarnings, EveryTextPastItsFieldIsListedInTheFilesOrder) {
   str_Copy(g.terrain, "valley.trn");  // the short names hold at most 15 characters: they fit
   str_Copy(g.cnv_file, "abcdefghijklmno");
   str_Copy(m_->wav_lists[2].file_name, "sounds_of_the_night.wav");
-  m_->paths[5].member_count = 40;
+  for (int i = 0; i < 40; ++i) m_->items[mission_AddNewItem(*m_, kWaypointMarkerType, i, 0, 0)].waypoint_id = 5;
   m_->event_count = 2;
   m_->events[1].delay_value = 700;
   m_->events[1].reset_value = -656;

@@ -77,12 +77,10 @@ TEST_F(Memory, ExhaustionFailsAndReports) {
   EXPECT_EQ(lines_.back(), "mem_GetMemEx(): 8 bytes ('T')");
 }
 
-TEST_F(Memory, SecondAndThirdArenas) {
-  void* s = mem_GetMemSecond(64);
+TEST_F(Memory, ThirdArena) {
   void* t = mem_GetMemThird(64, "PFF STRUCT");
-  ASSERT_TRUE(s && t);
-  EXPECT_EQ(mem_FreeMem(s), -1);  // a block is freed through its own arena
-  EXPECT_EQ(mem_FreeMemSecond(s), 0);
+  ASSERT_TRUE(t);
+  EXPECT_EQ(mem_FreeMem(t), -1);  // a block is freed through its own arena
   EXPECT_EQ(mem_FreeMemThird(t), 0);
   // the main arena stays current
   void* m = mem_GetMem(8, 4);

@@ -10,6 +10,7 @@
 #include "core/data/ui_message.h"
 #include "core/mission/mission.h"
 #include "core/mission/mission_export.h"
+#include "core/mission/mission_writer.h"
 #include "core/mission/mission_lists.h"
 #include "core/mission/mission_ops.h"
 #include "core/data/sunsets.h"
@@ -86,7 +87,10 @@ TEST_F(Export, ItemRecordsSectionsAndSorting) {
   m_->items[j].heading = -30;
   add(3001, 0);
   const Bytes b = build();
-  // the table is sorted: 1001, 2001, 3001, 6005 (wpnumber 1), 6005 (wpnumber 3)
+  // the editor's export leaves the page in the export's order, which changes no byte:
+  // 1001, 2001, 3001, 6005 (wpnumber 1), 6005 (wpnumber 3)
+  mission_SortItemsForExport(*m_);
+  EXPECT_EQ(build(), b);
   EXPECT_EQ(m_->items[0].type_id, 1001);
   EXPECT_EQ(m_->items[3].wpnumber, 1);
   EXPECT_EQ(m_->items[4].wpnumber, 3);
@@ -155,7 +159,9 @@ TEST_F(Export, TheSameItemsStaySelectedAcrossTheSort) {
     m_->items[i].state |= kItemStateSelected;  // as the map marks them
     ids.push_back(m_->items[i].id);
   }
-  build();
+  const Bytes unsorted = build();
+  mission_SortItemsForExport(*m_);
+  EXPECT_EQ(build(), unsorted);
   EXPECT_EQ(m_->items[0].type_id, 1001);  // the table is sorted
   ASSERT_EQ(m_->selected_count, 3);
   for (int s = 0; s < 3; ++s) EXPECT_EQ(m_->items[m_->selected[s]].id, ids[static_cast<size_t>(s)]);
@@ -181,8 +187,10 @@ TEST_F(Export, TheExchangeSortsOrderOfEqualKeys) {
       if (want[j].type_id < want[i].type_id ||
           (want[j].type_id == want[i].type_id && want[j].wpnumber < want[i].wpnumber))
         std::swap(want[i], want[j]);
-  build();
+  const Bytes unsorted = build();
+  mission_SortItemsForExport(*m_);
   for (int i = 0; i < m_->item_count; ++i) ASSERT_EQ(m_->items[i].id, want[static_cast<size_t>(i)].id) << i;
+  EXPECT_EQ(build(), unsorted);
 }
 
 TEST_F(Export, EventsRunningIndicesAndTimes) {
@@ -206,7 +214,6 @@ TEST_F(Export, EventsRunningIndicesAndTimes) {
   EXPECT_EQ(b[ev + 24 + 21], 3);
   EXPECT_EQ(b.size(), kEmptySize + 2 * 24 + 5 * 32 + 32);
   EXPECT_EQ(i32At(b, b.size() - 4), 99);
-  EXPECT_EQ(m_->events[1].first_trigger, 2);
 }
 
 TEST_F(Export, SkyFieldsFromTheSunsetTable) {
@@ -241,22 +248,40 @@ TEST_F(Export, FileOutput) {
   EXPECT_EQ(status.cuts.size(), 1u);
 }
 
+// Neither the export nor the text writer writes a path number that no path
+// has; the page keeps what was typed.
+TEST_F(Export, AMarkerOutsideThePathsIsWrittenWithPathZero) {
+  for (int32_t stray : {128, -1}) {
+    mission_Clear(*m_);
+    const int w = add(6005);
+    m_->items[w].waypoint_id = stray;
+    const Bytes b = build();
+    EXPECT_EQ(b[520 + 73], 0) << stray;  // the marker section's first record, its waypoint_id
+    std::tm t{};
+    EXPECT_EQ(mission_FormatText(*m_, t).find("waypoint_id"), std::string::npos) << stray;
+    EXPECT_EQ(m_->items[w].waypoint_id, stray);
+  }
+}
+
 TEST_F(Export, ListsOfACleanMission) {
   mission_Clear(*m_);  // groups 1 and 2 named from the table
   const std::tm t = localTime(2026, 1, 2, 3, 4);
-  str_Copy(m_->general.file_name, "c:\\m.mis");
-  EXPECT_EQ(mission_GroupListText(*m_, t),
+  EXPECT_EQ(mission_GroupListText(*m_, "c:\\m.mis", t),
             "Groups of c:\\m.mis, 1/2/2026 3:04\n 1 - Bad Texttool String\n 2 - Bad Texttool String\n");
+  // a header names at most 79 characters of the file name
+  const std::string long_name = "c:\\" + std::string(100, 'x') + ".mis";
+  EXPECT_EQ(mission_GroupListText(*m_, long_name.c_str(), t).substr(0, 10 + 79 + 2),
+            "Groups of " + long_name.substr(0, 79) + ", ");
   str_Copy(m_->paths[3].description, "Road");
   const int w = add(6005);
   m_->items[w].waypoint_id = 5;
-  mission_RebuildWaypointPaths(*m_);
-  EXPECT_EQ(mission_WaypointListText(*m_, t), "Waypoints\n  3 - Road (0)\n  5 -  (1)\n");
+  EXPECT_EQ(mission_WaypointListText(*m_, "", t), "Waypoints\n  3 - Road (0)\n  5 -  (1)\n");
   str_Copy(m_->area_triggers[12].description, "Ford");
-  mission_ComputeAreaTriggerExtents(*m_);
-  EXPECT_EQ(mission_AreaTriggerListText(*m_, t), "Area triggers\n 12 - Ford\n");
+  m_->items[add(6013)].wpnumber = 20;  // a corner alone lists its area trigger
+  EXPECT_EQ(mission_AreaTriggerListText(*m_, "", t), "Area triggers\n 12 - Ford\n 20 - \n");
+  m_->item_count -= 1;
   TempDir dir;
-  ASSERT_TRUE(mission_PrintAreaTriggerList(*m_, dir.file("a.txt").c_str()));
+  ASSERT_TRUE(mission_PrintAreaTriggerList(*m_, "", dir.file("a.txt").c_str()));
   EXPECT_EQ(readFile(dir.file("a.txt")), bytesOf("Area triggers\r\n 12 - Ford\r\n"));
 }
 

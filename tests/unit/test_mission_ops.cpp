@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "core/data/item_defs.h"
 #include "core/mission/mission.h"
+#include "core/mission/mission_derived.h"
 #include "core/mission/mission_ops.h"
 #include "tests/unit/builders.h"
 
@@ -18,9 +20,14 @@ class Ops : public ::testing::Test {
     for (int i = 0; i < page_->item_count; ++i) v.push_back(page_->items[i].id);
     return v;
   }
+  const PathTable& paths() {
+    mission_PathMembers(*page_, *paths_);
+    return *paths_;
+  }
   ScopedMission page_;
   ScopedMission clip_;
   ScopedMission scratch_;
+  std::unique_ptr<PathTable> paths_ = std::make_unique<PathTable>();
 };
 
 TEST_F(Ops, AddNewItemDefaults) {
@@ -72,9 +79,8 @@ TEST_F(Ops, SelectionBasics) {
   EXPECT_EQ(page_->items[0].state, 0);
 }
 
-TEST_F(Ops, WaypointRebuildIsAnExchangeSort) {
-  mission_RebuildWaypointPaths(*page_);
-  for (const WaypointPath& p : page_->paths) EXPECT_EQ(p.member_count, 0);
+TEST_F(Ops, WaypointPathsAreAnExchangeSort) {
+  for (const PathMembers& p : paths()) EXPECT_EQ(p.count, 0);
   const int a = add(6005, 0), b = add(6005, 1), c = add(6005, 2);
   const int bad1 = add(6005, 3), bad2 = add(6005, 4);
   for (int i : {a, b, c}) page_->items[i].waypoint_id = 4;
@@ -83,19 +89,23 @@ TEST_F(Ops, WaypointRebuildIsAnExchangeSort) {
   page_->items[c].wpnumber = 1;
   page_->items[bad1].waypoint_id = 128;
   page_->items[bad2].waypoint_id = -1;
-  mission_RebuildWaypointPaths(*page_);
-  ASSERT_EQ(page_->paths[4].member_count, 3);
-  EXPECT_EQ(page_->paths[4].members[0], c);
-  EXPECT_EQ(page_->paths[4].members[1], b);
-  EXPECT_EQ(page_->paths[4].members[2], a);
-  EXPECT_EQ(page_->items[bad1].waypoint_id, 0);
-  EXPECT_EQ(page_->items[bad2].waypoint_id, 0);
+  const PathTable& p = paths();
+  ASSERT_EQ(p[4].count, 3);
+  EXPECT_EQ(p[4].items[0], c);
+  EXPECT_EQ(p[4].items[1], b);
+  EXPECT_EQ(p[4].items[2], a);
+  int members = 0;
+  for (const PathMembers& path : p) members += path.count;
+  EXPECT_EQ(members, 3);  // the markers outside the paths belong to none
+  const int def = mission_WaypointDef();
+  EXPECT_TRUE(mission_StrayPathMarker(page_->items[bad1], def));
+  EXPECT_TRUE(mission_StrayPathMarker(page_->items[bad2], def));
+  EXPECT_FALSE(mission_StrayPathMarker(page_->items[a], def));
 }
 
 TEST_F(Ops, WaypointRebuildKeepsAtMost64Members) {
   for (int i = 0; i < 70; ++i) page_->items[add(6005, i)].waypoint_id = 1;
-  mission_RebuildWaypointPaths(*page_);
-  EXPECT_EQ(page_->paths[1].member_count, 64);
+  EXPECT_EQ(paths()[1].count, 64);
 }
 
 TEST_F(Ops, AreaTriggerExtentsAndGroupCounts) {
@@ -107,28 +117,30 @@ TEST_F(Ops, AreaTriggerExtentsAndGroupCounts) {
   page_->items[add(1001, 0)].group_id = 7;
   page_->items[add(1001, 0)].group_id = 7;
   page_->items[add(1001, 0)].group_id = 64;
-  mission_ComputeAreaTriggerExtents(*page_);
-  const AreaTrigger& a3 = page_->area_triggers[3];
+  AreaExtents areas;
+  mission_AreaExtents(*page_, areas);
+  const AreaExtent& a3 = areas[3];
   EXPECT_EQ(a3.number, 3);
   EXPECT_EQ(a3.westmost_marker, only);
   EXPECT_EQ(a3.min_x, a3.max_x);
   EXPECT_EQ(a3.min_y, a3.max_y);
-  const AreaTrigger& a5 = page_->area_triggers[5];
+  EXPECT_EQ(areas[4].number, 0);
+  const AreaExtent& a5 = areas[5];
   EXPECT_EQ(a5.westmost_marker, e);  // the first one found on ties
   EXPECT_EQ(a5.min_x, 100);
   EXPECT_EQ(a5.max_x, 900);
   EXPECT_EQ(a5.min_y, 50);
   EXPECT_EQ(a5.max_y, 900);
-  mission_CountGroupMembers(*page_);
-  EXPECT_EQ(page_->groups[7].member_count, 2);
+  const GroupSizes sizes = mission_GroupSizes(*page_);
+  EXPECT_EQ(sizes[7], 2);
+  EXPECT_EQ(sizes[0], 0);
 }
 
 TEST_F(Ops, DerivedDataNeedsTheMarkerDefinitions) {
   const ItemDef only[] = {makeDef("Waypoint", 6005, 4)};  // at index 0: lookups give 0
   items_Replace(only, 1);
   page_->items[add(6005, 0)].waypoint_id = 1;
-  mission_RebuildWaypointPaths(*page_);
-  EXPECT_EQ(page_->paths[1].member_count, 0);
+  EXPECT_EQ(paths()[1].count, 0);
 }
 
 TEST_F(Ops, DeleteSelectedInSelectionOrder) {

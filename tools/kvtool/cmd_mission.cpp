@@ -60,9 +60,9 @@ int args_LoadMissionAs(const std::string& given, const std::string& path, Missio
 namespace {
 
 // The page's file name, which the list headers show.
-void nameMission(Mission& m, const std::string& given) {
-  const std::string name = given == "-" ? "-" : std::filesystem::path(given).filename().string();
-  str_Copy(m.general.file_name, name.c_str());
+// The name the list headers show for a mission: its file's name.
+std::string listedName(const std::string& given) {
+  return given == "-" ? "-" : std::filesystem::path(given).filename().string();
 }
 
 // One mission of a batch: read side by side, then printed in order.
@@ -148,7 +148,6 @@ int forEachMission(const std::vector<BatchInput>& inputs, int jobs, const std::f
         if (!l.message.empty()) std::fprintf(stderr, "%s\n", l.message.c_str());
         if (!l.warning.empty()) std::fprintf(stderr, "%s\n", l.warning.c_str());
         if (l.rc == kExitOk) {
-          nameMission(*l.m, inputs[i].given);
           rc = std::max(rc, deliver(i, *l.m));
         } else {
           rc = std::max(rc, kExitFailed);
@@ -301,14 +300,25 @@ int cmdExport(const Call& call) {
 struct ListRequest {
   const char* option;
   std::string path;
-  std::string (*text)(Mission& m, const std::tm& t, int event);
+  std::string (*text)(const Mission& m, const char* name, const std::tm& t, int event);
 };
 
-std::string groupsText(Mission& m, const std::tm& t, int) { return mission_GroupListText(m, t); }
-std::string areasText(Mission& m, const std::tm& t, int) { return mission_AreaTriggerListText(m, t); }
-std::string waypointsText(Mission& m, const std::tm& t, int) { return mission_WaypointListText(m, t); }
-std::string eventsText(Mission& m, const std::tm& t, int) { return event_PrintAllText(m, t); }
-std::string eventText(Mission& m, const std::tm& t, int event) { return event_PrintText(m, event, t); }
+// the headers name the mission's file, as the editor's do its page's
+std::string groupsText(const Mission& m, const char* name, const std::tm& t, int) {
+  return mission_GroupListText(m, name, t);
+}
+std::string areasText(const Mission& m, const char* name, const std::tm& t, int) {
+  return mission_AreaTriggerListText(m, name, t);
+}
+std::string waypointsText(const Mission& m, const char* name, const std::tm& t, int) {
+  return mission_WaypointListText(m, name, t);
+}
+std::string eventsText(const Mission& m, const char* name, const std::tm& t, int) {
+  return event_PrintAllText(m, name, t);
+}
+std::string eventText(const Mission& m, const char* name, const std::tm& t, int event) {
+  return event_PrintText(m, event, name, t);
+}
 
 int cmdLists(const Call& call) {
   std::vector<ListRequest> lists = {{"--groups", "", groupsText},
@@ -338,20 +348,16 @@ int cmdLists(const Call& call) {
   if (const int r = args_UseGameFolder(call, input, GameNeed::kRequired)) return r;
   MissionHolder h;
   if (const int r = args_LoadMissionAs(call.args[0], input, *h.m)) return r;
-  nameMission(*h.m, call.args[0]);
+  const std::string name = listedName(call.args[0]);
   if (!lists.back().path.empty() && event_number >= h.m->event_count) {
     std::fprintf(stderr, "kvtool: the mission has no event %lld\n", event_number);
     return kExitFailed;
   }
-  // the lists show the derived data as the dialogs rebuild it
-  mission_ComputeAreaTriggerExtents(*h.m);
-  mission_RebuildWaypointPaths(*h.m);
-  mission_CountGroupMembers(*h.m);
   const std::tm now = mission_LocalTimeNow();
   int rc = kExitOk;
   for (const ListRequest& l : lists) {
     if (l.path.empty()) continue;
-    const std::string text = mission_ListFileBytes(l.text(*h.m, now, static_cast<int>(event_number)));
+    const std::string text = mission_ListFileBytes(l.text(*h.m, name.c_str(), now, static_cast<int>(event_number)));
     rc = std::max(rc, args_WriteOutput(l.path, text.data(), text.size()));
   }
   return rc;

@@ -63,7 +63,7 @@ int dumpV5(const std::vector<uint8_t>& bytes, ColourScheme scheme) {
 
 int dumpV8(const std::vector<uint8_t>& bytes) {
   ParsedModel m;
-  if (!models_Parse(bytes.data(), bytes.size(), m)) {
+  if (!model3di_Parse(bytes.data(), bytes.size(), m)) {
     std::fprintf(stderr, "kvtool: not a readable 3di model of version 8 or later\n");
     return kExitFailed;
   }

@@ -178,8 +178,6 @@ TEST_F(History, NothingChangedOrOnlyTheSelectionAddsNoStep) {
   history_Begin(h_, *m_);
   mission_UnselectAll(*m_);
   m_->items[2].hidden = 1;
-  mission_RebuildWaypointPaths(*m_);
-  mission_CountGroupMembers(*m_);
   EXPECT_FALSE(history_End(h_, *m_, EditKind::kEdit));
   EXPECT_FALSE(history_CanUndo(h_));
   EXPECT_FALSE(history_Modified(h_));
@@ -229,15 +227,29 @@ TEST_F(History, KeepsTheNewestHundredSteps) {
   EXPECT_TRUE(history_Modified(h_));
 }
 
-TEST_F(History, UndoKeepsThePagesFileName) {
+TEST_F(History, UndoRestoresTheGeneralInformation) {
   history_Reset(h_);
   history_Begin(h_, *m_);
   str_Copy(m_->general.name, "renamed");
   history_End(h_, *m_, EditKind::kGeneralInfo);
-  str_Copy(m_->general.file_name, "C:\\saved as.mis");
   history_Undo(h_, *m_, nullptr);
   EXPECT_STREQ(m_->general.name, "history");
-  EXPECT_STREQ(m_->general.file_name, "C:\\saved as.mis");
+}
+
+// Wind zones differ only in what the writer writes: bytes after a name's end are no change.
+TEST_F(History, WindZonesCompareByTheirWrittenValues) {
+  WindZone z{};
+  str_Copy(z.name, "gust");
+  m_->wind_zones = {z};
+  history_Reset(h_);
+  history_Begin(h_, *m_);
+  m_->wind_zones[0].name[10] = 'x';  // behind the terminating zero
+  EXPECT_FALSE(history_End(h_, *m_, EditKind::kWind));
+  history_Begin(h_, *m_);
+  m_->wind_zones[0].speed = 7;
+  ASSERT_TRUE(history_End(h_, *m_, EditKind::kWind));
+  history_Undo(h_, *m_, nullptr);
+  EXPECT_EQ(m_->wind_zones[0].speed, 0);
 }
 
 TEST_F(History, PaintingStrokeRestoresPixelsAndTheChangedFlag) {
@@ -364,7 +376,6 @@ TEST_F(PageFiles, SuccessfulOpenReplacesEverythingAndWarnsOfEmptyCounts) {
   EXPECT_EQ(o.notes.items_without_block, 2);
   EXPECT_EQ(o.notes.events_without_block, 2);
   EXPECT_EQ(p_.path, path);
-  EXPECT_STREQ(p_.mission->general.file_name, path.c_str());
   EXPECT_FALSE(history_CanUndo(p_.history));
   EXPECT_FALSE(pagefiles_Unsaved(p_));
   EXPECT_EQ(p_.terrain->character_map[3], 0);
@@ -380,8 +391,8 @@ TEST_F(PageFiles, SaveAndClearMoveTheSavedPoint) {
   pagefiles_Saved(p_, "other.mis");
   EXPECT_FALSE(pagefiles_AskBeforeReplacing(p_));
   EXPECT_EQ(p_.path, "other.mis");
-  EXPECT_STREQ(p_.mission->general.file_name, "other.mis");
   history_Undo(p_.history, *p_.mission, p_.terrain.get());
+  EXPECT_EQ(p_.path, "other.mis");  // the page's file name is the page's, whatever the undo restores
   EXPECT_TRUE(pagefiles_Unsaved(p_));
   pagefiles_Clear(p_);
   EXPECT_FALSE(pagefiles_Unsaved(p_));

@@ -119,8 +119,6 @@ TEST_F(RecordForms, SizeTextsShowTheDerivedCounts) {
   add(6005);
   m_->items[0].waypoint_id = m_->items[1].waypoint_id = 4;
   m_->items[0].group_id = 9;
-  mission_RebuildWaypointPaths(*m_);
-  mission_CountGroupMembers(*m_);
   EXPECT_EQ(form_RecordShow(*m_, RecordKind::kWaypoints, 4).size, "Size 2");
   EXPECT_EQ(form_RecordShow(*m_, RecordKind::kGroups, 9).size, "Size 1");
   EXPECT_EQ(form_RecordShow(*m_, RecordKind::kAreaTriggers, 4).size, "");
@@ -148,7 +146,6 @@ TEST_F(RecordForms, PathMarkersAreSelectedInThePathsOrder) {
   m_->items[a].wpnumber = 2;
   m_->items[b].wpnumber = 0;
   m_->items[c].wpnumber = 1;
-  mission_RebuildWaypointPaths(*m_);
   form_SelectPathMarkers(*m_, 7);
   form_SelectPathMarkers(*m_, 7);
   ASSERT_EQ(m_->selected_count, 3);

@@ -15,6 +15,11 @@
 #include "core/mission/mission_ops.h"
 #include "editor/session/session.h"
 #include "editor/session/shell_texts.h"
+#include "editor/session/view_zoom.h"
+#include "editor/session/view_grid.h"
+#include "editor/session/strip_view.h"
+#include "editor/session/command_line.h"
+#include "editor/session/page_backup.h"
 #include "core/map/terrain.h"
 #include "tests/unit/builders.h"
 
@@ -71,35 +76,35 @@ TEST_F(ShellTexts, GridLabelCentimetresBelowOneMetre) {
       {1, "0.390625 cm"}, {2, "0.781250 cm"}, {128, "50.000000 cm"},
       {256, "1 m"},       {131072, "512 m"},  {1048576, "4096 m"},
   };
-  for (const auto& c : cases) EXPECT_EQ(shell_GridLabelText(c.grid), c.label) << c.grid;
+  for (const auto& c : cases) EXPECT_EQ(view_GridLabelText(c.grid), c.label) << c.grid;
 }
 
 TEST(ShellSteps, GridPlusAndMinusStopAtTheEnds) {
-  EXPECT_EQ(shell_GridPlus(131072), 262144);
-  EXPECT_EQ(shell_GridPlus(1048576), 1048576);
-  EXPECT_EQ(shell_GridMinus(2), 1);
-  EXPECT_EQ(shell_GridMinus(1), 1);
+  EXPECT_EQ(view_GridPlus(131072), 262144);
+  EXPECT_EQ(view_GridPlus(1048576), 1048576);
+  EXPECT_EQ(view_GridMinus(2), 1);
+  EXPECT_EQ(view_GridMinus(1), 1);
 }
 
 TEST(ShellSteps, ZoomKeysStepByATenthAndClampWithoutRedraw) {
-  const ZoomStep in = shell_ZoomIn(909.1f);
+  const ZoomStep in = view_KeyZoomIn(909.1f);
   EXPECT_EQ(in.zoom, 1000.0f);
   EXPECT_FALSE(in.redraw);
-  const ZoomStep normal = shell_ZoomIn(0.001f);
+  const ZoomStep normal = view_KeyZoomIn(0.001f);
   EXPECT_FLOAT_EQ(normal.zoom, 0.0011f);
   EXPECT_TRUE(normal.redraw);
-  const ZoomStep out = shell_ZoomOut(0.000105f);
+  const ZoomStep out = view_KeyZoomOut(0.000105f);
   EXPECT_EQ(out.zoom, kZoomMin);
   EXPECT_FALSE(out.redraw);
-  const ZoomStep out2 = shell_ZoomOut(0.001f);
+  const ZoomStep out2 = view_KeyZoomOut(0.001f);
   EXPECT_FLOAT_EQ(out2.zoom, 0.0009f);
   EXPECT_TRUE(out2.redraw);
 }
 
 TEST(ShellSteps, ArrowStepIsATenthOfTheGrid) {
-  EXPECT_EQ(shell_ArrowStep(131072), 13107);
-  EXPECT_EQ(shell_ArrowStep(16), 1);
-  EXPECT_EQ(shell_ArrowStep(8), 0);
+  EXPECT_EQ(view_ArrowStep(131072), 13107);
+  EXPECT_EQ(view_ArrowStep(16), 1);
+  EXPECT_EQ(view_ArrowStep(8), 0);
 }
 
 TEST_F(ShellTexts, CenterInfoInMetres) {

@@ -10,7 +10,6 @@
 #include "editor/session/file_start.h"
 #include "editor/session/key_help.h"
 #include "core/map/map_render.h"
-#include "editor/session/shell_texts.h"
 #include "editor/session/view_zoom.h"
 #include "tests/unit/builders.h"
 
@@ -21,12 +20,12 @@ TEST(ZoomLadder, StepsInThenOutReturnToTheSameScaleExactly) {
   for (int i = 0; i < 26; ++i) high = view_ZoomUp(high);  // some 8.7 doublings up
   for (float start : {kZoomStart, view_ZoomUp(kZoomStart), view_ZoomDown(view_ZoomDown(kZoomStart)), high}) {
     float z = start;
-    for (int i = 0; i < 3; ++i) z = shell_WheelZoomIn(z).zoom;
+    for (int i = 0; i < 3; ++i) z = view_WheelZoomIn(z).zoom;
     EXPECT_GT(z, start);
-    for (int i = 0; i < 3; ++i) z = shell_WheelZoomOut(z).zoom;
+    for (int i = 0; i < 3; ++i) z = view_WheelZoomOut(z).zoom;
     EXPECT_EQ(z, start);
-    for (int i = 0; i < 5; ++i) z = shell_WheelZoomOut(z).zoom;
-    for (int i = 0; i < 5; ++i) z = shell_WheelZoomIn(z).zoom;
+    for (int i = 0; i < 5; ++i) z = view_WheelZoomOut(z).zoom;
+    for (int i = 0; i < 5; ++i) z = view_WheelZoomIn(z).zoom;
     EXPECT_EQ(z, start);
   }
   // three steps (wheel notches) make a doubling; a scale off the ladder steps onto it
@@ -41,18 +40,18 @@ TEST(ZoomLadder, StepsInThenOutReturnToTheSameScaleExactly) {
 }
 
 TEST(ZoomLadder, StepsPastALimitStopAtItWithoutARedraw) {
-  const ZoomStep in = shell_WheelZoomIn(999.0f);
+  const ZoomStep in = view_WheelZoomIn(999.0f);
   EXPECT_EQ(in.zoom, kZoomMax);
   EXPECT_FALSE(in.redraw);
-  const ZoomStep out = shell_WheelZoomOut(0.000101f);
+  const ZoomStep out = view_WheelZoomOut(0.000101f);
   EXPECT_EQ(out.zoom, kZoomMin);
   EXPECT_FALSE(out.redraw);
   // from a limit the ladder goes on
-  const ZoomStep back = shell_WheelZoomOut(kZoomMax);
+  const ZoomStep back = view_WheelZoomOut(kZoomMax);
   EXPECT_TRUE(back.redraw);
   EXPECT_LT(back.zoom, kZoomMax);
-  EXPECT_EQ(shell_WheelZoomIn(back.zoom).zoom, kZoomMax);
-  EXPECT_GT(shell_WheelZoomIn(kZoomMin).zoom, kZoomMin);
+  EXPECT_EQ(view_WheelZoomIn(back.zoom).zoom, kZoomMax);
+  EXPECT_GT(view_WheelZoomIn(kZoomMin).zoom, kZoomMin);
 }
 
 TEST(ZoomAbout, ThePointUnderTheCursorStaysAndTheCentreMovesTowardsIt) {

@@ -27,6 +27,7 @@
 #include "editor/session/interaction.h"
 #include "editor/session/session.h"
 #include "editor/session/shell_texts.h"
+#include "editor/session/view_grid.h"
 #include "editor/session/view_zoom.h"
 #include "tests/win/demo_driver.h"
 #include "tests/win/win_driver.h"
@@ -99,7 +100,7 @@ int itemToZoomTo(const EditorRun& e) {
     if (map_PickNearest(e.surface, e.view, *e.expect, pt.x, pt.y) != i) continue;
     ViewState after = e.view;
     for (int k = 0; k < 2; ++k)
-      view_ZoomAbout(after, e.surface.width, e.surface.height, pt.x, pt.y, shell_WheelZoomIn(after.zoom).zoom);
+      view_ZoomAbout(after, e.surface.width, e.surface.height, pt.x, pt.y, view_WheelZoomIn(after.zoom).zoom);
     if (map_PickNearest(e.surface, after, *e.expect, pt.x, pt.y) == i) return i;
   }
   return -1;
@@ -151,7 +152,7 @@ void checkGridLabelFits(const EditorRun& e) {
   HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
   bool fits = label != nullptr;
   for (int32_t g = kGridSizeMin; g <= kGridSizeMax; g *= 2) {
-    const std::string t = shell_GridLabelText(g);
+    const std::string t = view_GridLabelText(g);
     SIZE size = {};
     GetTextExtentPoint32A(dc, t.c_str(), static_cast<int>(t.size()), &size);
     if (size.cx > rc.right) {
@@ -232,9 +233,9 @@ int run(const std::string& kv1med) {
   const MousePoint at = e.pixelOf(item);
   const int64_t before = distance(e.view, e.expect->items[item]);
   e.wheel(e.main, at);
-  view_ZoomAbout(e.view, width, height, at.x, at.y, shell_WheelZoomIn(e.view.zoom).zoom);
+  view_ZoomAbout(e.view, width, height, at.x, at.y, view_WheelZoomIn(e.view.zoom).zoom);
   e.wheel(e.map, at);
-  view_ZoomAbout(e.view, width, height, at.x, at.y, shell_WheelZoomIn(e.view.zoom).zoom);
+  view_ZoomAbout(e.view, width, height, at.x, at.y, view_WheelZoomIn(e.view.zoom).zoom);
   check(distance(e.view, e.expect->items[item]) < before, "the wheel moves the centre towards the item");
   checkEq(sentText(FindWindowExA(e.main, nullptr, "CenterInfoWindow", nullptr)), shell_CenterInfoText(e.view),
           "the centre after two notches in");

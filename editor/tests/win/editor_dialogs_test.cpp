@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "core/data/text_format.h"
 #include "core/data/text_table.h"
 #include "editor/app/dialogs.h"
+#include "core/mission/mission_derived.h"
 #include "core/mission/mission_ops.h"
 #include "core/mission/mission_reader.h"
 #include "core/mission/mission_writer.h"
@@ -54,7 +56,7 @@ bool has(const std::string& text, const std::string& line) { return text.find(li
 void loadDemo(EditorApp& a, const char* file) {
   Page& p = session_Current(a.session);
   check(mission_LoadText(*p.mission, file), std::string("the demo mission ") + file + " loads");
-  str_Copy(p.mission->general.file_name, fullPath(file).c_str());
+  p.path = fullPath(file);
   session_LoadTerrain(p, false);
 }
 
@@ -244,10 +246,11 @@ void wind(EditorApp& a) {
 
 void waypoints(EditorApp& a) {
   Mission& m = page(a);
-  mission_RebuildWaypointPaths(m);
   mission_UnselectAll(m);
   const std::string path1 = m.paths[1].description;
-  const int markers = m.paths[1].member_count;
+  const auto paths = std::make_unique<PathTable>();
+  mission_PathMembers(m, *paths);
+  const int markers = (*paths)[1].count;
   g_redraws = 0;
   withDialog([&] { dlg_Waypoints(a); },
              [&](HWND dlg) {
@@ -286,7 +289,6 @@ void waypoints(EditorApp& a) {
 
 void areaTriggers(EditorApp& a) {
   Mission& m = page(a);
-  mission_ComputeAreaTriggerExtents(m);
   mission_UnselectAll(m);
   int corners = 0;
   for (int i = 0; i < m.item_count; ++i) corners += m.items[i].type_id == kAreaCornerType && m.items[i].wpnumber == 2;
@@ -310,7 +312,6 @@ void areaTriggers(EditorApp& a) {
 
 void groups(EditorApp& a) {
   Mission& m = page(a);
-  mission_CountGroupMembers(m);
   const std::string group1 = m.groups[1].description;
   withDialog([&] { dlg_Groups(a); },
              [&](HWND dlg) {
