@@ -21,8 +21,6 @@
 
 namespace {
 
-int currentPage(const EditorApp& a) { return a.session.tool.current_page == 1 ? 1 : 0; }
-
 std::string systemReason(DWORD code) {
   char* text = nullptr;
   const DWORD n = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
@@ -66,7 +64,7 @@ bool app_FileReadOnly(const std::string& path) {
 }
 
 bool app_SaveToOwnFile(EditorApp& a, int page) {
-  page = page == 1 ? 1 : 0;
+  page = session_PageIndex(page);
   Page& p = a.session.pages[page];
   // no file, or one that cannot be written: Save As asks for another
   if (p.path.empty() || a.read_only[page] || app_FileReadOnly(p.path)) return app_SavePage(a, page);
@@ -105,8 +103,8 @@ void app_ToggleMeasure(EditorApp& a) {
 void app_OpenRecent(EditorApp& a, int index) {
   if (index < 0 || index >= static_cast<int>(a.recent.size())) return;
   const std::string path = a.recent[static_cast<size_t>(index)];
-  if (!app_MayReplacePage(a, currentPage(a))) return;
-  if (!app_OpenMissionFile(a, currentPage(a), path) && GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
+  if (!app_MayReplacePage(a, session_CurrentIndex(a.session))) return;
+  if (!app_OpenMissionFile(a, session_CurrentIndex(a.session), path) && GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
     recent_Remove(a.recent, path);  // a file that is gone leaves the list
     settings_SaveRecent(a);
     recent_UpdateMenu(a);
@@ -128,7 +126,7 @@ void app_EndNudge(EditorApp& a) {
 }
 
 void app_DiscardAutosaves(EditorApp& a, int page) {
-  page = page == 1 ? 1 : 0;
+  page = session_PageIndex(page);
   autosave_Discard(a.session.pages[page].path, page, app_GameFolder());
 }
 

@@ -333,7 +333,7 @@ Repaint onExportReport(EditorApp& a) {
   return kRepaintNone;
 }
 
-Repaint onSaveFile(EditorApp& a) { app_SaveToOwnFile(a, currentPage(a)); return kRepaintNone; }
+Repaint onSaveFile(EditorApp& a) { app_SaveToOwnFile(a, session_CurrentIndex(a.session)); return kRepaintNone; }
 
 Repaint onShowMarkerLabels(EditorApp& a) {
   a.session.view.marker_labels ^= 1;
@@ -520,7 +520,7 @@ bool app_OpenMissionFile(EditorApp& a, int page, const std::string& path) {
   }
   a.read_only[page] = app_FileReadOnly(path);
   // the view this mission had when it was last closed, else the start view
-  if (page == currentPage(a) && !settings_RecallView(a, path)) {
+  if (page == session_CurrentIndex(a.session) && !settings_RecallView(a, path)) {
     a.session.view.centre_x = 0;
     a.session.view.centre_y = 0;
     a.session.view.zoom = kZoomStart;

@@ -501,7 +501,7 @@ void app_Repaint(EditorApp& a, Repaint what) {
 void app_UpdateTitle(EditorApp& a) {
   const Page& p = session_Current(a.session);
   std::string title = shell_TitleTextMarked(p.path.c_str(), pagefiles_Unsaved(p));
-  if (a.read_only[a.session.tool.current_page == 1 ? 1 : 0] && !p.path.empty()) title += filecheck_ReadOnlyMark();
+  if (a.read_only[session_CurrentIndex(a.session)] && !p.path.empty()) title += filecheck_ReadOnlyMark();
   if (a.main) SetWindowTextA(a.main, title.c_str());
   app_UpdateEditMenu(a);
 }
