@@ -42,7 +42,9 @@ struct Component {
   int id = 0, h = 1, v = 1, tq = 0;
   int td = 0, ta = 0;        // Huffman tables of the current scan
   int blocks_w = 0, blocks_h = 0;  // blocks in the (MCU-padded) plane
-  std::vector<uint8_t> plane;      // samples, blocks_w * 8 wide
+  // samples, blocks_w * 8 wide: the whole plane, or one MCU row (v * 8 rows)
+  // when the picture streams
+  std::vector<uint8_t> plane;
   int dc_pred = 0;
 };
 
@@ -62,6 +64,15 @@ struct Decoder {
   const char* error = nullptr;
   std::string error_text;  // a reason with numbers in it, kept here
   IdctFn idct = jpeg_Idct();
+  // A picture in one interleaved scan of every component streams: each MCU
+  // row is decoded into the components' row buffers and converted straight
+  // into the output. Other layouts keep whole planes and convert at the end;
+  // a second scan after a streamed one asks for the decode again with planes.
+  bool planes = false;
+  bool need_planes = false;
+  std::vector<uint32_t>* out = nullptr;
+  std::vector<uint32_t> ycol, bcol, rcol;  // each component's column for an output column
+  size_t work_bytes = 0;
 
   bool fail(const char* why) {
     if (!error) error = why;
@@ -188,7 +199,6 @@ bool readSof0(Decoder& d, ByteReader seg) {
     Component& c = d.comp[i];
     c.blocks_w = d.mcus_x * c.h;
     c.blocks_h = d.mcus_y * c.v;
-    c.plane.assign(static_cast<size_t>(c.blocks_w) * 8 * static_cast<size_t>(c.blocks_h) * 8, 0);
   }
   d.seen_sof = true;
   return true;
@@ -279,8 +289,10 @@ bool decodeHuffman(Decoder& d, BitReader& b, const Huffman& h, int& value) {
   return d.fail("bad Huffman code");
 }
 
-bool decodeBlock(Decoder& d, BitReader& b, Component& c, int16_t coef[64]) {
+// has_ac tells whether any coefficient after the DC one is set.
+bool decodeBlock(Decoder& d, BitReader& b, Component& c, int16_t coef[64], bool& has_ac) {
   std::memset(coef, 0, sizeof(int16_t) * 64);
+  has_ac = false;
   if (b.nbits < 32) refill(b);
   int diff = 0;
   const int32_t fd = d.dc[c.td].fast[b.bits >> (64 - kFastBits)];
@@ -321,6 +333,7 @@ bool decodeBlock(Decoder& d, BitReader& b, Component& c, int16_t coef[64]) {
       k += (f >> 8) & 15;
       if (k > 63) return d.fail("bad AC run");
       coef[kZigzag[k]] = static_cast<int16_t>(f >> 16);
+      has_ac = true;
       ++k;
       continue;
     }
@@ -343,6 +356,7 @@ bool decodeBlock(Decoder& d, BitReader& b, Component& c, int16_t coef[64]) {
     bits = b.bits;
     nbits = b.nbits;
     coef[kZigzag[k]] = static_cast<int16_t>(extend(v, s));
+    has_ac = true;
     ++k;
   }
   b.bits = bits;
@@ -350,11 +364,22 @@ bool decodeBlock(Decoder& d, BitReader& b, Component& c, int16_t coef[64]) {
   return true;
 }
 
-void decodeBlockInto(Decoder& d, Component& c, const int16_t coef[64], int bx, int by) {
+// by counts block rows in the component's buffer. A block with only its DC
+// coefficient is one sample throughout: the value the IDCT gives it.
+void decodeBlockInto(Decoder& d, Component& c, const int16_t coef[64], bool has_ac, int bx, int by) {
   const size_t stride = static_cast<size_t>(c.blocks_w) * 8;
   uint8_t* dst = c.plane.data() + static_cast<size_t>(by) * 8 * stride + static_cast<size_t>(bx) * 8;
+  if (!has_ac) {
+    const int32_t dc = static_cast<int32_t>(coef[0]) * d.quant[c.tq][0];
+    const uint8_t v = jpeg_kernels::rangeLimit(
+        jpeg_kernels::descale(dc * (1 << jpeg_kernels::kPass1Bits), jpeg_kernels::kPass1Bits + 3));
+    for (int r = 0; r < 8; ++r) std::memset(dst + static_cast<size_t>(r) * stride, v, 8);
+    return;
+  }
   d.idct(coef, d.quant[c.tq], dst, stride);
 }
+
+void convertRows(Decoder& d, int row0, int row1, int plane_row0, uint32_t* pixels);
 
 // At a restart interval: align to a byte, expect RSTn, reset the predictors.
 bool restart(Decoder& d, BitReader& b, int& expected_rst) {
@@ -394,6 +419,26 @@ bool readScan(Decoder& d, ByteReader seg) {
   }
   const int ss = seg.u8(), se = seg.u8(), ahal = seg.u8();
   if (!seg.ok() || ss != 0 || se != 63 || ahal != 0) return d.fail("bad SOS segment");
+  if (!d.planes) {
+    if (d.seen_scan) {  // the streamed output is not the last word
+      d.need_planes = true;
+      return d.fail("second scan");
+    }
+    if (ns != d.ncomp) d.planes = true;
+  }
+  if (d.comp[0].plane.empty()) {
+    // components without a scan of their own stay at zero
+    for (int i = 0; i < d.ncomp; ++i) {
+      Component& c = d.comp[i];
+      const size_t rows = static_cast<size_t>(d.planes ? c.blocks_h : c.v) * 8;
+      c.plane.assign(static_cast<size_t>(c.blocks_w) * 8 * rows, 0);
+      d.work_bytes += c.plane.size();
+    }
+    if (!d.planes) {
+      const size_t n = static_cast<size_t>(d.width) * static_cast<size_t>(d.height);
+      if (d.out->size() != n) d.out->assign(n, 0);  // every pixel is written as its MCU row ends
+    }
+  }
 
   ByteReader& in = d.in;
   BitReader b;
@@ -425,19 +470,26 @@ bool readScan(Decoder& d, ByteReader seg) {
         }
         --units_left;
       }
+      bool has_ac;
       if (ns == 1) {
-        if (!decodeBlock(d, b, *scan[0], coef)) return false;
-        decodeBlockInto(d, *scan[0], coef, ux, uy);
+        if (!decodeBlock(d, b, *scan[0], coef, has_ac)) return false;
+        decodeBlockInto(d, *scan[0], coef, has_ac, ux, uy);
         continue;
       }
       for (int i = 0; i < ns; ++i) {
         Component& c = *scan[i];
+        const int row = d.planes ? uy * c.v : 0;
         for (int by = 0; by < c.v; ++by)
           for (int bx = 0; bx < c.h; ++bx) {
-            if (!decodeBlock(d, b, c, coef)) return false;
-            decodeBlockInto(d, c, coef, ux * c.h + bx, uy * c.v + by);
+            if (!decodeBlock(d, b, c, coef, has_ac)) return false;
+            decodeBlockInto(d, c, coef, has_ac, ux * c.h + bx, row + by);
           }
       }
+    }
+    if (!d.planes) {
+      const int row0 = uy * 8 * d.vmax;
+      const int row1 = row0 + 8 * d.vmax < d.height ? row0 + 8 * d.vmax : d.height;
+      convertRows(d, row0, row1, row0, d.out->data());
     }
   }
   // skip any fill up to the next marker
@@ -451,9 +503,9 @@ bool readScan(Decoder& d, ByteReader seg) {
 
 // ---- colour conversion: JFIF equations in 16.16 fixed point (jpeg_kernels) ----
 
-void convert(const Decoder& d, std::vector<uint32_t>& pixels) {
-  const size_t n = static_cast<size_t>(d.width) * static_cast<size_t>(d.height);
-  if (pixels.size() != n) pixels.assign(n, 0);  // every pixel is written below
+// Output rows row0 to row1 from the component buffers, whose first row is
+// output row plane_row0 (a multiple of the MCU height).
+void convertRows(Decoder& d, int row0, int row1, int plane_row0, uint32_t* pixels) {
   const Component& y = d.comp[0];
   const Component& cb = d.comp[1];
   const Component& cr = d.comp[2];
@@ -465,27 +517,33 @@ void convert(const Decoder& d, std::vector<uint32_t>& pixels) {
   // that share their chroma row (4:2:0), or one at a time (4:2:2)
   if (yy == 1 && y.h == d.hmax && cb.h == cr.h && cb.v == cr.v && d.hmax == 2 * cb.h && (byy == 1 || byy == 2)) {
     const ColourRowsHalfFn rows_fn = jpeg_ColourRowsHalf();
-    for (int row = 0; row < d.height; row += byy) {
-      const bool pair = byy == 2 && row + 1 < d.height;
-      const size_t c = static_cast<size_t>(row / byy);
-      uint32_t* out = pixels.data() + static_cast<size_t>(row) * w;
-      rows_fn(y.plane.data() + static_cast<size_t>(row) * ys, pair ? y.plane.data() + static_cast<size_t>(row + 1) * ys : nullptr,
-              cb.plane.data() + c * bs, cr.plane.data() + c * rs, out, pair ? out + w : nullptr, d.width);
+    for (int row = row0; row < row1; row += byy) {
+      const bool pair = byy == 2 && row + 1 < row1;
+      const size_t r = static_cast<size_t>(row - plane_row0), c = r / static_cast<size_t>(byy);
+      uint32_t* out = pixels + static_cast<size_t>(row) * w;
+      rows_fn(y.plane.data() + r * ys, pair ? y.plane.data() + (r + 1) * ys : nullptr, cb.plane.data() + c * bs,
+              cr.plane.data() + c * rs, out, pair ? out + w : nullptr, d.width);
     }
     return;
   }
   // each component's column for an output column, worked out once: samples are repeated
-  std::vector<uint32_t> ycol(static_cast<size_t>(d.width)), bcol(ycol.size()), rcol(ycol.size());
-  for (int x = 0; x < d.width; ++x) {
-    ycol[static_cast<size_t>(x)] = static_cast<uint32_t>(x / (d.hmax / y.h));
-    bcol[static_cast<size_t>(x)] = static_cast<uint32_t>(x / (d.hmax / cb.h));
-    rcol[static_cast<size_t>(x)] = static_cast<uint32_t>(x / (d.hmax / cr.h));
+  if (d.ycol.empty()) {
+    d.ycol.resize(w);
+    d.bcol.resize(w);
+    d.rcol.resize(w);
+    for (int x = 0; x < d.width; ++x) {
+      d.ycol[static_cast<size_t>(x)] = static_cast<uint32_t>(x / (d.hmax / y.h));
+      d.bcol[static_cast<size_t>(x)] = static_cast<uint32_t>(x / (d.hmax / cb.h));
+      d.rcol[static_cast<size_t>(x)] = static_cast<uint32_t>(x / (d.hmax / cr.h));
+    }
+    d.work_bytes += 3 * w * sizeof(uint32_t);
   }
   const ColourRowFn row_fn = jpeg_ColourRow();
-  for (int row = 0; row < d.height; ++row) {
-    row_fn(y.plane.data() + static_cast<size_t>(row / yy) * ys, cb.plane.data() + static_cast<size_t>(row / byy) * bs,
-           cr.plane.data() + static_cast<size_t>(row / ry) * rs, ycol.data(), bcol.data(), rcol.data(),
-           pixels.data() + static_cast<size_t>(row) * static_cast<size_t>(d.width), d.width);
+  for (int row = row0; row < row1; ++row) {
+    const size_t r = static_cast<size_t>(row - plane_row0);
+    row_fn(y.plane.data() + r / static_cast<size_t>(yy) * ys, cb.plane.data() + r / static_cast<size_t>(byy) * bs,
+           cr.plane.data() + r / static_cast<size_t>(ry) * rs, d.ycol.data(), d.bcol.data(), d.rcol.data(),
+           pixels + static_cast<size_t>(row) * w, d.width);
   }
 }
 
@@ -569,7 +627,15 @@ bool jpeg_Decode(const uint8_t* data, size_t size, std::vector<uint32_t>& pixels
                  std::string* error) {
   auto d = std::make_unique<Decoder>();
   d->in = ByteReader(data, size);
-  const bool ok = run(*d, true);
+  d->out = &pixels;
+  bool ok = run(*d, true);
+  if (!ok && d->need_planes) {  // more than one scan after all: again with whole planes
+    d = std::make_unique<Decoder>();
+    d->in = ByteReader(data, size);
+    d->out = &pixels;
+    d->planes = true;
+    ok = run(*d, true);
+  }
   if (!ok) {
     if (error) *error = d->error ? d->error : "bad JPEG";
     pixels.clear();
@@ -577,6 +643,11 @@ bool jpeg_Decode(const uint8_t* data, size_t size, std::vector<uint32_t>& pixels
   }
   info.width = d->width;
   info.height = d->height;
-  convert(*d, pixels);
+  info.work_bytes = d->work_bytes;
+  if (d->planes) {
+    const size_t n = static_cast<size_t>(d->width) * static_cast<size_t>(d->height);
+    if (pixels.size() != n) pixels.assign(n, 0);  // every pixel is written below
+    convertRows(*d, 0, d->height, 0, pixels.data());
+  }
   return true;
 }

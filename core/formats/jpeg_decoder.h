@@ -11,6 +11,10 @@
 struct JpegInfo {
   int width = 0;
   int height = 0;
+  // After a decode: the bytes of samples and tables it held beside the output.
+  // One interleaved scan streams through a buffer of one MCU row per
+  // component; files with more scans keep whole component planes.
+  size_t work_bytes = 0;
 };
 
 // Header pass: an APP0 "JFIF" segment must come before SOF0, which gives the size.

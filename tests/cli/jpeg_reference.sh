@@ -30,6 +30,17 @@ for opt in "-sample 1x1" "-sample 2x1" "-sample 1x2" "-sample 2x2" "-sample 4x1"
   fi
   if cmp -s "$work/ref.ppm" "$work/ours.ppm"; then echo "same: $opt"; else echo "differs: $opt"; failed=1; fi
 done
+# sequential files of several scans: one component at a time, in another
+# order, and two components interleaved before the third
+for script in "0;1;2;" "2;0;1;" "0 1;2;"; do
+  echo "$script" | tr ';' '\n' | sed '/^$/d; s/$/;/' > "$work/scans.txt"
+  cjpeg -sample 2x2 -baseline -scans "$work/scans.txt" -outfile "$work/t.jpg" "$work/in.ppm"
+  djpeg -dct int -nosmooth -ppm -outfile "$work/ref.ppm" "$work/t.jpg"
+  if ! "$kvtool" image decode "$work/t.jpg" "$work/ours.ppm"; then
+    echo "decode failed: scans $script"; failed=1; continue
+  fi
+  if cmp -s "$work/ref.ppm" "$work/ours.ppm"; then echo "same: scans $script"; else echo "differs: scans $script"; failed=1; fi
+done
 # a progressive file is not baseline: refused
 cjpeg -progressive -outfile "$work/p.jpg" "$work/in.ppm"
 if "$kvtool" image decode "$work/p.jpg" "$work/ours.ppm" 2>/dev/null; then echo "progressive accepted"; failed=1; fi
