@@ -283,6 +283,10 @@ std::string lint_Line(const Mission& m, const LintProblem& p) {
   return lint_SubjectText(m, p) + ": " + p.code + ": " + p.message;
 }
 
+std::string lint_RowText(const Mission& m, const LintProblem& p, const char* severity) {
+  return std::string(severity) + ": " + p.code + ": " + lint_SubjectText(m, p) + ": " + p.message;
+}
+
 const char* lint_ClassGroupName(int32_t item_class) { return kClassGroupLimits[classGroupOf(item_class)].name; }
 
 bool lint_Fails(const std::vector<LintProblem>& problems, bool strict) {

@@ -59,8 +59,11 @@ std::vector<LintProblem> lint_Check(const Mission& m, const LintData& data);
 
 // "item 12 (id 3011)", "path 4", "event 2", "terrain", "class group people".
 std::string lint_SubjectText(const Mission& m, const LintProblem& p);
-// The line kvtool prints without its file name: "item 12 (id 3011): unknown-type: ...".
+// The subject, the code and the message: "item 12 (id 3011): unknown-type: ...".
 std::string lint_Line(const Mission& m, const LintProblem& p);
+// A problem as kvtool's text lines show it after "FILE:LINE: ": the severity
+// (as given), the code, the subject and the message.
+std::string lint_RowText(const Mission& m, const LintProblem& p, const char* severity);
 // The JSON key of the subject: "item", "waypoint", "event", "field", "class_group".
 const char* lint_SubjectKey(LintSubject s);
 // The id of the item a problem concerns (0 for an index outside the table).

@@ -472,8 +472,7 @@ std::string problemsSection(const Mission& m, const std::vector<LintProblem>& pr
            report_EscapeHtml(p.code) + "\" data-subject=\"" + lint_SubjectKey(p.subject) + "\"";
     if (p.subject != LintSubject::kField && p.subject != LintSubject::kGroup)
       out += " data-number=\"" + number(p.number) + "\"";
-    out += " tabindex=\"0\">" + report_EscapeHtml(std::string(p.error ? "error" : "warning") + ": " + p.code + ": " +
-                                         lint_SubjectText(m, p) + ": " + p.message) + "</li>";
+    out += " tabindex=\"0\">" + report_EscapeHtml(lint_RowText(m, p, p.error ? "error" : "warning")) + "</li>";
   }
   return out + "</ul></section>";
 }

@@ -12,7 +12,7 @@ int32_t centreOf(int32_t lo, int32_t hi) { return static_cast<int32_t>((static_c
 }  // namespace
 
 std::string check_RowText(const Mission& m, const LintProblem& p) {
-  return std::string(shell_CheckSeverity(p.error)) + ": " + lint_Line(m, p);
+  return lint_RowText(m, p, shell_CheckSeverity(p.error));
 }
 
 std::string check_SummaryText(const std::vector<LintProblem>& problems) {

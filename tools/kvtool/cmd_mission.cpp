@@ -221,6 +221,8 @@ int cmdSave(const Call& call) {
   std::vector<std::string> outputs;
   if (const int r = batch_Outputs(call, inputs, call.has("--out-dir") ? "" : call.args.back(), "mis", outputs)) return r;
   if (const int r = args_CheckOutputs(outputs, pathsOf(inputs))) return r;
+  // the items get their definitions as in the editor when the game data is there
+  if (const int r = args_UseGameFolder(call, inputs[0].path, GameNeed::kOptional)) return r;
   // read and formatted side by side; nothing is written before every input has read
   const std::tm now = mission_LocalTimeNow();
   std::vector<LoadedMission> results(inputs.size());
@@ -383,7 +385,7 @@ const std::vector<Command>& mission_Commands() {
        cmdSave, 1, -1,
        "Reads each mission and writes it with the editor's writer (OUT may be - for standard output). Every input "
        "is read before anything is written.",
-       {kOptOutDir, kOptRecursive, kOptJobs},
+       {kOptData, kOptOutDir, kOptRecursive, kOptJobs},
        {"mission save old.mis new.mis", "mission save -o clean/ missions/"}},
       {"mission", "export", "IN OUT.bms | IN|DIR... -o DIR [options]", "export mission text files as binary missions",
        cmdExport, 1, -1,

@@ -220,15 +220,15 @@ TEST_F(Lint, WindowRowsAndSummaryBuiltInOrFromTheTable) {
   m_->items[2].waypoint_id = 0;
   const std::vector<LintProblem> p = check();
   ASSERT_EQ(p.size(), 2u);
-  EXPECT_EQ(check_RowText(*m_, p[0]), "error: item 0 (id 1): empty-path: follows waypoint path 9, which has no marker");
-  EXPECT_EQ(check_RowText(*m_, p[1]), "warning: path 1: lonely-waypoint: the path has only one marker");
+  EXPECT_EQ(check_RowText(*m_, p[0]), "error: empty-path: item 0 (id 1): follows waypoint path 9, which has no marker");
+  EXPECT_EQ(check_RowText(*m_, p[1]), "warning: lonely-waypoint: path 1: the path has only one marker");
   EXPECT_EQ(check_SummaryText(p), "Errors: 1, warnings: 1. Double-click a problem to show it.");
   EXPECT_EQ(check_SummaryText({}), "No problems found.");
   DefaultTexts texts(TextTableBuilder()
                          .add("Dialog Message", "CHECK_ERROR", "Fehler")
                          .add("Dialog Message", "CHECK_SUMMARY", "%i/%i")
                          .add("Dialog Message", "CHECK_NONE", "Gut"));
-  EXPECT_EQ(check_RowText(*m_, p[0]).rfind("Fehler: item 0", 0), 0u);
+  EXPECT_EQ(check_RowText(*m_, p[0]).rfind("Fehler: empty-path: item 0", 0), 0u);
   EXPECT_EQ(check_SummaryText(p), "1/1");
   EXPECT_EQ(check_SummaryText({}), "Gut");
 }

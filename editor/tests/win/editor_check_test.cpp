@@ -101,8 +101,8 @@ int main(int argc, char** argv) {
                                             std::to_string(expected.size()));
   bool same = rows.size() == expected.size();
   for (size_t i = 0; same && i < rows.size(); ++i) {
-    const std::string tail = expected[i].substr(expected[i].find(": ") + 2);  // without the file name
-    same = (rows[i] == "error: " + tail || rows[i] == "warning: " + tail);
+    const std::string tail = expected[i].substr(expected[i].find(": ") + 2);  // without "FILE:LINE: "
+    same = rows[i] == tail;
     if (!same) std::printf("row %u '%s' beside '%s'\n", static_cast<unsigned>(i), rows[i].c_str(), expected[i].c_str());
   }
   check(same, "the rows are kvtool's lines in its order, each with its severity");
