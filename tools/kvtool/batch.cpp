@@ -1,5 +1,7 @@
 #include "tools/kvtool/batch.h"
 
+#include "tools/kvtool/console.h"
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -9,13 +11,6 @@
 #include <mutex>
 #include <thread>
 
-#ifdef _WIN32
-#include <io.h>
-#define KV_ISATTY(fd) _isatty(fd)
-#else
-#include <unistd.h>
-#define KV_ISATTY(fd) isatty(fd)
-#endif
 
 #include "core/game/game_texts.h"
 
@@ -98,7 +93,7 @@ int batch_Outputs(const Call& call, const std::vector<BatchInput>& inputs, const
   return kExitOk;
 }
 
-BatchProgress::BatchProgress(size_t total) : total_(total), start_ms_(nowMs()), terminal_(KV_ISATTY(2) != 0) {}
+BatchProgress::BatchProgress(size_t total) : total_(total), start_ms_(nowMs()), terminal_(console_IsTerminal(stderr)) {}
 
 BatchProgress::~BatchProgress() {
   if (shown_) std::fprintf(stderr, "\r%60s\r", "");

@@ -17,10 +17,6 @@
 #include <sys/mman.h>
 #include <unistd.h>
 #endif
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#endif
 
 #include "core/data/file_layer.h"
 #include "core/data/memory.h"
@@ -28,6 +24,7 @@
 #include "core/game/game_data.h"
 #include "tools/kvtool/cli.h"
 #include "tools/kvtool/commands.h"
+#include "tools/kvtool/console.h"
 
 namespace {
 
@@ -86,9 +83,7 @@ int args_ReadInputQuiet(const std::string& path, std::vector<uint8_t>& bytes, st
     static std::mutex once;
     const std::lock_guard<std::mutex> lock(once);
     bytes.clear();
-#ifdef _WIN32
-    _setmode(_fileno(stdin), _O_BINARY);
-#endif
+    console_SetBinary(stdin);
     uint8_t buf[65536];
     size_t n;
     while ((n = std::fread(buf, 1, sizeof buf, stdin)) > 0) bytes.insert(bytes.end(), buf, buf + n);
@@ -186,6 +181,7 @@ int args_CannotWrite(const std::string& path) {
 int args_WriteOutput(const std::string& path, const void* data, size_t size) {
   if (path == "-") {  // standard output, written as it is and checked to the end
     std::fflush(stdout);
+    console_SetBinary(stdout);
     const bool written = (size == 0 || std::fwrite(data, 1, size, stdout) == size) && std::fflush(stdout) == 0 &&
                          !std::ferror(stdout);
     if (written) return kExitOk;
