@@ -146,7 +146,7 @@ int main(int argc, char** argv) {
   Sleep(300);
   sendCommand(dlg, IDC_CHECK_REFRESH);
   check(waitFor([&] { return listCount(dlg, IDC_CHECK_LIST) == 1; }), "Refresh checks the empty page 2");
-  check(listText(dlg, IDC_CHECK_LIST, 0) == "error: terrain: missing-terrain: the mission names no terrain",
+  check(listText(dlg, IDC_CHECK_LIST, 0) == "error: missing-terrain: terrain: the mission names no terrain",
         "whose one problem is the missing terrain ('" + listText(dlg, IDC_CHECK_LIST, 0) + "')");
 
   sendCommand(dlg, IDCANCEL);
