@@ -123,8 +123,9 @@ std::string alertText(int32_t alert) {
   return orNumber(keyText("Colors", keys, 3, alert), alert);
 }
 
-std::string personText(int32_t name_index) {
-  return orNumber(text_FindNumbered(text_Default(), "PeopleNames", "STRNAME%0.3i", name_index), name_index);
+// The person names are in the weapon table (da2wpn.bin), as the Item Attributes dialog reads them.
+std::string personText(const TextTable* names, int32_t name_index) {
+  return orNumber(text_FindNumbered(names, "PeopleNames", "STRNAME%0.3i", name_index), name_index);
 }
 
 std::string waypointNameText(int32_t index) {
@@ -223,7 +224,7 @@ std::string fieldLabel(const Field& f) {
   return text_Get(f.section, f.key);
 }
 
-std::string fieldValue(const Mission& m, int index, const Field& f) {
+std::string fieldValue(const Mission& m, int index, const Field& f, const TextTable* names) {
   const MissionItem& it = m.items[index];
   switch (f.value) {
     case Value::kHeader: return "";
@@ -233,7 +234,7 @@ std::string fieldValue(const Mission& m, int index, const Field& f) {
     case Value::kClass: return classText(it.item_class);
     case Value::kTeam: return teamText(it.team);
     case Value::kGroup: return groupText(m, it.group_id);
-    case Value::kPerson: return personText(it.name_index);
+    case Value::kPerson: return personText(names, it.name_index);
     case Value::kMetres:
       return text_Format("%i, %i, %i", {static_cast<int>(it.x >> 8), static_cast<int>(it.y >> 8),
                                        static_cast<int>(it.z >> 8)});
@@ -497,7 +498,8 @@ std::string toggles() {
 }
 
 // The data the script reads: the strings, the fields' labels and every drawn item's values.
-std::string reportData(const Mission& d, const std::vector<bool>& shown, const ReportMap& map) {
+std::string reportData(const Mission& d, const std::vector<bool>& shown, const ReportMap& map,
+                       const TextTable* names) {
   Strings strings;
   std::string json;
   JsonWriter j(&json, true);
@@ -516,7 +518,7 @@ std::string reportData(const Mission& d, const std::vector<bool>& shown, const R
   for (int i = 0; i < d.item_count; ++i) {
     if (!shown[i]) continue;
     j.beginArray(number(i).c_str());
-    for (const Field& f : kFields) j.number(f.value == Value::kHeader ? -1 : strings.add(fieldValue(d, i, f)));
+    for (const Field& f : kFields) j.number(f.value == Value::kHeader ? -1 : strings.add(fieldValue(d, i, f, names)));
     j.endArray();
   }
   j.endObject();
@@ -654,7 +656,7 @@ PageParts pageParts(const Mission& m, const ReportMap& map, const std::vector<Li
   rest += "</div>\n<script type=\"application/json\" id=\"mission-data\">";
   rest += report_ScriptJson(dump);
   rest += "</script>\n<script type=\"application/json\" id=\"report-data\">";
-  rest += report_ScriptJson(reportData(d, shown, map));
+  rest += report_ScriptJson(reportData(d, shown, map, conditions));
   rest += "</script>\n<script>";
   rest += kScript;
   rest += "</script>\n</body></html>\n";

@@ -44,7 +44,8 @@ std::vector<uint32_t> report_DrawMap(const Mission& m, const TerrainMaps* maps, 
                                      int height);
 
 // The page. problems are the mission check's (mission lint); conditions the
-// table of the win and lose texts (da2wpn.bin), null when not loaded; the
+// table of the win and lose texts and the people's names (da2wpn.bin), null
+// when not loaded; the
 // game's other texts come from the default text table, as in the editor.
 // describe_events gives the event rows' descriptions in the embedded dump, as
 // mission dump does with a game folder.
