@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 constexpr int kShortNameSize = 16;  // file and model names of the definition files
 
@@ -14,3 +16,34 @@ inline void str_Copy(char (&dst)[N], const char* src) { str_Copy(dst, N, src); }
 // ASCII case-insensitive comparison (A-Z fold to a-z, other bytes unchanged).
 int str_CompareNoCase(const char* a, const char* b);
 inline bool str_EqualNoCase(const char* a, const char* b) { return str_CompareNoCase(a, b) == 0; }
+
+// Writes v in decimal at p (at most eleven characters, no terminator) and
+// returns the end: the same text as std::to_chars, inline for the writers.
+inline char* str_FormatInt(char* p, int32_t v) {
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  uint32_t u = static_cast<uint32_t>(v);
+  if (v < 0) {
+    *p++ = '-';
+    u = 0u - u;
+  }
+  int digits = 1;
+  for (uint32_t t = u; t >= 10; t /= 10) ++digits;
+  char* const end = p + digits;
+  char* q = end;
+  while (u >= 100) {
+    const uint32_t pair = (u % 100) * 2;
+    u /= 100;
+    q -= 2;
+    std::memcpy(q, kPairs + pair, 2);
+  }
+  if (u >= 10) {
+    q -= 2;
+    std::memcpy(q, kPairs + u * 2, 2);
+  } else {
+    *--q = static_cast<char>('0' + u);
+  }
+  return end;
+}

@@ -92,7 +92,7 @@ void splitInPlace(char* line, size_t n, TokenLine& tl, Cuts& cuts) {
 // quotes are the runs between separators. The line is cut at its first NUL;
 // returns its length from there. line[0..n+15] must be readable and line[n]
 // a NUL.
-size_t splitLine(char* line, size_t n, TokenLine& tl, Cuts& cuts) {
+size_t splitWords(char* line, size_t n, TokenLine& tl, Cuts& cuts) {
 #if defined(__SSE2__)
   tl.count = 0;
   cuts.count = 0;
@@ -124,6 +124,19 @@ size_t splitLine(char* line, size_t n, TokenLine& tl, Cuts& cuts) {
     const uint32_t after_break = ((b << 1) | before) & 0xFFFFu;
     const uint32_t starts = ~b & after_break & valid;
     const uint32_t ends = b & ~after_break;
+    before = (b >> 15) & 1u;
+    if (tl.count + 8 < kMaxTokens) {
+      // sixteen characters start at most eight words, so this chunk cannot
+      // reach the last one: its words start, and its ends cut, in any order
+      for (uint32_t s = starts; s; s &= s - 1) tl.words[tl.count++] = line + at + __builtin_ctz(s);
+      for (uint32_t e = ends; e; e &= e - 1) {
+        char* c = line + at + __builtin_ctz(e);
+        cuts.at[cuts.count] = c;
+        cuts.was[cuts.count++] = *c;
+        *c = '\0';
+      }
+      continue;
+    }
     for (uint32_t events = starts | ends; events; events &= events - 1) {
       const unsigned i = static_cast<unsigned>(__builtin_ctz(events));
       char* c = line + at + i;
@@ -140,7 +153,6 @@ size_t splitLine(char* line, size_t n, TokenLine& tl, Cuts& cuts) {
         *c = '\0';
       }
     }
-    before = (b >> 15) & 1u;
   }
   line[end] = '\0';
   // a line that ends in a separator has an empty last word
@@ -153,6 +165,15 @@ size_t splitLine(char* line, size_t n, TokenLine& tl, Cuts& cuts) {
   splitInPlace(line, n, tl, cuts);
   return n;
 #endif
+}
+
+// The split, and the length of its first word: up to the first cut, or the line's end.
+size_t splitLine(char* line, size_t n, TokenLine& tl, Cuts& cuts) {
+  const size_t end = splitWords(line, n, tl, cuts);
+  tl.first_length = tl.count == 0 ? 0
+                    : cuts.count ? static_cast<size_t>(cuts.at[0] - tl.words[0])
+                                 : static_cast<size_t>(line + end - tl.words[0]);
+  return end;
 }
 
 // Splits a copy in the splitter's shared buffer (for text that is not ours to change).
@@ -223,57 +244,93 @@ ParseStatus failed(int code) {
 }
 }  // namespace
 
-size_t KeywordTable::fold(const char* word, Folded& out, uint32_t& hash) {
-  const size_t n = std::strlen(word);
-  if (n == 0 || n > kMaxLength) return 0;
-  out = Folded{};
-  std::memcpy(out.w, word, n);
-  // ASCII upper case to lower case, eight letters at a time
+namespace {
+// ASCII upper case to lower case, eight letters at a time
+uint64_t foldEight(uint64_t x) {
   constexpr uint64_t kOnes = 0x0101010101010101ull;
-  uint64_t mix = n;
-  for (size_t i = 0; i < (n + 7) / 8; ++i) {
-    const uint64_t x = out.w[i];
-    const uint64_t seven = x & (0x7F * kOnes);
-    const uint64_t above_z = seven + (0x7F - 'Z') * kOnes;  // high bit: the byte is above 'Z'
-    const uint64_t from_a = seven + (0x80 - 'A') * kOnes;   // high bit: the byte is 'A' or above
-    const uint64_t upper = (from_a ^ above_z) & ~x & (0x80 * kOnes);
-    out.w[i] = x | (upper >> 2);
-    mix = (mix ^ out.w[i]) * 0x9E3779B97F4A7C15ull;
+  const uint64_t seven = x & (0x7F * kOnes);
+  const uint64_t above_z = seven + (0x7F - 'Z') * kOnes;  // high bit: the byte is above 'Z'
+  const uint64_t from_a = seven + (0x80 - 'A') * kOnes;   // high bit: the byte is 'A' or above
+  const uint64_t upper = (from_a ^ above_z) & ~x & (0x80 * kOnes);
+  return x | (upper >> 2);
+}
+unsigned char foldChar(unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c; }
+// Whether the letters between the first and last eight of a word longer
+// than sixteen are the folded keyword's.
+bool sameMiddle(const char* folded, const char* word, size_t n) {
+  for (size_t i = 8; i + 8 < n; ++i)
+    if (folded[i] != static_cast<char>(foldChar(static_cast<unsigned char>(word[i])))) return false;
+  return true;
+}
+template <typename T>
+uint64_t load(const char* p) {
+  T v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+}  // namespace
+
+// The first and last eight letters (four, or the whole word, for a shorter
+// one) overlap where the word is short: with the length they are the word,
+// up to sixteen letters.
+bool KeywordTable::keyOf(const char* word, size_t n, Key& key) {
+  if (n == 0 || n > kMaxLength) return false;
+  if (n >= 8) {
+    key.head = load<uint64_t>(word);
+    key.tail = load<uint64_t>(word + n - 8);
+  } else if (n >= 4) {
+    key.head = load<uint32_t>(word);
+    key.tail = load<uint32_t>(word + n - 4);
+  } else {
+    key.head = static_cast<unsigned char>(word[0]);
+    if (n > 1) key.head |= uint64_t(static_cast<unsigned char>(word[1])) << 8;
+    if (n > 2) key.head |= uint64_t(static_cast<unsigned char>(word[2])) << 16;
+    key.tail = 0;
   }
-  hash = static_cast<uint32_t>(mix >> 32);
-  return n;
+  key.head = foldEight(key.head);
+  key.tail = foldEight(key.tail);
+  const uint64_t mix = (key.head * 0x9E3779B97F4A7C15ull) ^ ((key.tail + n) * 0xC2B2AE3D27D4EB4Full);
+  key.hash = static_cast<uint32_t>(mix >> 40);
+  return true;
 }
 
 void KeywordTable::add(const char* keyword, int value) {
-  Folded folded;
-  uint32_t hash = 0;
-  if (!keyword || fold(keyword, folded, hash) == 0 || value < 0 || count_ + 1 >= kSlots) return;
-  for (size_t s = hash % kSlots;; s = (s + 1) % kSlots) {
+  Key key;
+  const size_t n = keyword ? std::strlen(keyword) : 0;
+  if (!keyOf(keyword, n, key) || value < 0 || count_ + 1 >= kSlots) return;
+  for (size_t s = key.hash % kSlots;; s = (s + 1) % kSlots) {
     Slot& slot = slots_[s];
     if (slot.value < 0) {
       ++count_;
-      slot.text = folded;
+      slot.head = key.head;
+      slot.tail = key.tail;
+      slot.length = static_cast<uint32_t>(n);
       slot.value = value;
+      for (size_t i = 0; i < n; ++i) slot.text[i] = static_cast<char>(foldChar(static_cast<unsigned char>(keyword[i])));
       return;
     }
-    if (slot.text == folded) return;
+    if (slot.length == n && slot.head == key.head && slot.tail == key.tail && sameMiddle(slot.text, keyword, n))
+      return;
   }
 }
 
-int KeywordTable::find(const char* word) const {
-  Folded folded;
-  uint32_t hash = 0;
-  if (!word || fold(word, folded, hash) == 0) return -1;
-  for (size_t s = hash % kSlots;; s = (s + 1) % kSlots) {
+int KeywordTable::find(const char* word) const { return word ? find(word, std::strlen(word)) : -1; }
+
+int KeywordTable::find(const char* word, size_t n) const {
+  Key key;
+  if (!word || !keyOf(word, n, key)) return -1;
+  for (size_t s = key.hash % kSlots;; s = (s + 1) % kSlots) {
     const Slot& slot = slots_[s];
     if (slot.value < 0) return -1;
-    if (slot.text == folded) return slot.value;
+    if (slot.length == n && slot.head == key.head && slot.tail == key.tail && sameMiddle(slot.text, word, n))
+      return slot.value;
   }
 }
 
 const TokenLine& SplitLine(const char* line) {
   if (!line) {
     g_tokens.count = 0;
+    g_tokens.first_length = 0;
     g_split[0] = '\0';
     return g_tokens;
   }
@@ -312,10 +369,13 @@ void nextPiece(const char* p, size_t avail, size_t& n, size_t& taken) {
 
 }  // namespace
 
-ParseStatus ParseTextFile(const char* path, const LineHandler& handler) {
-  // read a block at a time: a large file is never held whole
-  LooseReader in;
-  if (!path || !in.open(path)) return failed(kParseCannotOpen);
+namespace {
+
+// Feeds the lines of a text read a block at a time (fill gives up to n
+// bytes, 0 at the end; failed tells whether that end was a read error): each
+// line is split where it lies in the block and given back as it was.
+template <typename Fill, typename Failed>
+ParseStatus parseBlocks(Fill&& fill, Failed&& failed_read, const LineHandler& handler) {
   constexpr size_t kBuffer = size_t(1) << 16;
   std::vector<char> buffer(kBuffer + 1 + kSplitSlack);  // a line's end is written in place, and read past
   size_t at = 0, have = 0;
@@ -328,11 +388,11 @@ ParseStatus ParseTextFile(const char* path, const LineHandler& handler) {
       have -= at;
       at = 0;
       while (!end && have < kBuffer) {
-        const size_t got = in.read(buffer.data() + have, kBuffer - have);
+        const size_t got = fill(buffer.data() + have, kBuffer - have);
         end = got == 0;
         have += got;
       }
-      if (in.failed()) return failed(kParseCannotOpen);
+      if (failed_read()) return failed(kParseCannotOpen);
     }
     if (at == have) break;
     size_t n, taken;
@@ -344,17 +404,26 @@ ParseStatus ParseTextFile(const char* path, const LineHandler& handler) {
   return endOfInput(line_number, handler);
 }
 
+}  // namespace
+
+ParseStatus ParseTextFile(const char* path, const LineHandler& handler) {
+  // read a block at a time: a large file is never held whole
+  LooseReader in;
+  if (!path || !in.open(path)) return failed(kParseCannotOpen);
+  return parseBlocks([&](char* to, size_t n) { return in.read(to, n); }, [&] { return in.failed(); }, handler);
+}
+
 ParseStatus ParseTextBuffer(const char* bytes, size_t size, const LineHandler& handler) {
-  int line_number = 1;
-  for (size_t i = 0; i < size;) {
-    size_t n, taken;
-    nextPiece(bytes + i, size - i, n, taken);
-    ParseStatus status;
-    if (!handleLine(bytes + i, n, line_number, handler, status)) return status;
-    if (!(n == static_cast<size_t>(kTextLinePiece) && taken == n)) ++line_number;  // a cut line's pieces share its number
-    i += taken;
-  }
-  return endOfInput(line_number, handler);
+  // copied a block at a time into one of the reader's own, to be split in place
+  size_t from = 0;
+  return parseBlocks(
+      [&](char* to, size_t n) {
+        if (n > size - from) n = size - from;
+        if (n) std::memcpy(to, bytes + from, n);
+        from += n;
+        return n;
+      },
+      [] { return false; }, handler);
 }
 
 ParseStatus ParseDefBuffer(const char* data, size_t size, const LineHandler& handler) {

@@ -21,6 +21,7 @@ constexpr int kParseTableFull = 5;   // more records than the format's table hol
 struct TokenLine {
   int count = 0;
   char* words[kMaxTokens] = {};
+  size_t first_length = 0;  // the length of words[0] (0 without words)
 };
 
 // Word i, or an empty word when the line has fewer words.
@@ -30,8 +31,9 @@ inline const char* tok_Word(const TokenLine& tl, int i) {
 }
 
 // Keywords and the numbers they stand for, looked up as the readers compare
-// keywords (ASCII letters without regard to case): the word is folded once
-// and its length and letters pick a slot, where one compare confirms it.
+// keywords (ASCII letters without regard to case): the word's length and its
+// first and last eight letters, folded to lower case, pick a slot, where they
+// confirm it (and a compare of the letters between, for a longer word).
 class KeywordTable {
  public:
   static constexpr size_t kMaxLength = 31;  // longer words are no keyword
@@ -39,20 +41,20 @@ class KeywordTable {
   void add(const char* keyword, int value);
   // The keyword's number, or -1.
   int find(const char* word) const;
+  // The same for the n characters at word.
+  int find(const char* word, size_t n) const;
 
  private:
-  // a word folded to lower case, zero-filled: compared eight letters at a time
-  struct Folded {
-    uint64_t w[4];
-    bool operator==(const Folded& o) const {
-      return ((w[0] ^ o.w[0]) | (w[1] ^ o.w[1]) | (w[2] ^ o.w[2]) | (w[3] ^ o.w[3])) == 0;
-    }
+  struct Key {
+    uint64_t head = 0, tail = 0;  // the first and last (up to) eight letters, folded
+    uint32_t hash = 0;
   };
-  // the word's length (0: empty or too long) and its folded text and hash
-  static size_t fold(const char* word, Folded& out, uint32_t& hash);
+  static bool keyOf(const char* word, size_t n, Key& key);
   struct Slot {
-    Folded text;
+    uint64_t head = 0, tail = 0;
+    uint32_t length = 0;
     int32_t value = -1;
+    char text[kMaxLength + 1] = {};  // folded, for the letters between head and tail
   };
   static constexpr size_t kSlots = 256;
   Slot slots_[kSlots];

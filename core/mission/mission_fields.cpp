@@ -1,6 +1,5 @@
 #include "core/mission/mission_fields.h"
 
-#include <charconv>
 #include <cstring>
 #include <vector>
 
@@ -335,7 +334,7 @@ size_t formatLine(const FieldDef& f, size_t keyword_length, const void* record, 
       p += keyword_length;
       for (int i = 0; i < f.count; ++i) {
         *p++ = ' ';
-        p = std::to_chars(p, line + kMaxWrittenLine, values[i]).ptr;
+        p = str_FormatInt(p, values[i]);
       }
       break;
     }
@@ -369,18 +368,28 @@ class KeywordIndex {
       const FieldDef& f = table.rows[i];
       if (!f.keyword) continue;
       keywords_.add(f.keyword, static_cast<int>(i));
-      if (f.write != FieldWrite::kNever) written_.push_back({&f, std::strlen(f.keyword)});
+      if (f.write == FieldWrite::kNever) continue;
+      Written w{&f, std::strlen(f.keyword), {}, 0};
+      // "  keyword", ready to be copied whole in front of a row of 32-bit numbers
+      if (f.kind == FieldKind::kInts && w.keyword_length + 2 <= sizeof w.prefix) {
+        std::memcpy(w.prefix, "  ", 2);
+        std::memcpy(w.prefix + 2, f.keyword, w.keyword_length);
+        w.prefix_length = static_cast<uint8_t>(w.keyword_length + 2);
+      }
+      written_.push_back(w);
     }
   }
   // the rows the writer may write, in table order, with their keyword's length
   struct Written {
     const FieldDef* row;
     size_t keyword_length;
+    char prefix[32];        // "  keyword" of a row of 32-bit numbers
+    uint8_t prefix_length;  // 0: the row has no prefix
   };
   const std::vector<Written>& written() const { return written_; }
   const FieldDef* rows() const { return rows_; }
-  const FieldDef* find(const char* keyword) const {
-    const int i = keywords_.find(keyword);
+  const FieldDef* find(const char* keyword, size_t n) const {
+    const int i = keywords_.find(keyword, n);
     return i < 0 ? nullptr : &rows_[i];
   }
 
@@ -408,7 +417,7 @@ const KeywordIndex* indexOf(const FieldTable& table) {
 
 const FieldDef* fields_Find(const FieldTable& table, const char* keyword) {
   if (!keyword) return nullptr;
-  if (const KeywordIndex* index = indexOf(table)) return index->find(keyword);
+  if (const KeywordIndex* index = indexOf(table)) return index->find(keyword, std::strlen(keyword));
   for (const FieldDef& f : table)  // a table of its own
     if (f.keyword && str_EqualNoCase(keyword, f.keyword)) return &f;
   return nullptr;
@@ -441,7 +450,9 @@ int fields_Read(const FieldDef& f, void* record, const TokenLine& tl) {
 }
 
 int fields_ReadLine(const FieldTable& table, void* record, const TokenLine& tl) {
-  const FieldDef* f = fields_Find(table, tok_Word(tl, 0));
+  const KeywordIndex* index = indexOf(table);
+  const FieldDef* f = index && tl.count > 0 ? index->find(tl.words[0], tl.first_length)
+                                            : fields_Find(table, tok_Word(tl, 0));
   return f ? fields_Read(*f, record, tl) : kParseBadLine;
 }
 
@@ -493,7 +504,36 @@ void fields_Lines(const FieldTable& table, const void* record, std::string& out,
     used += n + end_length;
   };
   if (const KeywordIndex* index = indexOf(table)) {
-    for (const KeywordIndex::Written& w : index->written()) add(*w.row, w.keyword_length);
+    char end_text[8] = {};
+    std::memcpy(end_text, line_end, end_length);
+    for (const KeywordIndex::Written& w : index->written()) {
+      const FieldDef& f = *w.row;
+      if (!w.prefix_length) {
+        add(f, w.keyword_length);
+        continue;
+      }
+      // a row of 32-bit numbers: what formatLine writes, without its general steps
+      int32_t values[kMaxFieldValues];
+      bool set = f.write == FieldWrite::kAlways;
+      for (int i = 0; i < f.count; ++i) {
+        values[i] = intAt(record, f.at[i]);
+        set = set || values[i] != 0;
+      }
+      if (!set) continue;
+      if (used + sizeof w.prefix + kMaxFieldValues * 12 + sizeof end_text > sizeof block) {
+        out.append(block, used);
+        used = 0;
+      }
+      char* p = block + used;
+      std::memcpy(p, w.prefix, sizeof w.prefix);
+      p += w.prefix_length;
+      for (int i = 0; i < f.count; ++i) {
+        *p++ = ' ';
+        p = str_FormatInt(p, values[i]);
+      }
+      std::memcpy(p, end_text, sizeof end_text);
+      used = static_cast<size_t>(p - block) + end_length;
+    }
   } else {  // a table of its own
     for (const FieldDef& f : table)
       if (f.keyword) add(f, std::strlen(f.keyword));

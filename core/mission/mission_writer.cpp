@@ -1,12 +1,12 @@
 #include "core/mission/mission_writer.h"
 
-#include <charconv>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
 #include "core/data/file_layer.h"
+#include "core/data/strings.h"
 #include "core/mission/mission_fields.h"
 #include "core/mission/mission_lists.h"
 #include "core/mission/mission_derived.h"
@@ -51,8 +51,7 @@ class TextOut {
   }
   void number(int32_t v) {
     char digits[16];
-    const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, v);
-    append(digits, static_cast<size_t>(r.ptr - digits));
+    append(digits, static_cast<size_t>(str_FormatInt(digits, v) - digits));
   }
   void reserve(size_t n) { text_.reserve(n); }
   void flush() {

@@ -10,6 +10,7 @@
 #include "core/data/file_layer.h"
 #include "core/data/ui_message.h"
 #include "core/data/scramble.h"
+#include "core/data/strings.h"
 #include "core/data/text_table.h"
 #include "core/data/tokenizer.h"
 #include "tests/unit/builders.h"
@@ -20,6 +21,7 @@ std::vector<std::string> split(const char* line) {
   const TokenLine& tl = SplitLine(line);
   std::vector<std::string> out;
   for (int i = 0; i < tl.count; ++i) out.emplace_back(tl.words[i]);
+  EXPECT_EQ(tl.first_length, out.empty() ? 0 : out[0].size()) << "[" << line << "]";
   return out;
 }
 
@@ -400,4 +402,39 @@ TEST(ParseTextBuffer, ThreadsSplitIntoTheirOwnBuffers) {
   b.join();
   EXPECT_TRUE(wrong_a.empty());
   EXPECT_TRUE(wrong_b.empty());
+}
+
+// The keyword table finds a word exactly when the readers' case-insensitive
+// compare would: lengths around its eight-letter pieces, letters between
+// them, bytes that only look like letters.
+TEST(KeywordTable, FindsWhatTheCaseInsensitiveCompareFinds) {
+  const std::vector<std::string> keywords = {
+      "id", "fov", "team", "layer", "facing", "type_id", "position", "group_rel", "name_index",
+      "perfectionist2", "default_equipment", "abcdefghijklmnopqrstuvwxyz01234", "x"};
+  KeywordTable table;
+  for (size_t i = 0; i < keywords.size(); ++i) table.add(keywords[i].c_str(), static_cast<int>(i));
+  table.add("ID", 99);  // a keyword already there keeps its first number
+  std::vector<std::string> probes = {"", "ID", "Fov", "TEAM ", "positio", "positionn", "POSITION", "group_reL",
+                                     "default_equipmenT", "default_eqXipment", "default_equipmen",
+                                     "abcdefghijklmnopqrstuvwxyz012345", "ABCDEFGHIJKLMNOPQRSTUVWXYZ01234",
+                                     "abcdefghijklmnOpqrstuvwxyz01234", "abcdefghijklmnXpqrstuvwxyz01234",
+                                     "\xc9" "d", "i\xc4", "\xe9" "d", "[d", "type@id", "type_iD", "X", "y"};
+  for (const std::string& k : keywords) probes.push_back(k);
+  for (const std::string& probe : probes) {
+    int expected = -1;
+    for (size_t i = 0; i < keywords.size() && expected < 0; ++i)
+      if (str_EqualNoCase(probe.c_str(), keywords[i].c_str())) expected = static_cast<int>(i);
+    EXPECT_EQ(table.find(probe.c_str()), expected) << probe;
+    EXPECT_EQ(table.find(probe.data(), probe.size()), expected) << probe;
+  }
+}
+
+TEST(FormatInt, WritesWhatToCharsWrites) {
+  for (const int32_t v : {0, 1, 9, 10, 99, 100, 101, 999, 1000, 65535, 99999, 100000, 1234567, 99999999,
+                          100000000, 999999999, 1000000000, 2147483647, -1, -9, -10, -99, -100, -250000,
+                          -1000000000, -2147483647, INT32_MIN}) {
+    char text[16];
+    const std::string got(text, str_FormatInt(text, v));
+    EXPECT_EQ(got, std::to_string(v));
+  }
 }

@@ -163,15 +163,25 @@ void batch_LoadMission(const BatchInput& input, LoadedMission& out) {
 }
 
 void batch_LoadMissionInto(const BatchInput& input, Mission& m, LoadedMission& out) {
-  std::vector<uint8_t> bytes;
-  std::string error;
-  out.rc = args_ReadInputQuiet(input.path, bytes, &error);
-  if (out.rc) {
-    out.message = error;
-    return;
-  }
   ParseStatus status;
-  mission_ReadText(m, reinterpret_cast<const char*>(bytes.data()), bytes.size(), &status, &out.notes);
+  if (input.path == "-") {  // standard input, read whole first
+    std::vector<uint8_t> bytes;
+    std::string error;
+    out.rc = args_ReadInputQuiet(input.path, bytes, &error);
+    if (out.rc) {
+      out.message = error;
+      return;
+    }
+    mission_ReadText(m, reinterpret_cast<const char*>(bytes.data()), bytes.size(), &status, &out.notes);
+  } else {
+    // a file is read a block at a time as it is parsed: no copy of it all is made
+    mission_LoadTextEx(m, input.path.c_str(), &status, &out.notes);
+    if (status.code == kParseCannotOpen) {
+      out.rc = kExitCannotOpen;
+      out.message = args_CannotReadText(input.path);
+      return;
+    }
+  }
   const std::string shown = args_Printable(input.given);
   if (status.ok()) {
     // counted records without a block are read as empty ones: a warning, not a failure
