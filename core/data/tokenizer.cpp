@@ -255,76 +255,75 @@ uint64_t foldEight(uint64_t x) {
   return x | (upper >> 2);
 }
 unsigned char foldChar(unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c; }
-// Whether the letters between the first and last eight of a word longer
-// than sixteen are the folded keyword's.
-bool sameMiddle(const char* folded, const char* word, size_t n) {
-  for (size_t i = 8; i + 8 < n; ++i)
+// Whether the letters after the first sixteen of a word are the folded keyword's.
+bool sameRest(const char* folded, const char* word, size_t n) {
+  for (size_t i = 16; i < n; ++i)
     if (folded[i] != static_cast<char>(foldChar(static_cast<unsigned char>(word[i])))) return false;
   return true;
 }
-template <typename T>
-uint64_t load(const char* p) {
-  T v;
+uint64_t load8(const char* p) {
+  uint64_t v;
   std::memcpy(&v, p, sizeof v);
   return v;
 }
+// the low k bytes (all eight from k = 8 on)
+uint64_t lowBytes(size_t k) { return k >= 8 ? ~uint64_t(0) : (uint64_t(1) << (k * 8)) - 1; }
 }  // namespace
 
-// The first and last eight letters (four, or the whole word, for a shorter
-// one) overlap where the word is short: with the length they are the word,
-// up to sixteen letters.
-bool KeywordTable::keyOf(const char* word, size_t n, Key& key) {
-  if (n == 0 || n > kMaxLength) return false;
-  if (n >= 8) {
-    key.head = load<uint64_t>(word);
-    key.tail = load<uint64_t>(word + n - 8);
-  } else if (n >= 4) {
-    key.head = load<uint32_t>(word);
-    key.tail = load<uint32_t>(word + n - 4);
-  } else {
-    key.head = static_cast<unsigned char>(word[0]);
-    if (n > 1) key.head |= uint64_t(static_cast<unsigned char>(word[1])) << 8;
-    if (n > 2) key.head |= uint64_t(static_cast<unsigned char>(word[2])) << 16;
-    key.tail = 0;
-  }
-  key.head = foldEight(key.head);
-  key.tail = foldEight(key.tail);
+// From sixteen readable characters of which the first n (1..31) are the word's.
+void KeywordTable::keyOf(const char* sixteen, size_t n, Key& key) {
+  key.head = foldEight(load8(sixteen) & lowBytes(n));
+  key.tail = n > 8 ? foldEight(load8(sixteen + 8) & lowBytes(n - 8)) : 0;
   const uint64_t mix = (key.head * 0x9E3779B97F4A7C15ull) ^ ((key.tail + n) * 0xC2B2AE3D27D4EB4Full);
   key.hash = static_cast<uint32_t>(mix >> 40);
-  return true;
 }
 
 void KeywordTable::add(const char* keyword, int value) {
-  Key key;
   const size_t n = keyword ? std::strlen(keyword) : 0;
-  if (!keyOf(keyword, n, key) || value < 0 || count_ + 1 >= kSlots) return;
+  if (n == 0 || n > kMaxLength || value < 0 || count_ + 1 >= kSlots) return;
+  char sixteen[16] = {};
+  std::memcpy(sixteen, keyword, n < 16 ? n : 16);
+  Key key;
+  keyOf(sixteen, n, key);
+  if (findKey(keyword, n, key) >= 0) return;
   for (size_t s = key.hash % kSlots;; s = (s + 1) % kSlots) {
     Slot& slot = slots_[s];
-    if (slot.value < 0) {
-      ++count_;
-      slot.head = key.head;
-      slot.tail = key.tail;
-      slot.length = static_cast<uint32_t>(n);
-      slot.value = value;
-      for (size_t i = 0; i < n; ++i) slot.text[i] = static_cast<char>(foldChar(static_cast<unsigned char>(keyword[i])));
-      return;
-    }
-    if (slot.length == n && slot.head == key.head && slot.tail == key.tail && sameMiddle(slot.text, keyword, n))
-      return;
+    if (slot.value >= 0) continue;
+    ++count_;
+    slot.head = key.head;
+    slot.tail = key.tail;
+    slot.length = static_cast<uint32_t>(n);
+    slot.value = value;
+    for (size_t i = 0; i < n; ++i) slot.text[i] = static_cast<char>(foldChar(static_cast<unsigned char>(keyword[i])));
+    return;
+  }
+}
+
+int KeywordTable::findKey(const char* word, size_t n, const Key& key) const {
+  for (size_t s = key.hash % kSlots;; s = (s + 1) % kSlots) {
+    const Slot& slot = slots_[s];
+    if (slot.value < 0) return -1;
+    if (slot.length == n && slot.head == key.head && slot.tail == key.tail && (n <= 16 || sameRest(slot.text, word, n)))
+      return slot.value;
   }
 }
 
 int KeywordTable::find(const char* word) const { return word ? find(word, std::strlen(word)) : -1; }
 
 int KeywordTable::find(const char* word, size_t n) const {
+  if (!word || n == 0 || n > kMaxLength) return -1;
+  char sixteen[16] = {};
+  std::memcpy(sixteen, word, n < 16 ? n : 16);
   Key key;
-  if (!word || !keyOf(word, n, key)) return -1;
-  for (size_t s = key.hash % kSlots;; s = (s + 1) % kSlots) {
-    const Slot& slot = slots_[s];
-    if (slot.value < 0) return -1;
-    if (slot.length == n && slot.head == key.head && slot.tail == key.tail && sameMiddle(slot.text, word, n))
-      return slot.value;
-  }
+  keyOf(sixteen, n, key);
+  return findKey(word, n, key);
+}
+
+int KeywordTable::findPadded(const char* word, size_t n) const {
+  if (n == 0 || n > kMaxLength) return -1;
+  Key key;
+  keyOf(word, n, key);
+  return findKey(word, n, key);
 }
 
 const TokenLine& SplitLine(const char* line) {
@@ -375,7 +374,7 @@ namespace {
 // bytes, 0 at the end; failed tells whether that end was a read error): each
 // line is split where it lies in the block and given back as it was.
 template <typename Fill, typename Failed>
-ParseStatus parseBlocks(Fill&& fill, Failed&& failed_read, const LineHandler& handler) {
+ParseStatus parseBlocks(Fill&& fill, Failed&& failed_read, const LineHandler& handler, QuickLine quick) {
   constexpr size_t kBuffer = size_t(1) << 16;
   std::vector<char> buffer(kBuffer + 1 + kSplitSlack);  // a line's end is written in place, and read past
   size_t at = 0, have = 0;
@@ -397,6 +396,12 @@ ParseStatus parseBlocks(Fill&& fill, Failed&& failed_read, const LineHandler& ha
     if (at == have) break;
     size_t n, taken;
     nextPiece(buffer.data() + at, have - at, n, taken);
+    if (quick.read && n < static_cast<size_t>(kTextLinePiece) &&
+        quick.read(quick.context, buffer.data() + at, n) == kParseOk) {
+      ++line_number;
+      at += taken;
+      continue;
+    }
     if (!handleOwnLine(buffer.data() + at, n, line_number, handler, status)) return status;
     if (!(n == static_cast<size_t>(kTextLinePiece) && taken == n)) ++line_number;  // a cut line's pieces share its number
     at += taken;
@@ -406,14 +411,15 @@ ParseStatus parseBlocks(Fill&& fill, Failed&& failed_read, const LineHandler& ha
 
 }  // namespace
 
-ParseStatus ParseTextFile(const char* path, const LineHandler& handler) {
+ParseStatus ParseTextFile(const char* path, const LineHandler& handler, QuickLine quick) {
   // read a block at a time: a large file is never held whole
   LooseReader in;
   if (!path || !in.open(path)) return failed(kParseCannotOpen);
-  return parseBlocks([&](char* to, size_t n) { return in.read(to, n); }, [&] { return in.failed(); }, handler);
+  return parseBlocks([&](char* to, size_t n) { return in.read(to, n); }, [&] { return in.failed(); }, handler,
+                     quick);
 }
 
-ParseStatus ParseTextBuffer(const char* bytes, size_t size, const LineHandler& handler) {
+ParseStatus ParseTextBuffer(const char* bytes, size_t size, const LineHandler& handler, QuickLine quick) {
   // copied a block at a time into one of the reader's own, to be split in place
   size_t from = 0;
   return parseBlocks(
@@ -423,7 +429,7 @@ ParseStatus ParseTextBuffer(const char* bytes, size_t size, const LineHandler& h
         from += n;
         return n;
       },
-      [] { return false; }, handler);
+      [] { return false; }, handler, quick);
 }
 
 ParseStatus ParseDefBuffer(const char* data, size_t size, const LineHandler& handler) {
@@ -480,17 +486,22 @@ void SetExtension(char* name, size_t capacity, const char* ext) {
 
 int32_t tok_Int(const char* word) {
   if (!word) return 0;
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(word);
-  while (*p <= ' ' && (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' || *p == '\v')) ++p;
+  return tok_IntOf(word, word + std::strlen(word));
+}
+
+int32_t tok_IntOf(const char* begin, const char* end) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(begin);
+  const unsigned char* const e = reinterpret_cast<const unsigned char*>(end);
+  while (p < e && *p <= ' ' && (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' || *p == '\v')) ++p;
   bool negative = false;
-  if (*p == '+' || *p == '-') negative = (*p++ == '-');
+  if (p < e && (*p == '+' || *p == '-')) negative = (*p++ == '-');
   // ten digits fit without a check; past them the value saturates like a 32-bit conversion
   uint64_t v = 0;
   int digits = 0;
-  for (unsigned d; digits < 10 && (d = *p - 0u - '0') < 10; ++p, ++digits) v = v * 10 + d;
+  for (unsigned d; digits < 10 && p < e && (d = *p - 0u - '0') < 10; ++p, ++digits) v = v * 10 + d;
   if (digits == 10) {
     if (v > 2147483648u) v = 2147483648u;
-    for (unsigned d; (d = *p - 0u - '0') < 10; ++p) {
+    for (unsigned d; p < e && (d = *p - 0u - '0') < 10; ++p) {
       v = v * 10 + d;
       if (v > 2147483648u) v = 2147483648u;
     }

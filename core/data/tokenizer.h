@@ -32,8 +32,8 @@ inline const char* tok_Word(const TokenLine& tl, int i) {
 
 // Keywords and the numbers they stand for, looked up as the readers compare
 // keywords (ASCII letters without regard to case): the word's length and its
-// first and last eight letters, folded to lower case, pick a slot, where they
-// confirm it (and a compare of the letters between, for a longer word).
+// first sixteen letters, folded to lower case, pick a slot, where they
+// confirm it (with a compare of the letters after them, for a longer word).
 class KeywordTable {
  public:
   static constexpr size_t kMaxLength = 31;  // longer words are no keyword
@@ -43,18 +43,21 @@ class KeywordTable {
   int find(const char* word) const;
   // The same for the n characters at word.
   int find(const char* word, size_t n) const;
+  // The same where word[0..n+15] may be read (a word in a reader's buffer).
+  int findPadded(const char* word, size_t n) const;
 
  private:
   struct Key {
-    uint64_t head = 0, tail = 0;  // the first and last (up to) eight letters, folded
+    uint64_t head = 0, tail = 0;  // letters 0-7 and 8-15, folded, zero past the word
     uint32_t hash = 0;
   };
-  static bool keyOf(const char* word, size_t n, Key& key);
+  static void keyOf(const char* sixteen, size_t n, Key& key);
+  int findKey(const char* word, size_t n, const Key& key) const;
   struct Slot {
     uint64_t head = 0, tail = 0;
     uint32_t length = 0;
     int32_t value = -1;
-    char text[kMaxLength + 1] = {};  // folded, for the letters between head and tail
+    char text[kMaxLength + 1] = {};  // folded, for the letters after the first sixteen
   };
   static constexpr size_t kSlots = 256;
   Slot slots_[kSlots];
@@ -78,9 +81,20 @@ struct ParseStatus {
   bool ok() const { return code == kParseOk; }
 };
 
-ParseStatus ParseTextFile(const char* path, const LineHandler& handler);
+// A reader's own way with a plain line, tried before the line is split: it
+// gets the line's n characters (no line end; at most kTextLinePiece - 1;
+// sixteen more characters after them may be read) and
+// gives kParseOk when it has read the line as the handler would, or
+// kQuickLineDeclined to have the line split and given to the handler.
+constexpr int kQuickLineDeclined = -1;
+struct QuickLine {
+  int (*read)(void* context, const char* text, size_t n) = nullptr;
+  void* context = nullptr;
+};
+
+ParseStatus ParseTextFile(const char* path, const LineHandler& handler, QuickLine quick = {});
 // Feeds a text held in memory the way ParseTextFile feeds a file.
-ParseStatus ParseTextBuffer(const char* data, size_t size, const LineHandler& handler);
+ParseStatus ParseTextBuffer(const char* data, size_t size, const LineHandler& handler, QuickLine quick = {});
 // Feeds a buffer held in memory the way ParseDefFile feeds a loaded definition
 // file: lines end at CR LF only.
 ParseStatus ParseDefBuffer(const char* data, size_t size, const LineHandler& handler);
@@ -100,6 +114,8 @@ void SetExtension(char* name, size_t capacity, const char* ext);
 // Numbers are read leniently, like the C library's integer conversion:
 // leading blanks, a sign, digits; anything else reads as 0.
 int32_t tok_Int(const char* word);
+// The same for the word of the characters [begin, end).
+int32_t tok_IntOf(const char* begin, const char* end);
 double tok_Real(const char* word);
 // A real number scaled and truncated toward zero into 32 bits.
 int32_t tok_RealScaled(const char* word, double scale);

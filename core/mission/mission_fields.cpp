@@ -3,6 +3,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/data/item_defs.h"
 #include "core/data/strings.h"
 #include "core/mission/mission.h"
@@ -392,6 +396,11 @@ class KeywordIndex {
     const int i = keywords_.find(keyword, n);
     return i < 0 ? nullptr : &rows_[i];
   }
+  // the same where keyword[0..n+15] may be read
+  const FieldDef* findPadded(const char* keyword, size_t n) const {
+    const int i = keywords_.findPadded(keyword, n);
+    return i < 0 ? nullptr : &rows_[i];
+  }
 
  private:
   const FieldDef* rows_;
@@ -451,9 +460,85 @@ int fields_Read(const FieldDef& f, void* record, const TokenLine& tl) {
 
 int fields_ReadLine(const FieldTable& table, void* record, const TokenLine& tl) {
   const KeywordIndex* index = indexOf(table);
-  const FieldDef* f = index && tl.count > 0 ? index->find(tl.words[0], tl.first_length)
+  const FieldDef* f = index && tl.count > 0 ? index->findPadded(tl.words[0], tl.first_length)
                                             : fields_Find(table, tok_Word(tl, 0));
   return f ? fields_Read(*f, record, tl) : kParseBadLine;
+}
+
+namespace {
+constexpr size_t kPlainMax = 64;  // longer lines go the general way
+
+// Bit i of sep is set where character i of the line is a separator (blank,
+// tab, comma); bit i of odd where it is a quote or a NUL. Bits past n are clear.
+void classify(const char* text, size_t n, uint64_t& sep, uint64_t& odd) {
+  sep = odd = 0;
+#if defined(__SSE2__)
+  const __m128i blank = _mm_set1_epi8(' '), tab = _mm_set1_epi8('\t'), comma = _mm_set1_epi8(',');
+  const __m128i quote = _mm_set1_epi8('"'), zero = _mm_setzero_si128();
+  for (size_t at = 0; at < n; at += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+    const __m128i s = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, blank), _mm_cmpeq_epi8(v, tab)), _mm_cmpeq_epi8(v, comma));
+    const __m128i o = _mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, zero));
+    sep |= uint64_t(static_cast<uint32_t>(_mm_movemask_epi8(s))) << at;
+    odd |= uint64_t(static_cast<uint32_t>(_mm_movemask_epi8(o))) << at;
+  }
+#else
+  for (size_t i = 0; i < n; ++i) {
+    const char c = text[i];
+    if (c == ' ' || c == '\t' || c == ',') sep |= uint64_t(1) << i;
+    if (c == '"' || c == '\0') odd |= uint64_t(1) << i;
+  }
+#endif
+  const uint64_t valid = n >= 64 ? ~uint64_t(0) : (uint64_t(1) << n) - 1;
+  sep &= valid;
+  odd &= valid;
+}
+}  // namespace
+
+int fields_ReadPlainLine(const FieldTable& table, void* record, const char* text, size_t n) {
+  const KeywordIndex* index = indexOf(table);
+  if (!index || n == 0 || n > kPlainMax) return kQuickLineDeclined;
+  uint64_t sep, odd;
+  classify(text, n, sep, odd);
+  if (odd) return kQuickLineDeclined;
+  const uint64_t valid = n >= 64 ? ~uint64_t(0) : (uint64_t(1) << n) - 1;
+  // words start after a separator (or at the line's start) and end at the next one (or the line's end)
+  uint64_t starts = ~sep & ((sep << 1) | 1) & valid;
+  if (!starts) return kQuickLineDeclined;  // separators only
+  auto endOf = [&](unsigned start) {
+    const uint64_t after = start + 1 >= 64 ? 0 : sep & ~((uint64_t(2) << start) - 1);
+    return after ? static_cast<size_t>(__builtin_ctzll(after)) : n;
+  };
+  const unsigned first = static_cast<unsigned>(__builtin_ctzll(starts));
+  const size_t keyword_end = endOf(first);
+  const FieldDef* f = index->findPadded(text + first, keyword_end - first);
+  if (!f || (f->kind != FieldKind::kInts && f->kind != FieldKind::kBytes && f->kind != FieldKind::kShorts))
+    return kQuickLineDeclined;
+  starts &= starts - 1;
+  // the words after the keyword: their numbers, as many as the row has
+  int32_t values[kMaxFieldValues] = {};
+  int given = 0;
+  for (; starts; starts &= starts - 1) {
+    const unsigned start = static_cast<unsigned>(__builtin_ctzll(starts));
+    if (given < f->count) values[given] = tok_IntOf(text + start, text + endOf(start));
+    if (++given + 1 >= kMaxTokens) return kQuickLineDeclined;  // the thirtieth word would run to the end
+  }
+  if (sep >> (n - 1) & 1) ++given;  // a line that ends in a separator has an empty last word
+  if (f->read == FieldRead::kAllOrNone && given < f->count) return kParseOk;
+  const int count = f->read == FieldRead::kOnlyGiven && given < f->count ? given : f->count;
+  for (int i = 0; i < count; ++i)
+    if (f->limit && (values[i] < 0 || values[i] > f->limit)) return kQuickLineDeclined;
+  for (int i = 0; i < count; ++i) {
+    if (f->kind == FieldKind::kBytes) {
+      static_cast<int8_t*>(record)[f->at[i]] = static_cast<int8_t>(values[i]);
+    } else if (f->kind == FieldKind::kShorts) {
+      const int16_t h = static_cast<int16_t>(values[i]);
+      std::memcpy(static_cast<char*>(record) + f->at[i], &h, sizeof h);
+    } else {
+      setInt(record, f->at[i], values[i]);
+    }
+  }
+  return kParseOk;
 }
 
 bool fields_Line(const FieldDef& f, const void* record, std::string& line) {

@@ -81,6 +81,13 @@ const FieldDef* fields_Find(const FieldTable& table, const char* keyword);
 int fields_Read(const FieldDef& row, void* record, const TokenLine& line);
 // A line of a keyword not in the table is bad.
 int fields_ReadLine(const FieldTable& table, void* record, const TokenLine& line);
+// The same for a plain line of numbers as it stands in the text (n
+// characters, no line end, text[0..n+15] readable: a reader's buffer with
+// room after it): kParseOk when it was read exactly as the split
+// line would be, kQuickLineDeclined for any other line (quotes, a NUL, a
+// text row, a keyword not in the table, a value out of limits, thirty words
+// or more, more than 64 characters), which is then left to the reader above.
+int fields_ReadPlainLine(const FieldTable& table, void* record, const char* text, size_t n);
 
 // Whether two records hold the same values in every row the writer writes
 // (texts compared up to their end).

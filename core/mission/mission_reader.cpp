@@ -57,6 +57,21 @@ class MissionHandler {
  public:
   explicit MissionHandler(Mission& m) : m_(m) {}
 
+  // A plain line of numbers inside a record's block, read where it stands;
+  // anything else goes through line().
+  static int quick(void* self, const char* text, size_t n) {
+    MissionHandler& h = *static_cast<MissionHandler*>(self);
+    switch (h.block_) {
+      case Block::kGeneral: return fields_ReadPlainLine(fields_Table(FieldRecord::kGeneral), &h.m_, text, n);
+      case Block::kItem: return fields_ReadPlainLine(h.items_, &h.m_.items[h.number_], text, n);
+      case Block::kWaypoint: return fields_ReadPlainLine(fields_Table(FieldRecord::kWaypoint), &h.m_.paths[h.number_], text, n);
+      case Block::kGroup: return fields_ReadPlainLine(fields_Table(FieldRecord::kGroup), &h.m_.groups[h.number_], text, n);
+      case Block::kAreaTrig:
+        return fields_ReadPlainLine(fields_Table(FieldRecord::kAreaTrigger), &h.m_.area_triggers[h.number_], text, n);
+      default: return kQuickLineDeclined;
+    }
+  }
+
   int line(const TokenLine* tl, int number) {
     if (!tl) return block_ == Block::kNone ? kParseOk : kParseOpenBlock;
     const char* kw = tok_Word(*tl, 0);
@@ -219,6 +234,7 @@ class MissionHandler {
 
  private:
   Mission& m_;
+  const FieldTable& items_ = fields_Table(FieldRecord::kItem);
   Block block_ = Block::kNone;
   int begin_line_ = 0;
   MissionReadNotes lines_;  // the records' lines
@@ -235,7 +251,10 @@ template <typename Parse>
 int load(Mission& m, ParseStatus* status, MissionReadNotes* notes, Parse parse) {
   mission_Clear(m);
   MissionHandler handler(m);
-  const ParseStatus read = parse([&](const TokenLine* tl, int n) { return handler.line(tl, n); });
+  QuickLine quick;
+  quick.read = &MissionHandler::quick;
+  quick.context = &handler;
+  const ParseStatus read = parse([&](const TokenLine* tl, int n) { return handler.line(tl, n); }, quick);
   if (status) *status = read;
   if (notes) {
     *notes = MissionReadNotes();
@@ -256,9 +275,9 @@ int load(Mission& m, ParseStatus* status, MissionReadNotes* notes, Parse parse) 
 }  // namespace
 
 int mission_LoadTextEx(Mission& m, const char* path, ParseStatus* status, MissionReadNotes* notes) {
-  return load(m, status, notes, [&](const LineHandler& h) { return ParseTextFile(path, h); });
+  return load(m, status, notes, [&](const LineHandler& h, QuickLine q) { return ParseTextFile(path, h, q); });
 }
 
 int mission_ReadText(Mission& m, const char* data, size_t size, ParseStatus* status, MissionReadNotes* notes) {
-  return load(m, status, notes, [&](const LineHandler& h) { return ParseTextBuffer(data, size, h); });
+  return load(m, status, notes, [&](const LineHandler& h, QuickLine q) { return ParseTextBuffer(data, size, h, q); });
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <string>
@@ -161,3 +162,72 @@ TEST(MissionFields, ReadingRules) {
 }
 
 }  // namespace
+
+// A plain line read where it stands sets exactly what the split line sets:
+// for every keyword of every table, lines built from a fixed sequence of
+// numbers, signs, separators, quotes, NULs, carriage returns and stray
+// letters; a line the plain reader declines must be one it cannot take.
+TEST(MissionFields, PlainLinesReadAsTheSplitLines) {
+  std::vector<char> quick(sizeof(Mission)), split(sizeof(Mission));
+  const char* const kPieces[] = {"0",  "7",   "-12", "+5", "2147483648", "99999999999", "-2147483649", "",  " ",
+                                 ",",  "\t",  " , ", "x",  "3x",         "\r",          "\r9",         "-", "\"4\"",
+                                 "1a2", "255", "256", "-1", "65536",     "\v8"};
+  constexpr size_t kPieceCount = sizeof kPieces / sizeof kPieces[0];
+  uint32_t state = 2024;
+  int accepted = 0;
+  for (FieldRecord r : kRecords) {
+    const FieldTable& t = fields_Table(r);
+    // the bytes of the table's rows (where either reader writes): cleared and compared
+    std::vector<std::pair<uint32_t, uint32_t>> cells;
+    for (const FieldDef& f : t) {
+      const uint32_t width = f.kind == FieldKind::kBytes ? 1 : f.kind == FieldKind::kShorts ? 2 : std::max<uint32_t>(f.size, 4);
+      for (int i = 0; i < f.count; ++i) {
+        ASSERT_LE(f.at[i] + width, quick.size());
+        cells.emplace_back(f.at[i], width);
+      }
+    }
+    const auto clear = [&] {
+      for (const auto& [at, width] : cells) {
+        std::memset(&quick[at], 0, width);
+        std::memset(&split[at], 0, width);
+      }
+    };
+    const auto same = [&] {
+      for (const auto& [at, width] : cells)
+        if (std::memcmp(&quick[at], &split[at], width) != 0) return false;
+      return true;
+    };
+    for (const FieldDef& f : t) {
+      if (!f.keyword) continue;
+      for (int n = 0; n < 60; ++n) {
+        std::string line = n % 3 == 0 ? "  " : n % 3 == 1 ? "" : ",\t";
+        std::string keyword = f.keyword;
+        if (n % 7 == 0)
+          for (char& c : keyword) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (n % 17 == 0) keyword += "s";  // mostly no keyword at all
+        line += keyword;
+        const int words = n % 11 == 0 ? 31 : n % 9;
+        for (int w = 0; w < words; ++w) {
+          state = state * 1664525u + 1013904223u;
+          line += (state >> 20) % 4 == 0 ? "," : " ";
+          line += kPieces[(state >> 8) % kPieceCount];
+        }
+        if (n % 13 == 0) line += std::string(1, '\0') + " 5";
+        if (n % 6 == 0) line += " ";
+        clear();
+        std::vector<char> padded(line.begin(), line.end());
+        padded.resize(line.size() + 16, 'z');  // a reader's buffer has room after the line
+        const int got = fields_ReadPlainLine(t, quick.data(), padded.data(), line.size());
+        if (got == kQuickLineDeclined) continue;
+        ++accepted;
+        const std::string as_c_string(line.c_str());
+        ASSERT_EQ(got, kParseOk);
+        ASSERT_EQ(fields_ReadLine(t, split.data(), SplitLine(as_c_string.c_str())), kParseOk) << line;
+        ASSERT_TRUE(same()) << "[" << line << "]";
+        EXPECT_EQ(line.find('"'), std::string::npos);
+        EXPECT_EQ(line.find('\0'), std::string::npos);
+      }
+    }
+  }
+  EXPECT_GT(accepted, 1000);  // the common lines do take the plain way
+}

@@ -426,6 +426,8 @@ TEST(KeywordTable, FindsWhatTheCaseInsensitiveCompareFinds) {
       if (str_EqualNoCase(probe.c_str(), keywords[i].c_str())) expected = static_cast<int>(i);
     EXPECT_EQ(table.find(probe.c_str()), expected) << probe;
     EXPECT_EQ(table.find(probe.data(), probe.size()), expected) << probe;
+    std::string padded = probe + std::string(16, 'q');
+    EXPECT_EQ(table.findPadded(padded.data(), probe.size()), expected) << probe;
   }
 }
 
