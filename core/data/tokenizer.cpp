@@ -271,7 +271,7 @@ uint64_t lowBytes(size_t k) { return k >= 8 ? ~uint64_t(0) : (uint64_t(1) << (k 
 }  // namespace
 
 // From sixteen readable characters of which the first n (1..31) are the word's.
-void KeywordTable::keyOf(const char* sixteen, size_t n, Key& key) {
+[[gnu::always_inline]] inline void KeywordTable::keyOf(const char* sixteen, size_t n, Key& key) {
   key.head = foldEight(load8(sixteen) & lowBytes(n));
   key.tail = n > 8 ? foldEight(load8(sixteen + 8) & lowBytes(n - 8)) : 0;
   const uint64_t mix = (key.head * 0x9E3779B97F4A7C15ull) ^ ((key.tail + n) * 0xC2B2AE3D27D4EB4Full);
@@ -487,27 +487,6 @@ void SetExtension(char* name, size_t capacity, const char* ext) {
 int32_t tok_Int(const char* word) {
   if (!word) return 0;
   return tok_IntOf(word, word + std::strlen(word));
-}
-
-int32_t tok_IntOf(const char* begin, const char* end) {
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(begin);
-  const unsigned char* const e = reinterpret_cast<const unsigned char*>(end);
-  while (p < e && *p <= ' ' && (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' || *p == '\v')) ++p;
-  bool negative = false;
-  if (p < e && (*p == '+' || *p == '-')) negative = (*p++ == '-');
-  // ten digits fit without a check; past them the value saturates like a 32-bit conversion
-  uint64_t v = 0;
-  int digits = 0;
-  for (unsigned d; digits < 10 && p < e && (d = *p - 0u - '0') < 10; ++p, ++digits) v = v * 10 + d;
-  if (digits == 10) {
-    if (v > 2147483648u) v = 2147483648u;
-    for (unsigned d; p < e && (d = *p - 0u - '0') < 10; ++p) {
-      v = v * 10 + d;
-      if (v > 2147483648u) v = 2147483648u;
-    }
-  }
-  const int64_t r = negative ? -static_cast<int64_t>(v) : static_cast<int64_t>(v);
-  return static_cast<int32_t>(r > 2147483647 ? 2147483647 : r);
 }
 
 double tok_Real(const char* word) {

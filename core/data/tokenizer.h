@@ -115,7 +115,27 @@ void SetExtension(char* name, size_t capacity, const char* ext);
 // leading blanks, a sign, digits; anything else reads as 0.
 int32_t tok_Int(const char* word);
 // The same for the word of the characters [begin, end).
-int32_t tok_IntOf(const char* begin, const char* end);
+inline int32_t tok_IntOf(const char* begin, const char* end) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(begin);
+  const unsigned char* const e = reinterpret_cast<const unsigned char*>(end);
+  while (p < e && *p <= ' ' && (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' || *p == '\v')) ++p;
+  bool negative = false;
+  if (p < e && (*p == '+' || *p == '-')) negative = (*p++ == '-');
+  // ten digits fit without a check; past them the value saturates like a 32-bit conversion
+  uint64_t v = 0;
+  int digits = 0;
+  for (unsigned d; digits < 10 && p < e && (d = *p - 0u - '0') < 10; ++p, ++digits) v = v * 10 + d;
+  if (digits == 10) {
+    if (v > 2147483648u) v = 2147483648u;
+    for (unsigned d; p < e && (d = *p - 0u - '0') < 10; ++p) {
+      v = v * 10 + d;
+      if (v > 2147483648u) v = 2147483648u;
+    }
+  }
+  const int64_t r = negative ? -static_cast<int64_t>(v) : static_cast<int64_t>(v);
+  return static_cast<int32_t>(r > 2147483647 ? 2147483647 : r);
+}
+
 double tok_Real(const char* word);
 // A real number scaled and truncated toward zero into 32 bits.
 int32_t tok_RealScaled(const char* word, double scale);

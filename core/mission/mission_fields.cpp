@@ -408,12 +408,17 @@ class KeywordIndex {
   std::vector<Written> written_;
 };
 
-const KeywordIndex* indexOf(const FieldTable& table) {
+const std::vector<KeywordIndex>& allIndexes() {
   static const std::vector<KeywordIndex> indexes = [] {
     std::vector<KeywordIndex> all;
     for (const FieldTable& t : kTables) all.emplace_back(t);
     return all;
   }();
+  return indexes;
+}
+
+const KeywordIndex* indexOf(const FieldTable& table) {
+  const std::vector<KeywordIndex>& indexes = allIndexes();
   // one of ours when it is one of the entries of kTables
   const uintptr_t at = reinterpret_cast<uintptr_t>(&table) - reinterpret_cast<uintptr_t>(&kTables[0]);
   if (at < sizeof kTables && at % sizeof(FieldTable) == 0) return &indexes[at / sizeof(FieldTable)];
@@ -495,9 +500,9 @@ void classify(const char* text, size_t n, uint64_t& sep, uint64_t& odd) {
 }
 }  // namespace
 
-int fields_ReadPlainLine(const FieldTable& table, void* record, const char* text, size_t n) {
-  const KeywordIndex* index = indexOf(table);
-  if (!index || n == 0 || n > kPlainMax) return kQuickLineDeclined;
+int fields_ReadPlainLine(FieldRecord kind, void* record, const char* text, size_t n) {
+  if (n == 0 || n > kPlainMax) return kQuickLineDeclined;
+  const KeywordIndex* index = &allIndexes()[static_cast<size_t>(kind)];
   uint64_t sep, odd;
   classify(text, n, sep, odd);
   if (odd) return kQuickLineDeclined;

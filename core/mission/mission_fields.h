@@ -87,7 +87,7 @@ int fields_ReadLine(const FieldTable& table, void* record, const TokenLine& line
 // line would be, kQuickLineDeclined for any other line (quotes, a NUL, a
 // text row, a keyword not in the table, a value out of limits, thirty words
 // or more, more than 64 characters), which is then left to the reader above.
-int fields_ReadPlainLine(const FieldTable& table, void* record, const char* text, size_t n);
+int fields_ReadPlainLine(FieldRecord table, void* record, const char* text, size_t n);
 
 // Whether two records hold the same values in every row the writer writes
 // (texts compared up to their end).

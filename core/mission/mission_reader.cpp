@@ -62,12 +62,12 @@ class MissionHandler {
   static int quick(void* self, const char* text, size_t n) {
     MissionHandler& h = *static_cast<MissionHandler*>(self);
     switch (h.block_) {
-      case Block::kGeneral: return fields_ReadPlainLine(fields_Table(FieldRecord::kGeneral), &h.m_, text, n);
-      case Block::kItem: return fields_ReadPlainLine(h.items_, &h.m_.items[h.number_], text, n);
-      case Block::kWaypoint: return fields_ReadPlainLine(fields_Table(FieldRecord::kWaypoint), &h.m_.paths[h.number_], text, n);
-      case Block::kGroup: return fields_ReadPlainLine(fields_Table(FieldRecord::kGroup), &h.m_.groups[h.number_], text, n);
+      case Block::kGeneral: return fields_ReadPlainLine(FieldRecord::kGeneral, &h.m_, text, n);
+      case Block::kItem: return fields_ReadPlainLine(FieldRecord::kItem, &h.m_.items[h.number_], text, n);
+      case Block::kWaypoint: return fields_ReadPlainLine(FieldRecord::kWaypoint, &h.m_.paths[h.number_], text, n);
+      case Block::kGroup: return fields_ReadPlainLine(FieldRecord::kGroup, &h.m_.groups[h.number_], text, n);
       case Block::kAreaTrig:
-        return fields_ReadPlainLine(fields_Table(FieldRecord::kAreaTrigger), &h.m_.area_triggers[h.number_], text, n);
+        return fields_ReadPlainLine(FieldRecord::kAreaTrigger, &h.m_.area_triggers[h.number_], text, n);
       default: return kQuickLineDeclined;
     }
   }
@@ -234,7 +234,6 @@ class MissionHandler {
 
  private:
   Mission& m_;
-  const FieldTable& items_ = fields_Table(FieldRecord::kItem);
   Block block_ = Block::kNone;
   int begin_line_ = 0;
   MissionReadNotes lines_;  // the records' lines

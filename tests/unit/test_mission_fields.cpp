@@ -217,7 +217,7 @@ TEST(MissionFields, PlainLinesReadAsTheSplitLines) {
         clear();
         std::vector<char> padded(line.begin(), line.end());
         padded.resize(line.size() + 16, 'z');  // a reader's buffer has room after the line
-        const int got = fields_ReadPlainLine(t, quick.data(), padded.data(), line.size());
+        const int got = fields_ReadPlainLine(r, quick.data(), padded.data(), line.size());
         if (got == kQuickLineDeclined) continue;
         ++accepted;
         const std::string as_c_string(line.c_str());
