@@ -266,14 +266,25 @@ uint64_t load8(const char* p) {
   std::memcpy(&v, p, sizeof v);
   return v;
 }
-// the low k bytes (all eight from k = 8 on)
-uint64_t lowBytes(size_t k) { return k >= 8 ? ~uint64_t(0) : (uint64_t(1) << (k * 8)) - 1; }
+// What of the first and of the second eight characters belongs to a word
+// of n characters: looked up, so that words of every length take one path.
+struct PieceMasks {
+  uint64_t head[KeywordTable::kMaxLength + 1] = {}, tail[KeywordTable::kMaxLength + 1] = {};
+  constexpr PieceMasks() {
+    auto low = [](size_t k) { return k >= 8 ? ~uint64_t(0) : (uint64_t(1) << (k * 8)) - 1; };
+    for (size_t n = 0; n <= KeywordTable::kMaxLength; ++n) {
+      head[n] = low(n);
+      tail[n] = n > 8 ? low(n - 8) : 0;
+    }
+  }
+};
+constexpr PieceMasks kPieceMasks{};
 }  // namespace
 
 // From sixteen readable characters of which the first n (1..31) are the word's.
 [[gnu::always_inline]] inline void KeywordTable::keyOf(const char* sixteen, size_t n, Key& key) {
-  key.head = foldEight(load8(sixteen) & lowBytes(n));
-  key.tail = n > 8 ? foldEight(load8(sixteen + 8) & lowBytes(n - 8)) : 0;
+  key.head = foldEight(load8(sixteen) & kPieceMasks.head[n]);
+  key.tail = foldEight(load8(sixteen + 8) & kPieceMasks.tail[n]);
   const uint64_t mix = (key.head * 0x9E3779B97F4A7C15ull) ^ ((key.tail + n) * 0xC2B2AE3D27D4EB4Full);
   key.hash = static_cast<uint32_t>(mix >> 40);
 }
@@ -299,12 +310,13 @@ void KeywordTable::add(const char* keyword, int value) {
   }
 }
 
-int KeywordTable::findKey(const char* word, size_t n, const Key& key) const {
+[[gnu::always_inline]] inline int KeywordTable::findKey(const char* word, size_t n, const Key& key) const {
   for (size_t s = key.hash % kSlots;; s = (s + 1) % kSlots) {
     const Slot& slot = slots_[s];
+    if (((slot.head ^ key.head) | (slot.tail ^ key.tail) | (slot.length ^ n)) == 0 &&
+        (n <= 16 || sameRest(slot.text, word, n)))
+      return slot.value;  // an empty slot has no length: a word has one
     if (slot.value < 0) return -1;
-    if (slot.length == n && slot.head == key.head && slot.tail == key.tail && (n <= 16 || sameRest(slot.text, word, n)))
-      return slot.value;
   }
 }
 
