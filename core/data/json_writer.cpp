@@ -1,6 +1,10 @@
 #include "core/data/json_writer.h"
 
 #include <charconv>
+#include <cstdint>
+#include <cstring>
+
+#include "core/data/strings.h"
 
 JsonWriter::~JsonWriter() {
   if (first_.empty() && !compact_) put('\n');
@@ -20,11 +24,33 @@ void JsonWriter::grow(size_t n) {
   if (n > buffer_.size()) buffer_.resize(n);  // one piece longer than the buffer
 }
 
+namespace {
+constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+// whether a byte of x is zero (exactly: never a miss, never a false alarm)
+constexpr uint64_t zeroByte(uint64_t x) { return (x - kOnes) & ~x & kHighs; }
+// Whether all eight characters of x go out as they are: none below a blank,
+// none from 0x7F on, no quote and no backslash (a false alarm only sends
+// them the slow way).
+constexpr bool plainEight(uint64_t x) {
+  const uint64_t control = (x - 0x20 * kOnes) & ~x & kHighs;
+  const uint64_t high = (x | (x + kOnes)) & kHighs;
+  return (control | high | zeroByte(x ^ ('"' * kOnes)) | zeroByte(x ^ ('\\' * kOnes))) == 0;
+}
+constexpr char kSpaces[] = "                                                                ";  // 64
+}  // namespace
+
 size_t JsonWriter::escape(char* out, const char* s, size_t n) {
   static const char kHex[] = "0123456789abcdef";
   char* o = out;
   *o++ = '"';
-  for (size_t i = 0; i < n; ++i) {
+  size_t i = 0;
+  // eight plain characters at a time
+  for (uint64_t x; i + 8 <= n; i += 8, o += 8) {
+    std::memcpy(&x, s + i, 8);
+    if (!plainEight(x)) break;
+    std::memcpy(o, &x, 8);
+  }
+  for (; i < n; ++i) {
     const unsigned char c = static_cast<unsigned char>(s[i]);
     if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
       *o++ = static_cast<char>(c);
@@ -61,7 +87,11 @@ void JsonWriter::quoted(const char* s, size_t n) { used_ += escape(room(n * 6 + 
 void JsonWriter::indent() {
   if (compact_) return;
   const size_t n = first_.size() * 2;
-  std::memset(room(n), ' ', n);
+  if (n <= sizeof kSpaces - 1) {
+    std::memcpy(room(sizeof kSpaces - 1), kSpaces, sizeof kSpaces - 1);
+  } else {
+    std::memset(room(n), ' ', n);
+  }
   used_ += n;
 }
 
@@ -113,7 +143,8 @@ void JsonWriter::endArray() { close(']'); }
 void JsonWriter::value(const char* key, int64_t v) {
   prefix(key);
   char* at = room(24);
-  used_ += static_cast<size_t>(std::to_chars(at, at + 24, v).ptr - at);
+  if (v >= INT32_MIN && v <= INT32_MAX) used_ += static_cast<size_t>(str_FormatInt(at, static_cast<int32_t>(v)) - at);
+  else used_ += static_cast<size_t>(std::to_chars(at, at + 24, v).ptr - at);
 }
 
 void JsonWriter::value(const char* key, const std::string& v) {

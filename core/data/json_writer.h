@@ -64,5 +64,5 @@ class JsonWriter {
   bool compact_ = false;
   std::vector<char> buffer_ = std::vector<char>(kBuffer);
   size_t used_ = 0;
-  std::vector<bool> first_;  // per open container: no member written yet
+  std::vector<char> first_;  // per open container: no member written yet
 };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -65,6 +67,38 @@ TEST(Report, CompactJsonWriter) {
     j.endObject();
   }
   EXPECT_EQ(text, "{\"a\":1,\"b\":[-2,\"x<y\"],\"c\":{}}");
+}
+
+// Quoting takes eight plain characters at a time: every byte value at every
+// place of texts around that width is escaped as one character at a time is.
+TEST(Report, JsonQuotesEveryByteAsTheRulesSay) {
+  auto reference = [](const std::string& s) {
+    std::string out = "\"";
+    char hex[8];
+    for (const unsigned char c : s) {
+      if (c == '"') out += "\\\"";
+      else if (c == '\\') out += "\\\\";
+      else if (c == '\n') out += "\\n";
+      else if (c == '\r') out += "\\r";
+      else if (c == '\t') out += "\\t";
+      else if (c < 0x20 || c >= 0x7F) {
+        std::snprintf(hex, sizeof hex, "\\u%04x", c);
+        out += hex;
+      } else {
+        out += static_cast<char>(c);
+      }
+    }
+    return out + "\"";
+  };
+  for (const size_t length : {1u, 7u, 8u, 9u, 16u, 17u, 23u}) {
+    for (size_t at = 0; at < length; ++at) {
+      for (int c = 0; c < 256; ++c) {
+        std::string s(length, 'k');
+        s[at] = static_cast<char>(c);
+        ASSERT_EQ(JsonWriter::quote(s), reference(s)) << length << " " << at << " " << c;
+      }
+    }
+  }
 }
 
 class ReportPage : public ::testing::Test {

@@ -223,8 +223,17 @@ int cmdSave(const Call& call) {
   if (const int r = args_CheckOutputs(outputs, pathsOf(inputs))) return r;
   // the items get their definitions as in the editor when the game data is there
   if (const int r = args_UseGameFolder(call, inputs[0].path, GameNeed::kOptional)) return r;
-  // read and formatted side by side; nothing is written before every input has read
   const std::tm now = mission_LocalTimeNow();
+  if (inputs.size() == 1 && outputs[0] != "-") {
+    // one mission: formatted straight into its file, a block at a time
+    LoadedMission l;
+    batch_LoadMission(inputs[0], l);
+    if (!l.message.empty()) std::fprintf(stderr, "%s\n", l.message.c_str());
+    if (!l.warning.empty()) std::fprintf(stderr, "%s\n", l.warning.c_str());
+    if (l.rc != kExitOk) return kExitFailed;
+    return mission_WriteTextAt(*l.m, outputs[0].c_str(), now) ? kExitOk : args_CannotWrite(outputs[0]);
+  }
+  // read and formatted side by side; nothing is written before every input has read
   std::vector<LoadedMission> results(inputs.size());
   std::vector<std::string> texts(inputs.size());
   int rc = kExitOk;
