@@ -271,13 +271,17 @@ int r16_Decode(const uint8_t* data, size_t size, Image32& out, bool false_colour
   out.width = static_cast<uint16_t>(w);
   out.height = static_cast<uint16_t>(h);
   if (!allocate(out.pixels, count)) return kImageNoMemory;
-  for (uint32_t& p : out.pixels) {
-    const uint16_t s = r.u16();
-    p = false_colour ? r16_FalseColour(s) : static_cast<uint32_t>(s >> 8) << 8;
-  }
-  if (!r.ok()) {
+  // the samples are the rest of the file (checked above), little-endian
+  const uint8_t* in = r.span(size - count * 2, count * 2);
+  if (!in) {
     out.pixels.clear();
     return kImageBadFile;
+  }
+  uint32_t* p = out.pixels.data();
+  if (false_colour) {
+    for (size_t i = 0; i < count; ++i) p[i] = r16_FalseColour(static_cast<uint16_t>(in[2 * i] | (in[2 * i + 1] << 8)));
+  } else {
+    for (size_t i = 0; i < count; ++i) p[i] = static_cast<uint32_t>(in[2 * i + 1]) << 8;  // the high byte
   }
   return kImageOk;
 }

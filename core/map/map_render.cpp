@@ -172,6 +172,12 @@ inline void screenLine(Surface& s, ScreenPoint a, ScreenPoint b, uint32_t colour
     sy1 = static_cast<int>(y1);
   }
   // Both ends are on the surface now, and so is every point between them.
+  // Ends at most a pixel apart are the whole line (small symbols and arcs).
+  if (static_cast<unsigned>(sx1 - sx0 + 1) <= 2u && static_cast<unsigned>(sy1 - sy0 + 1) <= 2u) {
+    s.rows[sy0][sx0] = colour;
+    s.rows[sy1][sx1] = colour;
+    return;
+  }
   // The other coordinate runs in 16.16 from half a pixel in; with at most
   // 1024 rows the slopes fit in 32 bits.
   const int dx = sx1 - sx0, dy = sy1 - sy0;
@@ -197,8 +203,20 @@ void lineF(Surface& s, const Projection& p, double x0, double y0, double x1, dou
   map_DrawLine(s, p, worldTrunc(x0), worldTrunc(y0), worldTrunc(x1), worldTrunc(y1), colour);
 }
 
+// Whether anything of a drawing whose points lie within reach of (x, y) on
+// both axes can fall on the surface. The projection never decreases along an
+// axis (nor increases, for y on the screen), so the corners bound every point
+// and every line between points; a little is added to the reach for rounding.
+bool reachesSurface(const Surface& s, const Projection& p, double x, double y, double reach) {
+  if (!(p.zoom > 0)) return true;
+  const double r = std::fabs(reach) * 1.001 + 1;
+  const ScreenPoint low = project(p, x - r, y - r), high = project(p, x + r, y + r);
+  return high.x >= 0 && low.x < s.width && low.y >= 0 && high.y < s.height;
+}
+
 void drawSymbol(Surface& s, const Projection& p, double x, double y, int32_t heading, double scale,
                 uint32_t colour) {
+  if (!reachesSurface(s, p, x, y, 1.3 * kMetre * scale)) return;
   const CosSin a = cosSinDegrees(trigTable(), 90 - static_cast<int64_t>(heading));
   const double ca = a.c, sa = a.s;
   const double e = kMetre;
@@ -215,7 +233,7 @@ void drawSymbol(Surface& s, const Projection& p, double x, double y, int32_t hea
 
 void drawCone(Surface& s, const Projection& p, double x, double y, int32_t heading, int32_t f, double radius,
               uint32_t colour) {
-  if (f == 0) return;
+  if (f == 0 || !reachesSurface(s, p, x, y, radius)) return;
   const int32_t half = f / 2;
   const int32_t start = wrapSub(wrapSub(90, half), heading);
   const int32_t end = wrapAdd(wrapSub(half, heading), 90);
@@ -405,15 +423,28 @@ uint32_t waterTint(uint32_t px, bool colour_view) {
   return colour_view ? ((px >> 1) & 0x7F7F7F7Fu) + kWaterTint : (px >> 1) + kWaterTint;
 }
 
+const uint32_t* viewImage(const TerrainMaps& t, int32_t view_mode) {
+  return view_mode == kViewColour ? t.colour : view_mode == kViewDepth ? t.elevation : t.outline;
+}
+
 // The texels a view mode shows: the image itself without water, else the
 // surface's picture with the tint where the ground lies at or below the level.
+// The picture is made on the second redraw that wants it: a single redraw
+// (a picture written once) tints only the texels it shows, and gets null.
 const uint32_t* terrainPicture(Surface& s, const TerrainMaps& t, int32_t view_mode, uint32_t level) {
-  const uint32_t* src = view_mode == kViewColour ? t.colour : view_mode == kViewDepth ? t.elevation : t.outline;
+  const uint32_t* src = viewImage(t, view_mode);
   if (!level) return src;
   TerrainPicture& pic = s.picture;
-  if (pic.maps == &t && pic.revision == t.revision && pic.view_mode == view_mode && pic.level == level &&
-      pic.texels.size() == static_cast<size_t>(kTerrainTexels))
-    return pic.texels.data();
+  const bool same = pic.maps == &t && pic.revision == t.revision && pic.view_mode == view_mode && pic.level == level;
+  if (same && pic.texels.size() == static_cast<size_t>(kTerrainTexels)) return pic.texels.data();
+  if (!same) {
+    pic.texels.clear();
+    pic.maps = &t;
+    pic.revision = t.revision;
+    pic.view_mode = view_mode;
+    pic.level = level;
+    return nullptr;
+  }
   pic.texels.resize(kTerrainTexels);
   uint32_t* out = pic.texels.data();
   const bool colour_view = view_mode == kViewColour;
@@ -472,22 +503,31 @@ void map_DrawTerrain(Surface& s, const Projection& p, const ViewState& v, const 
   uint32_t previous_key = 0;
   if (!tiles) {
     const uint32_t* src = terrainPicture(s, *t, p.view_mode, level);
+    const GatherRowFn gather = terrain_GatherRow();
+    const bool colour_view = p.view_mode == kViewColour;
+    const uint32_t* image = viewImage(*t, p.view_mode);
     for (int r = 0; r < s.height; ++r, vv += step) {
       uint32_t* out = s.rows[r];
       const uint32_t row = ((vv >> 16) & 1023u) << 10;
       if (previous && row == previous_key) {
         std::memcpy(out, previous, w * sizeof(uint32_t));
+      } else if (src) {
+#if defined(__SSE2__)
+        // the next row's texels on their way while this row is taken: each
+        // texel row is a page of its own, where the hardware's prefetch stops
+        const uint32_t* next = src + (((vv + step) >> 16) & 1023u) * 1024u;
+        for (int k = 0; k < kTerrainSize; k += 16) _mm_prefetch(reinterpret_cast<const char*>(next + k), _MM_HINT_T0);
+#endif
+        gather(src + row, column, out, width);
       } else {
-        const uint32_t* in = src + row;
-        size_t c = 0;
-        for (; c + 4 <= w; c += 4) {
-          const uint32_t t0 = in[column[c]], t1 = in[column[c + 1]], t2 = in[column[c + 2]], t3 = in[column[c + 3]];
-          out[c] = t0;
-          out[c + 1] = t1;
-          out[c + 2] = t2;
-          out[c + 3] = t3;
+        // no picture yet: the texels shown, tinted here as the picture would be
+        const uint32_t* in = image + row;
+        const uint32_t* elevation = t->elevation + row;
+        for (size_t c = 0; c < w; ++c) {
+          const uint32_t k = column[c];
+          const uint32_t px = in[k];
+          out[c] = ((elevation[k] >> 8) & 0xFF) <= level ? waterTint(px, colour_view) : px;
         }
-        for (; c < w; ++c) out[c] = in[column[c]];
       }
       previous = out;
       previous_key = row;

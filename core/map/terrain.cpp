@@ -447,3 +447,17 @@ BlendTileRowFn terrain_BlendTileRow() {
   if (terrain_HasSimdBlend()) return terrain_BlendTileRowSimd;
   return terrain_BlendTileRowScalar;
 }
+
+void terrain_GatherRowScalar(const uint32_t* in, const uint32_t* column, uint32_t* out, int n) {
+  int c = 0;
+  for (; c + 4 <= n; c += 4) {
+    const uint32_t t0 = in[column[c]], t1 = in[column[c + 1]], t2 = in[column[c + 2]], t3 = in[column[c + 3]];
+    out[c] = t0;
+    out[c + 1] = t1;
+    out[c + 2] = t2;
+    out[c + 3] = t3;
+  }
+  for (; c < n; ++c) out[c] = in[column[c]];
+}
+
+GatherRowFn terrain_GatherRow() { return terrain_HasAvx2() ? terrain_GatherRowAvx2 : terrain_GatherRowScalar; }
