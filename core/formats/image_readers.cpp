@@ -253,7 +253,9 @@ uint32_t r16_FalseColour(uint16_t sample) {
   return bgr(lane(band->b), lane(band->g), lane(band->r));
 }
 
-int r16_Decode(const uint8_t* data, size_t size, Image32& out, bool false_colour) {
+namespace {
+// A picture of exactly into_count samples goes into into, the others into out.pixels.
+int r16DecodeTo(const uint8_t* data, size_t size, Image32& out, bool false_colour, uint32_t* into, size_t into_count) {
   t_image_error.clear();
   out = Image32();
   ByteReader r(data, size);
@@ -270,20 +272,25 @@ int r16_Decode(const uint8_t* data, size_t size, Image32& out, bool false_colour
                                      " does not match the file");
   out.width = static_cast<uint16_t>(w);
   out.height = static_cast<uint16_t>(h);
-  if (!allocate(out.pixels, count)) return kImageNoMemory;
   // the samples are the rest of the file (checked above), little-endian
   const uint8_t* in = r.span(size - count * 2, count * 2);
-  if (!in) {
-    out.pixels.clear();
-    return kImageBadFile;
+  if (!in) return kImageBadFile;
+  uint32_t* p = into;
+  if (!into || count != into_count) {
+    if (!allocate(out.pixels, count)) return kImageNoMemory;
+    p = out.pixels.data();
   }
-  uint32_t* p = out.pixels.data();
   if (false_colour) {
     for (size_t i = 0; i < count; ++i) p[i] = r16_FalseColour(static_cast<uint16_t>(in[2 * i] | (in[2 * i + 1] << 8)));
   } else {
     for (size_t i = 0; i < count; ++i) p[i] = static_cast<uint32_t>(in[2 * i + 1]) << 8;  // the high byte
   }
   return kImageOk;
+}
+}  // namespace
+
+int r16_Decode(const uint8_t* data, size_t size, Image32& out, bool false_colour) {
+  return r16DecodeTo(data, size, out, false_colour, nullptr, 0);
 }
 
 const std::string& image_LastError() { return t_image_error; }
@@ -296,5 +303,10 @@ int pcx_ReadHeight(const char* name, Image32& out) { return readThrough(name, ou
 int r16_Read(const char* name, Image32& out, bool false_colour) {
   return readThrough(name, out, [&](const uint8_t* d, size_t n, Image32& o) {
     return r16_Decode(d, n, o, false_colour);
+  });
+}
+int r16_ReadInto(const char* name, Image32& out, bool false_colour, uint32_t* into, size_t into_count) {
+  return readThrough(name, out, [&](const uint8_t* d, size_t n, Image32& o) {
+    return r16DecodeTo(d, n, o, false_colour, into, into_count);
   });
 }

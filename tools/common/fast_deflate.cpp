@@ -199,10 +199,8 @@ bool deflate_PngRgb(const uint32_t* pixels, int width, int height, std::vector<u
   if (!pixels || width <= 0 || height <= 0) return false;
   const size_t w = static_cast<size_t>(width), h = static_cast<size_t>(height);
   const size_t row = 1 + 3 * w;
-  // the rows in pages straight from the system (few faults), one byte to
-  // spare: each pixel is stored as four bytes R, G, B and one the next
-  // pixel (or the next row's filter byte) writes over
-  const size_t raw_size = row * h + 1;
+  // the rows in pages straight from the system (few faults)
+  const size_t raw_size = row * h;
   const std::unique_ptr<uint8_t, LargeFree> raw(static_cast<uint8_t*>(os_LargeAlloc(raw_size)), LargeFree{raw_size});
   if (!raw) return false;
   for (size_t y = 0; y < h; ++y) {
@@ -210,10 +208,9 @@ bool deflate_PngRgb(const uint32_t* pixels, int width, int height, std::vector<u
     *o++ = 0;  // no filter
     const uint32_t* p = pixels + y * w;
     for (size_t x = 0; x < w; ++x, o += 3) {
-      const uint32_t v = p[x];
-      const uint32_t rgb = ((v >> 16) & 0xFFu) | (v & 0xFF00u) | ((v & 0xFFu) << 16);  // R, G, B in memory order
-      const uint8_t bytes[4] = {static_cast<uint8_t>(rgb), static_cast<uint8_t>(rgb >> 8), static_cast<uint8_t>(rgb >> 16), 0};
-      std::memcpy(o, bytes, 4);
+      o[0] = static_cast<uint8_t>(p[x] >> 16);
+      o[1] = static_cast<uint8_t>(p[x] >> 8);
+      o[2] = static_cast<uint8_t>(p[x]);
     }
   }
   libdeflate_compressor* c = libdeflate_alloc_compressor(1);
