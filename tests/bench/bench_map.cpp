@@ -141,45 +141,6 @@ void run(benchmark::State& state, float zoom, bool tiles) {
 
 void BM_FullRedraw(benchmark::State& state) { run(state, 0.002f, false); }
 void BM_ZoomedRedrawWithTiles(benchmark::State& state) { run(state, 1.0f / 64, true); }
-void runT(benchmark::State& state, float zoom, bool tiles) {
-  if (!goldenOk()) return state.SkipWithError("the pixels differ from the golden ones");
-  Scene& sc = scene();
-  ViewState v;
-  v.zoom = zoom;
-  if (tiles) v.show_flags |= kShowCharacters;
-  const Projection p = map_Projection(sc.s, v);
-  for (auto _ : state) {
-    map_DrawTerrain(sc.s, p, v, *sc.m, sc.maps.get());
-    benchmark::ClobberMemory();
-  }
-  const bench::Ratio r = bench::medianRatio(
-      [&] { map_DrawTerrain(sc.s, p, v, *sc.m, sc.maps.get()); }, [&] { sc.copySurface(); }, 41);
-  state.counters["copies"] = r.ratio;
-  state.counters["ms"] = r.work * 1e3;
-}
-void runI(benchmark::State& state, float zoom) {
-  if (!goldenOk()) return state.SkipWithError("the pixels differ from the golden ones");
-  Scene& sc = scene();
-  ViewState v;
-  v.zoom = zoom;
-  v.view_mode = kViewNone;
-  v.grid_visible = 0;
-  for (auto _ : state) {
-    map_Redraw(sc.s, v, *sc.m, sc.maps.get());
-    benchmark::ClobberMemory();
-  }
-  const bench::Ratio r = bench::medianRatio(
-      [&] { map_Redraw(sc.s, v, *sc.m, sc.maps.get()); }, [&] { sc.copySurface(); }, 41);
-  state.counters["copies"] = r.ratio;
-  state.counters["ms"] = r.work * 1e3;
-}
-void BM_TFull(benchmark::State& state) { runT(state, 0.002f, false); }
-void BM_TZoom(benchmark::State& state) { runT(state, 1.0f / 64, true); }
-void BM_IFull(benchmark::State& state) { runI(state, 0.002f); }
-BENCHMARK(BM_TFull)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TZoom)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_IFull)->Unit(benchmark::kMillisecond);
-
 void BM_PlainCopy(benchmark::State& state) {
   Scene& sc = scene();
   for (auto _ : state) sc.copySurface();
