@@ -1,6 +1,7 @@
 #include "core/data/scramble.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 constexpr uint32_t kGenMultiplier = 0x2C1B3C6Du;
@@ -38,9 +39,24 @@ void scramble_DefEncode(uint8_t* data, size_t size, uint32_t key) {
 
 void pffmgr_Descramble(uint8_t* data, size_t size) {
   if (!data || !size) return;
+  // the state turns by 7 bits a byte, so the key repeats every 32 bytes (7 × 32
+  // is a whole number of turns): one period, then applied eight bytes at a time
+  uint8_t key[32];
   uint32_t s = kPffScrambleSeed;
-  for (size_t i = 0; i < size; ++i) {
+  for (uint8_t& k : key) {
     s = rotl(s, 7);
-    data[i] = static_cast<uint8_t>(data[i] ^ (s & 0xFFu));
+    k = static_cast<uint8_t>(s & 0xFFu);
   }
+  uint64_t words[4];
+  std::memcpy(words, key, sizeof words);
+  size_t i = 0;
+  for (; i + 32 <= size; i += 32) {
+    for (int w = 0; w < 4; ++w) {
+      uint64_t v;
+      std::memcpy(&v, data + i + 8 * w, 8);
+      v ^= words[w];
+      std::memcpy(data + i + 8 * w, &v, 8);
+    }
+  }
+  for (; i < size; ++i) data[i] = static_cast<uint8_t>(data[i] ^ key[i % 32]);
 }

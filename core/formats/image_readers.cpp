@@ -111,10 +111,11 @@ int pcxDecodeRows(ByteReader r, const PcxHeader& h, Emit emit) {
         b = r.u8();
       }
       if (!r.ok()) return kImageBadFile;
-      for (int k = 0; k < count && produced < h.bytes_per_line; ++k, ++produced) {
-        const size_t pos = row + static_cast<size_t>(produced);
-        if (pos < total) emit(b, pos);  // bytes past the image are dropped
-      }
+      // the run's bytes that fit the line; those past the image are dropped
+      const int n = count < h.bytes_per_line - produced ? count : h.bytes_per_line - produced;
+      const size_t pos = row + static_cast<size_t>(produced);
+      if (n > 0 && pos < total) emit(b, pos, pos + static_cast<size_t>(n) < total ? static_cast<size_t>(n) : total - pos);
+      produced += n > 0 ? n : 0;
     }
   }
   return kImageOk;
@@ -155,6 +156,21 @@ int tga_Decode(const uint8_t* data, size_t size, Image32& out) {
       const uint8_t index = r.u8();
       p = index < map.size() ? map[index] : 0;
     }
+  } else if (type == 2 && (depth == 24 || depth == 32) && r.span(r.pos(), count * (depth / 8u))) {
+    // the pixels are there (checked above): each file row straight to its
+    // place, the bottom row first
+    const size_t bpp = depth / 8u, w = out.width;
+    const uint8_t* in = r.span(r.pos(), count * bpp);
+    for (size_t y = 0; y < out.height; ++y) {
+      uint32_t* o = out.pixels.data() + (out.height - 1u - y) * w;
+      const uint8_t* q = in + y * w * bpp;
+      if (bpp == 3) {
+        for (size_t x = 0; x < w; ++x, q += 3) o[x] = bgr(q[0], q[1], q[2]);
+      } else {
+        for (size_t x = 0; x < w; ++x, q += 4) o[x] = bgr(q[0], q[1], q[2], q[3]);
+      }
+    }
+    return kImageOk;
   } else if (type == 2 && (depth == 24 || depth == 32)) {
     for (uint32_t& p : out.pixels) {
       const uint8_t b = r.u8(), g = r.u8(), red = r.u8();
@@ -215,7 +231,10 @@ int pcx_DecodeIndexed(const uint8_t* data, size_t size, IndexedImage& out) {
   if (!allocate(out.pixels, count)) return kImageNoMemory;
   // the palette is the file's last 768 bytes
   std::memcpy(out.palette, r.span(size - kPcxPaletteSize, kPcxPaletteSize), kPcxPaletteSize);
-  const int e = pcxDecodeRows(r, h, [&](uint8_t v, size_t pos) { out.pixels[pos] = v; });
+  const int e = pcxDecodeRows(r, h, [&](uint8_t v, size_t pos, size_t n) {
+    if (n == 1) out.pixels[pos] = v;
+    else std::memset(out.pixels.data() + pos, v, n);
+  });
   if (e) out.pixels.clear();
   return e;
 }
@@ -228,8 +247,11 @@ int pcx_DecodeHeight(const uint8_t* data, size_t size, Image32& out) {
   out.height = indexed.height;
   if (!allocate(out.pixels, indexed.pixels.size())) return kImageNoMemory;
   // each pixel's height is the green component of its palette colour
-  for (size_t i = 0; i < indexed.pixels.size(); ++i)
-    out.pixels[i] = static_cast<uint32_t>(indexed.palette[indexed.pixels[i] * 3 + 1]) << 8;
+  uint32_t height_of[256];
+  for (int i = 0; i < 256; ++i) height_of[i] = static_cast<uint32_t>(indexed.palette[i * 3 + 1]) << 8;
+  const uint8_t* in = indexed.pixels.data();
+  uint32_t* p = out.pixels.data();
+  for (size_t i = 0; i < indexed.pixels.size(); ++i) p[i] = height_of[in[i]];
   return kImageOk;
 }
 
@@ -253,7 +275,9 @@ uint32_t r16_FalseColour(uint16_t sample) {
   return bgr(lane(band->b), lane(band->g), lane(band->r));
 }
 
-int r16_Decode(const uint8_t* data, size_t size, Image32& out, bool false_colour) {
+namespace {
+// A picture of exactly into_count samples goes into into, the others into out.pixels.
+int r16DecodeTo(const uint8_t* data, size_t size, Image32& out, bool false_colour, uint32_t* into, size_t into_count) {
   t_image_error.clear();
   out = Image32();
   ByteReader r(data, size);
@@ -270,16 +294,25 @@ int r16_Decode(const uint8_t* data, size_t size, Image32& out, bool false_colour
                                      " does not match the file");
   out.width = static_cast<uint16_t>(w);
   out.height = static_cast<uint16_t>(h);
-  if (!allocate(out.pixels, count)) return kImageNoMemory;
-  for (uint32_t& p : out.pixels) {
-    const uint16_t s = r.u16();
-    p = false_colour ? r16_FalseColour(s) : static_cast<uint32_t>(s >> 8) << 8;
+  // the samples are the rest of the file (checked above), little-endian
+  const uint8_t* in = r.span(size - count * 2, count * 2);
+  if (!in) return kImageBadFile;
+  uint32_t* p = into;
+  if (!into || count != into_count) {
+    if (!allocate(out.pixels, count)) return kImageNoMemory;
+    p = out.pixels.data();
   }
-  if (!r.ok()) {
-    out.pixels.clear();
-    return kImageBadFile;
+  if (false_colour) {
+    for (size_t i = 0; i < count; ++i) p[i] = r16_FalseColour(static_cast<uint16_t>(in[2 * i] | (in[2 * i + 1] << 8)));
+  } else {
+    for (size_t i = 0; i < count; ++i) p[i] = static_cast<uint32_t>(in[2 * i + 1]) << 8;  // the high byte
   }
   return kImageOk;
+}
+}  // namespace
+
+int r16_Decode(const uint8_t* data, size_t size, Image32& out, bool false_colour) {
+  return r16DecodeTo(data, size, out, false_colour, nullptr, 0);
 }
 
 const std::string& image_LastError() { return t_image_error; }
@@ -292,5 +325,10 @@ int pcx_ReadHeight(const char* name, Image32& out) { return readThrough(name, ou
 int r16_Read(const char* name, Image32& out, bool false_colour) {
   return readThrough(name, out, [&](const uint8_t* d, size_t n, Image32& o) {
     return r16_Decode(d, n, o, false_colour);
+  });
+}
+int r16_ReadInto(const char* name, Image32& out, bool false_colour, uint32_t* into, size_t into_count) {
+  return readThrough(name, out, [&](const uint8_t* d, size_t n, Image32& o) {
+    return r16DecodeTo(d, n, o, false_colour, into, into_count);
   });
 }

@@ -44,6 +44,9 @@ int tga_Read(const char* name, Image32& out);
 int pcx_ReadIndexed(const char* name, IndexedImage& out);
 int pcx_ReadHeight(const char* name, Image32& out);
 int r16_Read(const char* name, Image32& out, bool false_colour);
+// The same, but a picture of exactly into_count samples is written straight
+// into into: out keeps its size and no pixels.
+int r16_ReadInto(const char* name, Image32& out, bool false_colour, uint32_t* into, size_t into_count);
 
 // The "/16" false-colour band of one R16 sample: 0x00RRGGBB.
 uint32_t r16_FalseColour(uint16_t sample);

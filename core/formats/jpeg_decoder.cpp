@@ -71,12 +71,22 @@ struct Decoder {
   bool planes = false;
   bool need_planes = false;
   std::vector<uint32_t>* out = nullptr;
+  uint32_t* fixed_out = nullptr;  // the caller's buffer of fixed_count pixels instead of out
+  size_t fixed_count = 0;
+  uint32_t* out_pixels = nullptr;  // where the picture goes, once its size is known
   std::vector<uint32_t> ycol, bcol, rcol;  // each component's column for an output column
   size_t work_bytes = 0;
 
   bool fail(const char* why) {
     if (!error) error = why;
     return false;
+  }
+  // The output of n pixels, every one of them written afterwards; null when
+  // the caller's buffer holds another number of pixels.
+  uint32_t* output(size_t n) {
+    if (fixed_out) return n == fixed_count ? fixed_out : nullptr;
+    if (out->size() != n) out->assign(n, 0);
+    return out->data();
   }
 };
 
@@ -436,7 +446,8 @@ bool readScan(Decoder& d, ByteReader seg) {
     }
     if (!d.planes) {
       const size_t n = static_cast<size_t>(d.width) * static_cast<size_t>(d.height);
-      if (d.out->size() != n) d.out->assign(n, 0);  // every pixel is written as its MCU row ends
+      d.out_pixels = d.output(n);  // every pixel is written as its MCU row ends
+      if (!d.out_pixels) return d.fail("picture of another size");
     }
   }
 
@@ -489,7 +500,7 @@ bool readScan(Decoder& d, ByteReader seg) {
     if (!d.planes) {
       const int row0 = uy * 8 * d.vmax;
       const int row1 = row0 + 8 * d.vmax < d.height ? row0 + 8 * d.vmax : d.height;
-      convertRows(d, row0, row1, row0, d.out->data());
+      convertRows(d, row0, row1, row0, d.out_pixels);
     }
   }
   // skip any fill up to the next marker
@@ -623,31 +634,48 @@ bool jpeg_ReadHeader(const uint8_t* data, size_t size, JpegInfo& info) {
   return true;
 }
 
-bool jpeg_Decode(const uint8_t* data, size_t size, std::vector<uint32_t>& pixels, JpegInfo& info,
-                 std::string* error) {
-  auto d = std::make_unique<Decoder>();
-  d->in = ByteReader(data, size);
-  d->out = &pixels;
-  bool ok = run(*d, true);
-  if (!ok && d->need_planes) {  // more than one scan after all: again with whole planes
+namespace {
+// Into the vector (resized), or into the caller's count pixels when fixed is set.
+bool decode(const uint8_t* data, size_t size, std::vector<uint32_t>* pixels, uint32_t* fixed, size_t count,
+            JpegInfo& info, std::string* error) {
+  std::unique_ptr<Decoder> d;
+  const auto start = [&](bool planes) {
     d = std::make_unique<Decoder>();
     d->in = ByteReader(data, size);
-    d->out = &pixels;
-    d->planes = true;
+    d->out = pixels;
+    d->fixed_out = fixed;
+    d->fixed_count = count;
+    d->planes = planes;
+  };
+  start(false);
+  bool ok = run(*d, true);
+  if (!ok && d->need_planes) {  // more than one scan after all: again with whole planes
+    start(true);
     ok = run(*d, true);
+  }
+  if (ok && d->planes) {
+    d->out_pixels = d->output(static_cast<size_t>(d->width) * static_cast<size_t>(d->height));
+    if (d->out_pixels) convertRows(*d, 0, d->height, 0, d->out_pixels);
+    else ok = d->fail("picture of another size");
   }
   if (!ok) {
     if (error) *error = d->error ? d->error : "bad JPEG";
-    pixels.clear();
+    if (pixels) pixels->clear();
     return false;
   }
   info.width = d->width;
   info.height = d->height;
   info.work_bytes = d->work_bytes;
-  if (d->planes) {
-    const size_t n = static_cast<size_t>(d->width) * static_cast<size_t>(d->height);
-    if (pixels.size() != n) pixels.assign(n, 0);  // every pixel is written below
-    convertRows(*d, 0, d->height, 0, pixels.data());
-  }
   return true;
+}
+}  // namespace
+
+bool jpeg_Decode(const uint8_t* data, size_t size, std::vector<uint32_t>& pixels, JpegInfo& info,
+                 std::string* error) {
+  return decode(data, size, &pixels, nullptr, 0, info, error);
+}
+
+bool jpeg_DecodeInto(const uint8_t* data, size_t size, uint32_t* pixels, size_t count, JpegInfo& info,
+                     std::string* error) {
+  return pixels && decode(data, size, nullptr, pixels, count, info, error);
 }

@@ -24,3 +24,7 @@ bool jpeg_ReadHeader(const uint8_t* data, size_t size, JpegInfo& info);
 // reason ("bad DHT table") and the pixels are not valid.
 bool jpeg_Decode(const uint8_t* data, size_t size, std::vector<uint32_t>& pixels, JpegInfo& info,
                  std::string* error = nullptr);
+// The same into the caller's count pixels, for a picture of exactly that many
+// (false otherwise); on failure the pixels are not valid.
+bool jpeg_DecodeInto(const uint8_t* data, size_t size, uint32_t* pixels, size_t count, JpegInfo& info,
+                     std::string* error = nullptr);

@@ -150,6 +150,62 @@ ScreenPoint project(const Projection& p, double x, double y) {
 #endif
 }
 
+// Two world points at once, each as project gives it.
+inline void project2(const Projection& p, double x0, double y0, double x1, double y1, ScreenPoint& a,
+                     ScreenPoint& b) {
+#if defined(__SSE2__)
+  const __m128d v0 = _mm_set_pd(y0, x0), v1 = _mm_set_pd(y1, x1), top = _mm_set1_pd(2147483647.0);
+  const __m128i over = _mm_unpacklo_epi64(
+      _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmpge_pd(v0, top)), _MM_SHUFFLE(3, 3, 2, 0)),
+      _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmpge_pd(v1, top)), _MM_SHUFFLE(3, 3, 2, 0)));
+  __m128i w = _mm_unpacklo_epi64(_mm_cvttpd_epi32(v0), _mm_cvttpd_epi32(v1));
+  w = _mm_or_si128(_mm_andnot_si128(over, w), _mm_and_si128(over, _mm_set1_epi32(INT32_MAX)));
+  const __m128 f = _mm_mul_ps(_mm_set1_ps(p.zoom), _mm_sub_ps(_mm_cvtepi32_ps(w),
+                                                              _mm_setr_ps(p.centre_x, p.centre_y, p.centre_x, p.centre_y)));
+  const __m128i low = _mm_castps_si128(_mm_cmpngt_ps(f, _mm_set1_ps(-1e9f)));
+  const __m128i high = _mm_castps_si128(_mm_cmpnlt_ps(f, _mm_set1_ps(1e9f)));
+  __m128i t = _mm_cvttps_epi32(f);
+  t = _mm_or_si128(_mm_andnot_si128(high, t), _mm_and_si128(high, _mm_set1_epi32(1000000000)));
+  t = _mm_or_si128(_mm_andnot_si128(low, t), _mm_and_si128(low, _mm_set1_epi32(-1000000000)));
+  alignas(16) int32_t r[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(r), t);
+  a = {p.half_width + r[0], p.half_height - r[1]};
+  b = {p.half_width + r[2], p.half_height - r[3]};
+#else
+  a = project(p, x0, y0);
+  b = project(p, x1, y1);
+#endif
+}
+
+// A line between two screen points that both lie on the surface (and so does
+// every point between them), both ends included.
+inline void insideLine(Surface& s, int sx0, int sy0, int sx1, int sy1, uint32_t colour) {
+  // Ends at most a pixel apart are the whole line (small symbols and arcs).
+  if (static_cast<unsigned>(sx1 - sx0 + 1) <= 2u && static_cast<unsigned>(sy1 - sy0 + 1) <= 2u) {
+    s.rows[sy0][sx0] = colour;
+    s.rows[sy1][sx1] = colour;
+    return;
+  }
+  // The other coordinate runs in 16.16 from half a pixel in; with at most
+  // 1024 rows the slopes fit in 32 bits.
+  const int dx = sx1 - sx0, dy = sy1 - sy0;
+  const int adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+  if (adx >= ady) {
+    const int dir = dx < 0 ? -1 : 1;
+    const int slope = dy * 65536 / adx;
+    int y = (sy0 << 16) + 0x8000;
+    for (int i = 0, x = sx0; i <= adx; ++i, x += dir, y += slope) s.rows[y >> 16][x] = colour;
+  } else {
+    const int dir = dy < 0 ? -1 : 1;
+    const int slope = dx * 65536 / ady;
+    int64_t x = (static_cast<int64_t>(sx0) << 16) + 0x8000;
+    for (int i = 0, y = sy0; i <= ady; ++i, y += dir, x += slope) s.rows[y][x >> 16] = colour;
+  }
+}
+inline void insideLine(Surface& s, ScreenPoint a, ScreenPoint b, uint32_t colour) {
+  insideLine(s, a.x, a.y, b.x, b.y, colour);
+}
+
 // A line between two screen points, both ends included, clipped to the surface.
 inline void screenLine(Surface& s, ScreenPoint a, ScreenPoint b, uint32_t colour) {
   int sx0 = a.x, sy0 = a.y, sx1 = b.x, sy1 = b.y;
@@ -171,41 +227,64 @@ inline void screenLine(Surface& s, ScreenPoint a, ScreenPoint b, uint32_t colour
     sx1 = static_cast<int>(x1);
     sy1 = static_cast<int>(y1);
   }
-  // Both ends are on the surface now, and so is every point between them.
-  // The other coordinate runs in 16.16 from half a pixel in; with at most
-  // 1024 rows the slopes fit in 32 bits.
-  const int dx = sx1 - sx0, dy = sy1 - sy0;
-  const int adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
-  if (adx >= ady) {
-    if (adx == 0) {
-      s.rows[sy0][sx0] = colour;
-      return;
-    }
-    const int dir = dx < 0 ? -1 : 1;
-    const int slope = dy * 65536 / adx;
-    int y = (sy0 << 16) + 0x8000;
-    for (int i = 0, x = sx0; i <= adx; ++i, x += dir, y += slope) s.rows[y >> 16][x] = colour;
-  } else {
-    const int dir = dy < 0 ? -1 : 1;
-    const int slope = dx * 65536 / ady;
-    int64_t x = (static_cast<int64_t>(sx0) << 16) + 0x8000;
-    for (int i = 0, y = sy0; i <= ady; ++i, y += dir, x += slope) s.rows[y][x >> 16] = colour;
-  }
+  insideLine(s, sx0, sy0, sx1, sy1, colour);
 }
 
 void lineF(Surface& s, const Projection& p, double x0, double y0, double x1, double y1, uint32_t colour) {
   map_DrawLine(s, p, worldTrunc(x0), worldTrunc(y0), worldTrunc(x1), worldTrunc(y1), colour);
 }
 
+// Where a drawing's points lie against the surface: all off it beyond one
+// edge (nothing of its lines shows), all on it (no line needs clipping), or across an edge.
+enum class Reach { kNone, kInside, kAcross };
+Reach reachOf(const Surface& s, int min_x, int min_y, int max_x, int max_y) {
+  if (max_x < 0 || min_x >= s.width || max_y < 0 || min_y >= s.height) return Reach::kNone;
+  if (min_x >= 0 && max_x < s.width && min_y >= 0 && max_y < s.height) return Reach::kInside;
+  return Reach::kAcross;
+}
+
+// The same for a drawing whose points lie within reach of (x, y) on both
+// axes. The projection never decreases along an axis (nor increases, for y on
+// the screen), so the corners bound every point and every line between
+// points; a little is added to the reach for rounding.
+Reach reachAround(const Surface& s, const Projection& p, double x, double y, double reach) {
+  if (!(p.zoom > 0)) return Reach::kAcross;
+  const double r = std::fabs(reach) * 1.001 + 1;
+  ScreenPoint low, high;
+  project2(p, x - r, y - r, x + r, y + r, low, high);
+  return reachOf(s, low.x, high.y, high.x, low.y);
+}
+
 void drawSymbol(Surface& s, const Projection& p, double x, double y, int32_t heading, double scale,
                 uint32_t colour) {
   const CosSin a = cosSinDegrees(trigTable(), 90 - static_cast<int64_t>(heading));
-  const double ca = a.c, sa = a.s;
-  const double e = kMetre;
-  const double pts[6][2] = {{0, 0}, {1.3 * e, 0}, {e, 0}, {0, e}, {-e, 0}, {0, -e}};
+  // the points (0, 0), (1.3, 0), (1, 0), (0, 1), (-1, 0), (0, -1) metres turned
+  // by the heading: each coordinate is one of these products (the zero terms
+  // of the rotation add nothing), scaled, then moved to the item
+  const double e = kMetre, e13 = 1.3 * e;
+  const double ca = (e * a.c) * scale, sa = (e * a.s) * scale;
+  const double ca13 = (e13 * a.c) * scale, sa13 = (e13 * a.s) * scale;
   ScreenPoint q[6];
-  for (int i = 0; i < 6; ++i)
-    q[i] = project(p, (pts[i][0] * ca - pts[i][1] * sa) * scale + x, (pts[i][0] * sa + pts[i][1] * ca) * scale + y);
+  project2(p, x, y, x + ca13, y + sa13, q[0], q[1]);
+  project2(p, x + ca, y + sa, x - sa, y + ca, q[2], q[3]);
+  project2(p, x - ca, y - sa, x + sa, y - ca, q[4], q[5]);
+  int min_x = q[0].x, max_x = q[0].x, min_y = q[0].y, max_y = q[0].y;
+  for (int i = 1; i < 6; ++i) {
+    min_x = q[i].x < min_x ? q[i].x : min_x;
+    max_x = q[i].x > max_x ? q[i].x : max_x;
+    min_y = q[i].y < min_y ? q[i].y : min_y;
+    max_y = q[i].y > max_y ? q[i].y : max_y;
+  }
+  const Reach reach = reachOf(s, min_x, min_y, max_x, max_y);
+  if (reach == Reach::kNone) return;
+  if (reach == Reach::kInside) {
+    insideLine(s, q[0], q[1], colour);
+    insideLine(s, q[2], q[3], colour);
+    insideLine(s, q[3], q[4], colour);
+    insideLine(s, q[4], q[5], colour);
+    insideLine(s, q[5], q[2], colour);
+    return;
+  }
   screenLine(s, q[0], q[1], colour);
   screenLine(s, q[2], q[3], colour);
   screenLine(s, q[3], q[4], colour);
@@ -216,32 +295,46 @@ void drawSymbol(Surface& s, const Projection& p, double x, double y, int32_t hea
 void drawCone(Surface& s, const Projection& p, double x, double y, int32_t heading, int32_t f, double radius,
               uint32_t colour) {
   if (f == 0) return;
+  const Reach reach = reachAround(s, p, x, y, radius);  // the view culls the cones it cannot show
+  if (reach == Reach::kNone) return;
+  const bool inside = reach == Reach::kInside;
   const int32_t half = f / 2;
   const int32_t start = wrapSub(wrapSub(90, half), heading);
   const int32_t end = wrapAdd(wrapSub(half, heading), 90);
   const CosSin* table = trigTable();
-  const ScreenPoint centre = project(p, x, y);
-  // the arc's points are projected a batch at a time, then joined; the first
-  // line runs from the centre
+  // the arc's points are gathered a batch at a time, projected two at a
+  // time, then joined; the first line runs from the centre
   constexpr int kBatch = 40;
-  ScreenPoint q[kBatch + 1];
-  q[0] = centre;
+  double wx[kBatch + 2], wy[kBatch + 2];
+  ScreenPoint q[kBatch + 2];
+  q[0] = project(p, x, y);
+  const ScreenPoint centre = q[0];
   int n = 1;
   const auto join = [&] {
-    for (int i = 1; i < n; ++i) screenLine(s, q[i - 1], q[i], colour);
+    for (int i = 1; i < n; i += 2) project2(p, wx[i], wy[i], wx[i + 1], wy[i + 1], q[i], q[i + 1]);
+    if (inside) {
+      for (int i = 1; i < n; ++i) insideLine(s, q[i - 1], q[i], colour);
+    } else {
+      for (int i = 1; i < n; ++i) screenLine(s, q[i - 1], q[i], colour);
+    }
     q[0] = q[n - 1];
     n = 1;
   };
   const auto point = [&](int32_t t) {
     const CosSin a = cosSinDegrees(table, t);
-    q[n++] = project(p, x + radius * a.c, y + radius * a.s);
+    wx[n] = x + radius * a.c;
+    wy[n] = y + radius * a.s;
+    wx[n + 1] = x;  // the pair's other half when the batch ends on an odd count
+    wy[n + 1] = y;
+    ++n;
     if (n == kBatch + 1) join();
   };
   int guard = 0;
   for (int32_t t = start; t < end && guard < 4000; t = wrapAdd(t, 10), ++guard) point(t);
   point(end);
   join();
-  screenLine(s, centre, q[0], colour);
+  if (inside) insideLine(s, centre, q[0], colour);
+  else screenLine(s, centre, q[0], colour);
 }
 
 const ModelMesh* chooseMesh(const ModelRecord& m, double screen_radius) {
@@ -405,15 +498,28 @@ uint32_t waterTint(uint32_t px, bool colour_view) {
   return colour_view ? ((px >> 1) & 0x7F7F7F7Fu) + kWaterTint : (px >> 1) + kWaterTint;
 }
 
+const uint32_t* viewImage(const TerrainMaps& t, int32_t view_mode) {
+  return view_mode == kViewColour ? t.colour : view_mode == kViewDepth ? t.elevation : t.outline;
+}
+
 // The texels a view mode shows: the image itself without water, else the
 // surface's picture with the tint where the ground lies at or below the level.
+// The picture is made on the second redraw that wants it: a single redraw
+// (a picture written once) tints only the texels it shows, and gets null.
 const uint32_t* terrainPicture(Surface& s, const TerrainMaps& t, int32_t view_mode, uint32_t level) {
-  const uint32_t* src = view_mode == kViewColour ? t.colour : view_mode == kViewDepth ? t.elevation : t.outline;
+  const uint32_t* src = viewImage(t, view_mode);
   if (!level) return src;
   TerrainPicture& pic = s.picture;
-  if (pic.maps == &t && pic.revision == t.revision && pic.view_mode == view_mode && pic.level == level &&
-      pic.texels.size() == static_cast<size_t>(kTerrainTexels))
-    return pic.texels.data();
+  const bool same = pic.maps == &t && pic.revision == t.revision && pic.view_mode == view_mode && pic.level == level;
+  if (same && pic.texels.size() == static_cast<size_t>(kTerrainTexels)) return pic.texels.data();
+  if (!same) {
+    pic.texels.clear();
+    pic.maps = &t;
+    pic.revision = t.revision;
+    pic.view_mode = view_mode;
+    pic.level = level;
+    return nullptr;
+  }
   pic.texels.resize(kTerrainTexels);
   uint32_t* out = pic.texels.data();
   const bool colour_view = view_mode == kViewColour;
@@ -472,22 +578,31 @@ void map_DrawTerrain(Surface& s, const Projection& p, const ViewState& v, const 
   uint32_t previous_key = 0;
   if (!tiles) {
     const uint32_t* src = terrainPicture(s, *t, p.view_mode, level);
+    const GatherRowFn gather = terrain_GatherRow();
+    const bool colour_view = p.view_mode == kViewColour;
+    const uint32_t* image = viewImage(*t, p.view_mode);
     for (int r = 0; r < s.height; ++r, vv += step) {
       uint32_t* out = s.rows[r];
       const uint32_t row = ((vv >> 16) & 1023u) << 10;
       if (previous && row == previous_key) {
         std::memcpy(out, previous, w * sizeof(uint32_t));
+      } else if (src) {
+#if defined(__SSE2__)
+        // the next row's texels on their way while this row is taken: each
+        // texel row is a page of its own, where the hardware's prefetch stops
+        const uint32_t* next = src + (((vv + step) >> 16) & 1023u) * 1024u;
+        for (int k = 0; k < kTerrainSize; k += 16) _mm_prefetch(reinterpret_cast<const char*>(next + k), _MM_HINT_T0);
+#endif
+        gather(src + row, column, out, width);
       } else {
-        const uint32_t* in = src + row;
-        size_t c = 0;
-        for (; c + 4 <= w; c += 4) {
-          const uint32_t t0 = in[column[c]], t1 = in[column[c + 1]], t2 = in[column[c + 2]], t3 = in[column[c + 3]];
-          out[c] = t0;
-          out[c + 1] = t1;
-          out[c + 2] = t2;
-          out[c + 3] = t3;
+        // no picture yet: the texels shown, tinted here as the picture would be
+        const uint32_t* in = image + row;
+        const uint32_t* elevation = t->elevation + row;
+        for (size_t c = 0; c < w; ++c) {
+          const uint32_t k = column[c];
+          const uint32_t px = in[k];
+          out[c] = ((elevation[k] >> 8) & 0xFF) <= level ? waterTint(px, colour_view) : px;
         }
-        for (; c < w; ++c) out[c] = in[column[c]];
       }
       previous = out;
       previous_key = row;

@@ -108,9 +108,10 @@ void fillImage(T* dst, size_t count, const std::vector<T>& src) {
   std::memset(dst + n, 0, (count - n) * sizeof(T));
 }
 
-// The colour map as a 1024 × 1024 JPEG of the colour map's name: true when
-// read; false with why empty when there is no such file, or the reason.
-bool loadJpegColour(std::vector<uint32_t>& colour, const char* color_map, std::string& file, std::string& why) {
+// The colour map as a 1024 × 1024 JPEG of the colour map's name, decoded
+// straight into the maps' colour image: true when read; false with why empty
+// when there is no such file, or the reason.
+bool loadJpegColour(uint32_t* into, const char* color_map, std::string& file, std::string& why) {
   char name[16];
   str_Copy(name, color_map);
   SetExtension(name, sizeof name, "jpg");
@@ -119,12 +120,16 @@ bool loadJpegColour(std::vector<uint32_t>& colour, const char* color_map, std::s
   std::vector<uint8_t> bytes;
   if (!file_LoadFileEx(name, bytes)) return false;
   JpegInfo info;
+  if (jpeg_ReadHeader(bytes.data(), bytes.size(), info) && info.width == kTerrainSize && info.height == kTerrainSize)
+    return jpeg_DecodeInto(bytes.data(), bytes.size(), into, kTerrainTexels, info, &why);
+  // another size, or a header that does not read: the reason the whole decode gives
+  std::vector<uint32_t> colour;
   if (!jpeg_Decode(bytes.data(), bytes.size(), colour, info, &why)) return false;
   if (info.width != kTerrainSize || info.height != kTerrainSize) {
     why = "its size is " + std::to_string(info.width) + "\u00d7" + std::to_string(info.height) + ", not 1024\u00d71024";
-    colour.clear();
     return false;
   }
+  std::memcpy(into, colour.data(), sizeof(uint32_t) * kTerrainTexels);
   return true;
 }
 
@@ -212,6 +217,7 @@ bool terrain_Load(TerrainMaps& m, const char* terrain_name, bool false_colour_r1
   t_terrain_problems.clear();
   // the images as read; each part asked for is then written once, the rest of it cleared
   std::vector<uint32_t> colour, elevation, detail;
+  bool colour_read = false, elevation_read = false;  // decoded straight into the maps
   IndexedImage characters;
   bool have_detail = false;
   const bool named = terrain_name && *terrain_name;
@@ -230,8 +236,8 @@ bool terrain_Load(TerrainMaps& m, const char* terrain_name, bool false_colour_r1
     if (ok) {
       // colour map: a 1024 × 1024 JPEG of the same name first, then by extension
       std::string jpeg_file, jpeg_why;
-      if ((parts & kTerrainColour) && !loadJpegColour(colour, def.color_map, jpeg_file, jpeg_why)) {
-        colour.clear();
+      if (parts & kTerrainColour) colour_read = loadJpegColour(m.colour, def.color_map, jpeg_file, jpeg_why);
+      if ((parts & kTerrainColour) && !colour_read) {
         Image32 img;
         int res = kImageBadFile;
         if (hasExtension(def.color_map, "tga")) res = tga_Read(def.color_map, img);
@@ -246,9 +252,12 @@ bool terrain_Load(TerrainMaps& m, const char* terrain_name, bool false_colour_r1
         Image32 img;
         int res = kImageBadFile;
         const bool known = hasExtension(def.elev_map, "r16") || hasExtension(def.elev_map, "pcx");
-        if (hasExtension(def.elev_map, "r16")) res = r16_Read(def.elev_map, img, false_colour_r16);
+        if (hasExtension(def.elev_map, "r16"))
+          res = r16_ReadInto(def.elev_map, img, false_colour_r16, m.elevation, kTerrainTexels);
         else if (hasExtension(def.elev_map, "pcx")) res = pcx_ReadHeight(def.elev_map, img);
-        if (res == kImageOk) elevation = std::move(img.pixels);
+        if (res == kImageOk && img.pixels.empty() && static_cast<size_t>(img.width) * img.height == kTerrainTexels)
+          elevation_read = true;
+        else if (res == kImageOk) elevation = std::move(img.pixels);
         else problem("elevation", def.elev_map, known ? image_LastError() : std::string("not an R16 or PCX file"));
       }
       if (hasExtension(def.detail_color, "tga")) {
@@ -280,8 +289,8 @@ bool terrain_Load(TerrainMaps& m, const char* terrain_name, bool false_colour_r1
     }
   }
 
-  if (parts & kTerrainColour) fillImage(m.colour, kTerrainTexels, colour);
-  if (parts & kTerrainElevation) fillImage(m.elevation, kTerrainTexels, elevation);
+  if ((parts & kTerrainColour) && !colour_read) fillImage(m.colour, kTerrainTexels, colour);
+  if ((parts & kTerrainElevation) && !elevation_read) fillImage(m.elevation, kTerrainTexels, elevation);
   if (parts & kTerrainCharacters) {
     fillImage(m.character_map, kTerrainTexels, characters.pixels);
     // the prepared tiles of the tile pixels read; a short image's rest as prepared zeros
@@ -447,3 +456,17 @@ BlendTileRowFn terrain_BlendTileRow() {
   if (terrain_HasSimdBlend()) return terrain_BlendTileRowSimd;
   return terrain_BlendTileRowScalar;
 }
+
+void terrain_GatherRowScalar(const uint32_t* in, const uint32_t* column, uint32_t* out, int n) {
+  int c = 0;
+  for (; c + 4 <= n; c += 4) {
+    const uint32_t t0 = in[column[c]], t1 = in[column[c + 1]], t2 = in[column[c + 2]], t3 = in[column[c + 3]];
+    out[c] = t0;
+    out[c + 1] = t1;
+    out[c + 2] = t2;
+    out[c + 3] = t3;
+  }
+  for (; c < n; ++c) out[c] = in[column[c]];
+}
+
+GatherRowFn terrain_GatherRow() { return terrain_HasAvx2() ? terrain_GatherRowAvx2 : terrain_GatherRowScalar; }

@@ -157,5 +157,11 @@ void terrain_BlendTileRowSimd(const uint32_t* tiles, const uint32_t* tile_index,
                               const uint32_t* wide, const uint32_t* water, uint32_t tint, uint32_t* out, int n);
 void terrain_BlendTileRowAvx2(const uint32_t* tiles, const uint32_t* tile_index, uint32_t sub_row,
                               const uint32_t* wide, const uint32_t* water, uint32_t tint, uint32_t* out, int n);
+// A row of the picture's texels by column: out[i] = in[column[i]], every
+// column below kTerrainSize (the row's texels).
+using GatherRowFn = void (*)(const uint32_t* in, const uint32_t* column, uint32_t* out, int n);
+GatherRowFn terrain_GatherRow();  // the fastest the processor offers
+void terrain_GatherRowScalar(const uint32_t* in, const uint32_t* column, uint32_t* out, int n);
+void terrain_GatherRowAvx2(const uint32_t* in, const uint32_t* column, uint32_t* out, int n);
 // The AVX2 versions run only where this says so (never in builds without them).
 bool terrain_HasAvx2();

@@ -51,7 +51,7 @@ def main():
         compare('mission lint, 5000 items', [kvtool, 'mission', 'lint', m], m, runs, (0, 1))
         compare('mission lint --data, 5000 items', [kvtool, 'mission', 'lint', m, '--data', game], m, runs, (0, 1))
         compare('mission save, 5000 items', [kvtool, 'mission', 'save', m, os.path.join(work, 'out.mis')], m, runs)
-        compare('mission export, 5000 items', [kvtool, 'mission', 'export', m, os.path.join(work, 'out.bms')], m, runs)
+        compare('mission export, 5000 items', [kvtool, 'mission', 'export', m, os.path.join(work, 'out.bms'), '--data', game], m, runs)
         compare('mission dump, 5000 items', [kvtool, 'mission', 'dump', m], m, runs)
         # the missions differ (exit 1)
         compare('mission diff, 5000 items, 10 % changed',

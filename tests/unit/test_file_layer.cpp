@@ -13,6 +13,7 @@
 
 #include "core/data/file_layer.h"
 #include "core/data/memory.h"
+#include "core/data/scramble.h"
 #include "core/data/tokenizer.h"
 #include "core/data/text_table.h"
 #include "tests/unit/builders.h"
@@ -31,6 +32,28 @@ class FileLayer : public ::testing::Test {
   }
   TempDir dir_;
 };
+
+TEST(PffScramble, DescrambleIsTheRotatingKeyOnEveryByte) {
+  // the key turns by 7 bits a byte from the seed; every length and start,
+  // whole 32-byte periods and the bytes after them
+  std::vector<uint8_t> data(200);
+  for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i * 37 + 11);
+  for (const size_t start : {size_t{0}, size_t{1}, size_t{5}}) {
+    for (const size_t n : {size_t{0}, size_t{1}, size_t{31}, size_t{32}, size_t{33}, size_t{64}, size_t{100}, size_t{195}}) {
+      std::vector<uint8_t> got = data;
+      pffmgr_Descramble(got.data() + start, n);
+      uint32_t s = kPffScrambleSeed;
+      for (size_t i = 0; i < data.size(); ++i) {
+        uint8_t want = data[i];
+        if (i >= start && i < start + n) {
+          s = (s << 7) | (s >> 25);
+          want = static_cast<uint8_t>(want ^ (s & 0xFFu));
+        }
+        ASSERT_EQ(got[i], want) << start << " " << n << " " << i;
+      }
+    }
+  }
+}
 
 TEST_F(FileLayer, StartUpSearchOrder) {
   dir_.write("da2.pff", PffBuilder()

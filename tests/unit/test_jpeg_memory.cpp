@@ -86,4 +86,35 @@ TEST(JpegMemory, ASecondScanGivesTheSamePixelsThroughPlanes) {
   EXPECT_LT(one_info.work_bytes, two_info.work_bytes);
 }
 
+TEST(JpegMemory, DecodingIntoTheCallersPixelsGivesTheSamePixels) {
+  // streamed (one scan) and through planes (two), into a buffer of exactly the
+  // picture's pixels; a buffer of another size is refused
+  const Bytes single = patternJpeg(40, 24);
+  size_t sos = 2;
+  while (sos + 4 <= single.size() && !(single[sos] == 0xFF && single[sos + 1] == 0xDA))
+    sos += 2 + ((static_cast<size_t>(single[sos + 2]) << 8) | single[sos + 3]);
+  ASSERT_LT(sos + 4, single.size());
+  Bytes twice(single.begin(), single.end() - 2);
+  twice.insert(twice.end(), single.begin() + static_cast<std::ptrdiff_t>(sos), single.end());
+  for (const Bytes* file : {&single, static_cast<const Bytes*>(&twice)}) {
+    std::vector<uint32_t> want;
+    JpegInfo info;
+    ASSERT_TRUE(jpeg_Decode(file->data(), file->size(), want, info));
+    std::vector<uint32_t> into(40 * 24 + 1, 0xDEADBEEF);
+    std::string error;
+    ASSERT_TRUE(jpeg_DecodeInto(file->data(), file->size(), into.data(), 40 * 24, info, &error)) << error;
+    EXPECT_EQ(std::vector<uint32_t>(into.begin(), into.end() - 1), want);
+    EXPECT_EQ(into.back(), 0xDEADBEEFu);  // nothing past the picture
+    EXPECT_EQ(info.width, 40);
+    EXPECT_EQ(info.height, 24);
+    for (const size_t wrong : {size_t{40 * 24 - 1}, size_t{40 * 24 + 1}}) {
+      EXPECT_FALSE(jpeg_DecodeInto(file->data(), file->size(), into.data(), wrong, info, &error)) << wrong;
+      EXPECT_EQ(error, "picture of another size");
+      EXPECT_EQ(into.back(), 0xDEADBEEFu);
+    }
+  }
+  JpegInfo info;
+  EXPECT_FALSE(jpeg_DecodeInto(single.data(), single.size(), nullptr, 40 * 24, info));
+}
+
 }  // namespace

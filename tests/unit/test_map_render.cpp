@@ -73,6 +73,30 @@ TEST_F(Render, WaterThreshold) {
   EXPECT_EQ(at(0, 0), 0x4035424Du);  // the depth view's 0x600 halved, tinted
 }
 
+TEST_F(Render, FirstRedrawTintsWhatItShowsAsThePictureDoes) {
+  // a single redraw of a water view tints the texels it shows; the next one
+  // makes the picture; both give the same pixels in every view and zoom
+  for (int i = 0; i < kTerrainTexels; ++i) {
+    maps_->colour[i] = static_cast<uint32_t>(i) * 2654435761u & 0xFFFFFF;
+    maps_->elevation[i] = (static_cast<uint32_t>(i) * 40503u >> 3 & 0xFF) << 8;
+    maps_->outline[i] = i % 3 ? 0 : kOutlineColour;
+  }
+  maps_->water_level = 100;
+  for (const int32_t mode : {kViewColour, kViewDepth, kViewOutline}) {
+    for (const float zoom : {1.0f / 64, 1.0f / 256, 0.002f, 0.0007f}) {
+      v_.view_mode = mode;
+      v_.zoom = zoom;
+      terrain_Touch(*maps_);
+      redraw();
+      EXPECT_TRUE(s_.picture.texels.empty());  // no picture yet
+      const std::vector<uint32_t> first = pixels_;
+      redraw();
+      EXPECT_EQ(s_.picture.texels.size(), static_cast<size_t>(kTerrainTexels));
+      EXPECT_EQ(first, pixels_) << mode << " " << zoom;
+    }
+  }
+}
+
 TEST_F(Render, TerrainPictureFollowsTouchModeAndLevel) {
   // the water-tinted picture kept with the surface is made again for a
   // changed image (after terrain_Touch), view mode or water level

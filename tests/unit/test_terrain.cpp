@@ -275,6 +275,30 @@ TEST_F(Terrain, LoadSmallImagesAndOutline) {
   EXPECT_EQ(0, std::memcmp(back.palette, maps_->character_palette, 768));
 }
 
+TEST_F(Terrain, R16ElevationOfTheTerrainsSizeAndSmaller) {
+  // a whole 1024 × 1024 R16 goes straight into the elevation image; a smaller
+  // one fills its first texels and the rest is cleared
+  struct Case {
+    int w, h;
+    bool false_colour;
+  } cases[] = {{kTerrainSize, kTerrainSize, false}, {kTerrainSize, kTerrainSize, true}, {3, 2, false}};
+  for (const Case& c : cases) {
+    std::vector<uint16_t> samples(static_cast<size_t>(c.w) * static_cast<size_t>(c.h));
+    for (size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<uint16_t>(i * 40503u);
+    dir_.write("hill.trn", "color_map col.tga\r\nelev_map el.r16\r\n");
+    dir_.write("el.r16", r16(c.w, c.h, samples));
+    for (int i = 0; i < kTerrainTexels; ++i) maps_->elevation[i] = 0xABCDu;
+    ASSERT_TRUE(terrain_Load(*maps_, "hill", c.false_colour, nullptr, kTerrainElevation));
+    for (size_t i = 0; i < static_cast<size_t>(kTerrainTexels); ++i) {
+      const uint32_t want = i >= samples.size() ? 0u
+                            : c.false_colour    ? r16_FalseColour(samples[i])
+                                                : static_cast<uint32_t>(samples[i] >> 8) << 8;
+      ASSERT_EQ(maps_->elevation[i], want) << c.w << " " << i;
+    }
+    EXPECT_EQ(terrain_LoadProblems().find("elevation"), std::string::npos) << terrain_LoadProblems();
+  }
+}
+
 TEST_F(Terrain, OnlyThePartsAskedForAreLoaded) {
   dir_.write("hill.trn", "color_map col.tga\r\nelev_map el.pcx\r\ndetail_map chars.pcx\r\n");
   dir_.write("col.tga", tga(2, 24, 2, 2, {1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4}));
@@ -342,6 +366,35 @@ TEST(TerrainBlend, SimdEqualsScalar) {
   terrain_BlendRowSimd(tile.data(), colour.data(), b.data(), static_cast<int>(tile.size()));
   EXPECT_EQ(a, b);
   EXPECT_EQ(terrain_BlendRow(), &terrain_BlendRowSimd);
+}
+
+TEST(TerrainGather, RowsTakeTheTexelOfEveryColumn) {
+  // the columns of the map view: a 16.16 step from a start, wrapped to the
+  // row; steps below, at and above one, two and four texels, and far apart
+  std::vector<uint32_t> row(kTerrainSize);
+  for (int i = 0; i < kTerrainSize; ++i) row[static_cast<size_t>(i)] = static_cast<uint32_t>(i) * 2654435761u;
+  const uint32_t steps[] = {1, 16384, 65535, 65536, 65537, 127000, 131072, 200000, 262144, 300000, 9000000, 0xFFFF0000u};
+  const uint32_t starts[] = {0, 0x3FF0000u, 0x3E00000u + 12345u, 0xFFFFFFFFu};
+  std::vector<GatherRowFn> kernels = {terrain_GatherRowScalar, terrain_GatherRow()};
+  if (terrain_HasAvx2()) kernels.push_back(terrain_GatherRowAvx2);
+  for (const uint32_t step : steps) {
+    for (const uint32_t start : starts) {
+      for (const int n : {1, 7, 8, 9, 1031}) {
+        std::vector<uint32_t> column(static_cast<size_t>(n));
+        uint32_t u = start;
+        for (uint32_t& c : column) {
+          c = (u >> 16) & 1023u;
+          u += step;
+        }
+        for (GatherRowFn gather : kernels) {
+          std::vector<uint32_t> out(static_cast<size_t>(n) + 1, 7);
+          gather(row.data(), column.data(), out.data(), n);
+          for (int i = 0; i < n; ++i) ASSERT_EQ(out[static_cast<size_t>(i)], row[column[static_cast<size_t>(i)]]) << step << " " << start << " " << i;
+          ASSERT_EQ(out.back(), 7u);
+        }
+      }
+    }
+  }
 }
 
 TEST(TerrainBlend, TileRowsEqualTheBlendWithWaterTint) {

@@ -1,5 +1,7 @@
 #include "tools/common/fast_deflate.h"
 
+#include "core/data/os_memory.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -185,13 +187,21 @@ void putChunk(std::vector<uint8_t>& out, const char* type, const uint8_t* data, 
 }  // namespace
 #endif
 
+#if defined(KV_HAVE_LIBDEFLATE)
+struct LargeFree {
+  size_t bytes;
+  void operator()(uint8_t* p) const { os_LargeFree(p, bytes); }
+};
+#endif
+
 bool deflate_PngRgb(const uint32_t* pixels, int width, int height, std::vector<uint8_t>& out) {
 #if defined(KV_HAVE_LIBDEFLATE)
   if (!pixels || width <= 0 || height <= 0) return false;
   const size_t w = static_cast<size_t>(width), h = static_cast<size_t>(height);
   const size_t row = 1 + 3 * w;
-  // both buffers are written whole before they are read: left uninitialised
-  const std::unique_ptr<uint8_t[]> raw(new (std::nothrow) uint8_t[row * h]);
+  // the rows in pages straight from the system (few faults)
+  const size_t raw_size = row * h;
+  const std::unique_ptr<uint8_t, LargeFree> raw(static_cast<uint8_t*>(os_LargeAlloc(raw_size)), LargeFree{raw_size});
   if (!raw) return false;
   for (size_t y = 0; y < h; ++y) {
     uint8_t* o = raw.get() + y * row;

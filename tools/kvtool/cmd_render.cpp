@@ -10,6 +10,7 @@
 
 #include "core/formats/model3di_v8.h"
 #include "core/mission/mission_models.h"
+#include "core/data/os_memory.h"
 #include "core/data/ui_message.h"
 #include "core/mission/mission.h"
 #include "core/mission/mission_reader.h"
@@ -124,6 +125,11 @@ struct RenderPicture {
   bool ppm;
 };
 
+struct LargeFree {
+  size_t bytes;
+  void operator()(uint32_t* p) const { os_LargeFree(p, bytes); }
+};
+
 bool writePicture(const std::string& path, const void* context) {
   const auto* p = static_cast<const RenderPicture*>(context);
   return p->ppm ? image_WritePpm(path, p->pixels, p->width, p->height) : png_Write(path, p->pixels, p->width, p->height);
@@ -157,7 +163,9 @@ int cmdRender(const Call& call) {
   if (const int r = args_CheckOutputs(outputs, paths)) return r;
   // the map is drawn with the game's terrain and models: the data is needed
   if (const int r = args_UseGameFolder(call, inputs[0].path, GameNeed::kRequired)) return r;
-  // every input is read before the first picture is written
+  // every input is read before the first picture is written; a single
+  // input's mission is kept for its picture rather than read twice
+  LoadedMission single;
   for (const BatchInput& in : inputs) {
     LoadedMission probe;
     batch_LoadMission(in, probe);
@@ -165,14 +173,23 @@ int cmdRender(const Call& call) {
       std::fprintf(stderr, "%s\n", probe.message.c_str());
       return probe.rc;
     }
+    if (inputs.size() == 1) single = std::move(probe);
   }
   int rc = kExitOk;
   BatchProgress progress(inputs.size());
   // drawing goes through the file layer and the model cache: one picture at a time
   for (size_t i = 0; i < inputs.size(); ++i) {
-    std::unique_ptr<Mission, void (*)(Mission*)> owner(mission_New(), mission_Delete);
+    std::unique_ptr<Mission, void (*)(Mission*)> owner(nullptr, mission_Delete);
+    if (single.m) {
+      // what the reading of the one file says, as args_LoadMissionAs says it
+      if (!single.message.empty()) std::fprintf(stderr, "%s\n", single.message.c_str());
+      if (!single.warning.empty()) std::fprintf(stderr, "%s\n", single.warning.c_str());
+      owner = std::move(single.m);
+    } else {
+      owner.reset(mission_New());
+      if (const int r = args_LoadMissionAs(inputs[i].given, inputs[i].path, *owner)) return r;
+    }
     Mission* m = owner.get();
-    if (const int r = args_LoadMissionAs(inputs[i].given, inputs[i].path, *m)) return r;
     auto maps = terrain_NewMaps();
     models_LoadForMission(*m, nullptr);
     ViewState view = v;
@@ -187,11 +204,17 @@ int cmdRender(const Call& call) {
       terrain_Load(*maps, m->general.terrain, false, &status, parts);
       tok_ReportParseError(status);  // the map is drawn with what was read
     }
-    std::vector<uint32_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
+    // the picture in pages straight from the system, cleared (few faults)
+    const size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * sizeof(uint32_t);
+    const std::unique_ptr<uint32_t, LargeFree> pixels(static_cast<uint32_t*>(os_LargeAlloc(bytes)), LargeFree{bytes});
+    if (!pixels) {
+      std::fprintf(stderr, "kvtool: out of memory\n");
+      return kExitFailed;
+    }
     Surface s;
-    surface_Init(s, pixels.data(), static_cast<int>(w), static_cast<int>(h));
+    surface_Init(s, pixels.get(), static_cast<int>(w), static_cast<int>(h));
     map_Redraw(s, view, *m, maps.get());
-    const RenderPicture picture = {pixels.data(), static_cast<int>(w), static_cast<int>(h),
+    const RenderPicture picture = {pixels.get(), static_cast<int>(w), static_cast<int>(h),
                                    args_Extension(outputs[i]) == "ppm"};
     rc = std::max(rc, args_WriteThrough(outputs[i], writePicture, &picture));
     progress.step(i + 1);
