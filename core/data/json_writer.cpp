@@ -36,6 +36,14 @@ constexpr bool plainEight(uint64_t x) {
   const uint64_t high = (x | (x + kOnes)) & kHighs;
   return (control | high | zeroByte(x ^ ('"' * kOnes)) | zeroByte(x ^ ('\\' * kOnes))) == 0;
 }
+// 1 for a character that goes out as it is (a blank to '~', no quote, no backslash)
+struct PlainChars {
+  uint8_t of[256] = {};
+  constexpr PlainChars() {
+    for (int c = 0x20; c < 0x7F; ++c) of[c] = c != '"' && c != '\\';
+  }
+};
+constexpr PlainChars kPlain{};
 constexpr char kSpaces[] = "                                                                ";  // 64
 }  // namespace
 
@@ -52,7 +60,7 @@ size_t JsonWriter::escape(char* out, const char* s, size_t n) {
   }
   for (; i < n; ++i) {
     const unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
+    if (kPlain.of[c]) {
       *o++ = static_cast<char>(c);
       continue;
     }
@@ -108,7 +116,18 @@ void JsonWriter::prefix(const char* key) {
     indent();
   }
   if (key) {
-    quoted(key, std::strlen(key));
+    // a short plain key is copied as it is read; any other the general way
+    constexpr size_t kShortKey = 64;
+    char* o = room(kShortKey + 2);
+    size_t i = 0;
+    for (; i < kShortKey && kPlain.of[static_cast<unsigned char>(key[i])]; ++i) o[1 + i] = key[i];
+    if (key[i] == '\0') {
+      o[0] = '"';
+      o[1 + i] = '"';
+      used_ += i + 2;
+    } else {
+      quoted(key, std::strlen(key));
+    }
     if (compact_) put(':');
     else put(": ", 2);
   }

@@ -96,8 +96,28 @@ TEST(Report, JsonQuotesEveryByteAsTheRulesSay) {
         std::string s(length, 'k');
         s[at] = static_cast<char>(c);
         ASSERT_EQ(JsonWriter::quote(s), reference(s)) << length << " " << at << " " << c;
+        if (c == 0) continue;  // a key ends at its NUL
+        std::string text;
+        {
+          JsonWriter j(&text, true);
+          j.beginObject();
+          j.value(s.c_str(), 1);
+          j.endObject();
+        }
+        ASSERT_EQ(text, "{" + reference(s) + ":1}") << length << " " << at << " " << c;
       }
     }
+  }
+  for (const size_t length : {63u, 64u, 65u, 200u}) {  // keys longer than the short way takes
+    const std::string key(length, 'k');
+    std::string text;
+    {
+      JsonWriter j(&text, true);
+      j.beginObject();
+      j.value(key.c_str(), 1);
+      j.endObject();
+    }
+    EXPECT_EQ(text, "{" + reference(key) + ":1}");
   }
 }
 
