@@ -1,9 +1,12 @@
-// A libFuzzer target over mission text files: a file that reads is saved,
+// A libFuzzer target over mission text files: each of its first lines is read
+// as a plain line of numbers and as a split line into the records of items,
+// paths, groups and areas, which must agree; a file that reads is saved,
 // read again and saved again, and both saves must be the same text (the round
 // trip); then its lists, its event texts, a small map, its check, its diff
 // against the saved copy and its binary form are made from it. Build and run: see scripts/fuzz.sh.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <ctime>
 #include <memory>
 #include <string>
@@ -15,6 +18,7 @@
 #include "core/events/event_table.h"
 #include "core/mission/mission.h"
 #include "core/mission/mission_diff.h"
+#include "core/mission/mission_fields.h"
 #include "core/mission/mission_export.h"
 #include "core/mission/mission_lists.h"
 #include "core/mission/mission_reader.h"
@@ -61,6 +65,35 @@ std::tm fixedTime() {
   return t;
 }
 
+// A line read the plain way (when it is taken) sets what the split line sets.
+template <typename Record>
+void plainAgrees(FieldRecord kind, const std::vector<char>& padded, size_t n) {
+  Record plain{}, split{};
+  if (fields_ReadPlainLine(kind, &plain, padded.data(), n) != kParseOk) return;
+  const std::string line(padded.data(), n);
+  fuzz::Check(fields_ReadLine(fields_Table(kind), &split, SplitLine(line.c_str())) == kParseOk,
+              "a plain line reads as a split line");
+  fuzz::Check(std::memcmp(&plain, &split, sizeof plain) == 0, "a plain line sets what the split line sets");
+}
+
+void plainLinesAgree(const uint8_t* data, size_t size) {
+  size_t at = 0;
+  for (int lines = 0; at < size && lines < 64; ++lines) {
+    const void* lf = std::memchr(data + at, '\n', size - at);
+    const size_t end = lf ? static_cast<size_t>(static_cast<const uint8_t*>(lf) - data) : size;
+    const size_t n = end - at;
+    if (n < kTextLinePiece) {
+      std::vector<char> padded(data + at, data + end);
+      padded.resize(n + 16, '7');  // what follows a line in the reader's buffer
+      plainAgrees<MissionItem>(FieldRecord::kItem, padded, n);
+      plainAgrees<WaypointPath>(FieldRecord::kWaypoint, padded, n);
+      plainAgrees<ItemGroup>(FieldRecord::kGroup, padded, n);
+      plainAgrees<AreaTrigger>(FieldRecord::kAreaTrigger, padded, n);
+    }
+    at = end + 1;
+  }
+}
+
 }  // namespace
 
 // The static missions live outside the heap, where the leak checker does not
@@ -78,6 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   State& s = state();
   DropWindZones drop{s};
   Mission& m = *s.m;
+  plainLinesAgree(data, size);
   if (mission_ReadText(m, reinterpret_cast<const char*>(data), size) != kParseOk) return 0;
 
   // the round trip
