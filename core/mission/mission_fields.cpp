@@ -1,5 +1,6 @@
 #include "core/mission/mission_fields.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -382,6 +383,51 @@ class KeywordIndex {
       }
       written_.push_back(w);
     }
+    // each row's keyword as written (lower case), for the guess of the next line
+    spelled_.resize(table.count);
+    for (size_t i = 0; i < table.count; ++i) {
+      const FieldDef& f = table.rows[i];
+      const size_t n = f.keyword ? std::strlen(f.keyword) : 0;
+      if (n == 0 || n > 16 || find(f.keyword, n) != &f) continue;  // only where the look-up finds this row
+      char sixteen[16] = {};
+      for (size_t k = 0; k < n; ++k) {
+        const char c = f.keyword[k];
+        sixteen[k] = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+      }
+      std::memcpy(&spelled_[i].head, sixteen, 8);
+      std::memcpy(&spelled_[i].tail, sixteen + 8, 8);
+      spelled_[i].length = n;
+    }
+  }
+  // A row's keyword in lower case, in two pieces of eight zero-filled
+  // letters; length 0 for a row no line finds by its letters alone.
+  struct Spelled {
+    uint64_t head = 0, tail = 0;
+    size_t length = 0;
+  };
+  // The row of the n characters at word (word[0..n+15] readable): the rows
+  // after the one read last (*last, -1 for none) are tried first, in table
+  // order, as the writer writes them, then the look-up; *last becomes the row found.
+  const FieldDef* findAfter(const char* word, size_t n, int* last) const {
+    if (n <= 16) {
+      uint64_t head, tail;
+      std::memcpy(&head, word, 8);
+      std::memcpy(&tail, word + 8, 8);
+      head &= n >= 8 ? ~uint64_t(0) : (uint64_t(1) << (n * 8)) - 1;
+      tail &= n >= 16 ? ~uint64_t(0) : n > 8 ? (uint64_t(1) << ((n - 8) * 8)) - 1 : 0;
+      const size_t first = static_cast<size_t>(*last + 1);
+      const size_t stop = std::min(first + kGuesses, spelled_.size());
+      for (size_t r = first; r < stop; ++r) {
+        const Spelled& k = spelled_[r];
+        if (((k.head ^ head) | (k.tail ^ tail) | (k.length ^ n)) == 0) {
+          *last = static_cast<int>(r);
+          return &rows_[r];
+        }
+      }
+    }
+    const FieldDef* f = findPadded(word, n);
+    if (f) *last = static_cast<int>(f - rows_);
+    return f;
   }
   // the rows the writer may write, in table order, with their keyword's length
   struct Written {
@@ -403,9 +449,11 @@ class KeywordIndex {
   }
 
  private:
+  static constexpr size_t kGuesses = 8;  // rows tried after the last one before the look-up
   const FieldDef* rows_;
   KeywordTable keywords_;
   std::vector<Written> written_;
+  std::vector<Spelled> spelled_;
 };
 
 const std::vector<KeywordIndex>& allIndexes() {
@@ -500,7 +548,7 @@ void classify(const char* text, size_t n, uint64_t& sep, uint64_t& odd) {
 }
 }  // namespace
 
-int fields_ReadPlainLine(FieldRecord kind, void* record, const char* text, size_t n) {
+int fields_ReadPlainLine(FieldRecord kind, void* record, const char* text, size_t n, int* last_row) {
   if (n == 0 || n > kPlainMax) return kQuickLineDeclined;
   const KeywordIndex* index = &allIndexes()[static_cast<size_t>(kind)];
   uint64_t sep, odd;
@@ -516,7 +564,8 @@ int fields_ReadPlainLine(FieldRecord kind, void* record, const char* text, size_
   };
   const unsigned first = static_cast<unsigned>(__builtin_ctzll(starts));
   const size_t keyword_end = endOf(first);
-  const FieldDef* f = index->findPadded(text + first, keyword_end - first);
+  const FieldDef* f = last_row ? index->findAfter(text + first, keyword_end - first, last_row)
+                               : index->findPadded(text + first, keyword_end - first);
   if (!f || (f->kind != FieldKind::kInts && f->kind != FieldKind::kBytes && f->kind != FieldKind::kShorts))
     return kQuickLineDeclined;
   starts &= starts - 1;

@@ -87,7 +87,10 @@ int fields_ReadLine(const FieldTable& table, void* record, const TokenLine& line
 // line would be, kQuickLineDeclined for any other line (quotes, a NUL, a
 // text row, a keyword not in the table, a value out of limits, thirty words
 // or more, more than 64 characters), which is then left to the reader above.
-int fields_ReadPlainLine(FieldRecord table, void* record, const char* text, size_t n);
+// With last_row, the rows after *last_row (the row of the record's line read
+// before, -1 at a record's first line) are tried first, and *last_row
+// becomes the row of this line: lines mostly come in the table's order.
+int fields_ReadPlainLine(FieldRecord table, void* record, const char* text, size_t n, int* last_row = nullptr);
 
 // Whether two records hold the same values in every row the writer writes
 // (texts compared up to their end).

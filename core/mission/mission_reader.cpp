@@ -62,12 +62,12 @@ class MissionHandler {
   static int quick(void* self, const char* text, size_t n) {
     MissionHandler& h = *static_cast<MissionHandler*>(self);
     switch (h.block_) {
-      case Block::kGeneral: return fields_ReadPlainLine(FieldRecord::kGeneral, &h.m_, text, n);
-      case Block::kItem: return fields_ReadPlainLine(FieldRecord::kItem, &h.m_.items[h.number_], text, n);
-      case Block::kWaypoint: return fields_ReadPlainLine(FieldRecord::kWaypoint, &h.m_.paths[h.number_], text, n);
-      case Block::kGroup: return fields_ReadPlainLine(FieldRecord::kGroup, &h.m_.groups[h.number_], text, n);
+      case Block::kGeneral: return fields_ReadPlainLine(FieldRecord::kGeneral, &h.m_, text, n, &h.last_row_);
+      case Block::kItem: return fields_ReadPlainLine(FieldRecord::kItem, &h.m_.items[h.number_], text, n, &h.last_row_);
+      case Block::kWaypoint: return fields_ReadPlainLine(FieldRecord::kWaypoint, &h.m_.paths[h.number_], text, n, &h.last_row_);
+      case Block::kGroup: return fields_ReadPlainLine(FieldRecord::kGroup, &h.m_.groups[h.number_], text, n, &h.last_row_);
       case Block::kAreaTrig:
-        return fields_ReadPlainLine(FieldRecord::kAreaTrigger, &h.m_.area_triggers[h.number_], text, n);
+        return fields_ReadPlainLine(FieldRecord::kAreaTrigger, &h.m_.area_triggers[h.number_], text, n, &h.last_row_);
       default: return kQuickLineDeclined;
     }
   }
@@ -109,6 +109,7 @@ class MissionHandler {
       if (b.limit && (n < 0 || n >= b.limit)) return kParseBadLine;
       number_ = n;
       block_ = b.block;
+      last_row_ = -1;
       keepLine(b.block, n);
       if (b.block == Block::kItem) item_blocks_[static_cast<size_t>(n)] = true;
       if (b.block == Block::kEvent) event_blocks_[static_cast<size_t>(n)] = true;
@@ -241,6 +242,7 @@ class MissionHandler {
   std::vector<bool> event_blocks_ = std::vector<bool>(kMaxEvents, false);
   int32_t number_ = 0;
   int row_ = 0;
+  int last_row_ = -1;  // the field row of the block's plain line read last
 };
 
 }  // namespace

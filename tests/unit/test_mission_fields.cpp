@@ -168,7 +168,7 @@ TEST(MissionFields, ReadingRules) {
 // numbers, signs, separators, quotes, NULs, carriage returns and stray
 // letters; a line the plain reader declines must be one it cannot take.
 TEST(MissionFields, PlainLinesReadAsTheSplitLines) {
-  std::vector<char> quick(sizeof(Mission)), split(sizeof(Mission));
+  std::vector<char> quick(sizeof(Mission)), split(sizeof(Mission)), guessed(sizeof(Mission));
   const char* const kPieces[] = {"0",  "7",   "-12", "+5", "2147483648", "99999999999", "-2147483649", "",  " ",
                                  ",",  "\t",  " , ", "x",  "3x",         "\r",          "\r9",         "-", "\"4\"",
                                  "1a2", "255", "256", "-1", "65536",     "\v8"};
@@ -218,6 +218,16 @@ TEST(MissionFields, PlainLinesReadAsTheSplitLines) {
         std::vector<char> padded(line.begin(), line.end());
         padded.resize(line.size() + 16, 'z');  // a reader's buffer has room after the line
         const int got = fields_ReadPlainLine(r, quick.data(), padded.data(), line.size());
+        // the same with the rows after any row read before tried first
+        for (const int before : {-1, 0, 3, static_cast<int>(&f - t.rows) - 1, static_cast<int>(t.count)}) {
+          for (const auto& [at, width] : cells) std::memset(&guessed[at], 0, width);
+          int last = before;
+          ASSERT_EQ(fields_ReadPlainLine(r, guessed.data(), padded.data(), line.size(), &last), got) << line;
+          for (const auto& [at, width] : cells) ASSERT_EQ(std::memcmp(&guessed[at], &quick[at], width), 0) << line;
+          if (got == kParseOk) {
+            EXPECT_EQ(fields_Find(t, keyword.c_str()), &t.rows[last]) << line;
+          }
+        }
         if (got == kQuickLineDeclined) continue;
         ++accepted;
         const std::string as_c_string(line.c_str());
