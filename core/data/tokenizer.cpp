@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -385,19 +386,42 @@ namespace {
 // Feeds the lines of a text read a block at a time (fill gives up to n
 // bytes, 0 at the end; failed tells whether that end was a read error): each
 // line is split where it lies in the block and given back as it was.
+// The line ends among the 64 characters at p (avail of them are the text's;
+// the buffer has room past them): one bit each.
+uint64_t lineEnds(const char* p, size_t avail) {
+  uint64_t bits = 0;
+#if defined(__SSE2__)
+  const __m128i newline = _mm_set1_epi8('\n');
+  for (size_t at = 0; at < 64; at += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+    bits |= uint64_t(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, newline)))) << at;
+  }
+#else
+  for (size_t i = 0; i < 64 && i < avail; ++i)
+    if (p[i] == '\n') bits |= uint64_t(1) << i;
+#endif
+  return avail >= 64 ? bits : bits & ((uint64_t(1) << avail) - 1);
+}
+
 template <typename Fill, typename Failed>
 ParseStatus parseBlocks(Fill&& fill, Failed&& failed_read, const LineHandler& handler, QuickLine quick) {
   constexpr size_t kBuffer = size_t(1) << 16;
-  std::vector<char> buffer(kBuffer + 1 + kSplitSlack);  // a line's end is written in place, and read past
+  constexpr size_t kRoom = 64;  // read past the text by the line-end search
+  std::vector<char> buffer(kBuffer + 1 + kRoom);  // a line's end is written in place, and read past
   size_t at = 0, have = 0;
   bool end = false;
   int line_number = 1;
   ParseStatus status;
+  // the line ends of the 64 characters from ends_at
+  size_t ends_at = SIZE_MAX;
+  uint64_t ends = 0;
   for (;;) {
     if (!end && have - at <= static_cast<size_t>(kTextLinePiece) + 1) {  // room for a piece and its line end
       std::memmove(buffer.data(), buffer.data() + at, have - at);
       have -= at;
       at = 0;
+      ends_at = SIZE_MAX;  // the bits are of characters moved away
+      ends = 0;
       while (!end && have < kBuffer) {
         const size_t got = fill(buffer.data() + have, kBuffer - have);
         end = got == 0;
@@ -407,7 +431,18 @@ ParseStatus parseBlocks(Fill&& fill, Failed&& failed_read, const LineHandler& ha
     }
     if (at == have) break;
     size_t n, taken;
-    nextPiece(buffer.data() + at, have - at, n, taken);
+    // a short line's end from the bits of the characters around it, as nextPiece finds it
+    if (at - ends_at >= 64 || !(ends >> (at - ends_at))) {
+      ends_at = at;
+      ends = lineEnds(buffer.data() + at, have - at);
+    }
+    if (const uint64_t ahead = ends >> (at - ends_at)) {
+      const size_t lf = static_cast<size_t>(__builtin_ctzll(ahead));  // < 64: far below a piece
+      n = lf > 0 && buffer[at + lf - 1] == '\r' ? lf - 1 : lf;
+      taken = lf + 1;
+    } else {
+      nextPiece(buffer.data() + at, have - at, n, taken);
+    }
     if (quick.read && n < static_cast<size_t>(kTextLinePiece) &&
         quick.read(quick.context, buffer.data() + at, n) == kParseOk) {
       ++line_number;

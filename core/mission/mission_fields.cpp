@@ -550,7 +550,8 @@ void classify(const char* text, size_t n, uint64_t& sep, uint64_t& odd) {
 
 int fields_ReadPlainLine(FieldRecord kind, void* record, const char* text, size_t n, int* last_row) {
   if (n == 0 || n > kPlainMax) return kQuickLineDeclined;
-  const KeywordIndex* index = &allIndexes()[static_cast<size_t>(kind)];
+  static const KeywordIndex* const indexes = allIndexes().data();  // the look-up of every line skips the call
+  const KeywordIndex* index = &indexes[static_cast<size_t>(kind)];
   uint64_t sep, odd;
   classify(text, n, sep, odd);
   if (odd) return kQuickLineDeclined;

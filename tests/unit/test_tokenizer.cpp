@@ -440,3 +440,72 @@ TEST(FormatInt, WritesWhatToCharsWrites) {
     EXPECT_EQ(got, std::to_string(v));
   }
 }
+
+// The lines of a text as the line protocol defines them, found the plain way:
+// each piece up to its LF (a CR before it dropped) or 699 characters, split
+// and given to the handler unless empty or a comment.
+std::vector<std::string> referenceLines(const std::string& text, const std::string& quick_mark,
+                                        std::vector<std::string>* quick) {
+  std::vector<std::string> out;
+  int line = 1;
+  for (size_t i = 0; i < text.size();) {
+    const size_t window = std::min<size_t>(text.size() - i, 700);
+    const size_t lf = text.find('\n', i);
+    const bool has_lf = lf != std::string::npos && lf < i + window;
+    size_t n = has_lf ? lf - i : window;
+    if (has_lf && n > 0 && text[i + n - 1] == '\r') --n;
+    size_t taken = has_lf ? lf - i + 1 : text.size() - i;
+    if (n >= 699) n = taken = 699;
+    const std::string piece = text.substr(i, n);
+    if (n < 699 && !quick_mark.empty() && piece.compare(0, quick_mark.size(), quick_mark) == 0) {
+      quick->push_back(piece);
+    } else {
+      const TokenLine& tl = SplitLine(piece.c_str());
+      if (tl.count >= 1 && tl.words[0][0] != '/') {
+        std::string words = std::to_string(line) + ":";
+        for (int w = 0; w < tl.count; ++w) words += std::string(" ") + tl.words[w];
+        out.push_back(words);
+      }
+    }
+    if (!(n == 699 && taken == n)) ++line;
+    i += taken;
+  }
+  out.push_back(std::to_string(line) + ": end");
+  return out;
+}
+
+// Lines of every length around the searches' steps (sixteen and sixty-four
+// characters, the 699-character pieces, the 64 KiB blocks), with CRs alone
+// and before LFs, NULs and quotes: the lines the reader gives, and those a
+// reader's own way takes, are the protocol's.
+TEST(ParseTextBuffer, LinesOfEveryLengthAsTheProtocolDefines) {
+  std::string text;
+  uint32_t state = 99;
+  auto next = [&] { return (state = state * 1664525u + 1013904223u) >> 8; };
+  const char kChars[] = "ab, \t\"\r\0/q7";
+  while (text.size() < 200000) {
+    const uint32_t r = next() % 100;
+    const size_t length = r < 70 ? next() % 70 : r < 95 ? next() % 200 : 690 + next() % 20;
+    for (size_t k = 0; k < length; ++k) text += kChars[next() % (sizeof kChars - 1)];
+    text += next() % 3 == 0 ? "\r\n" : "\n";
+  }
+  text += "last words";
+  struct Quick {
+    std::vector<std::string> taken;
+    static int read(void* self, const char* t, size_t n) {
+      if (n == 0 || t[0] != 'q') return kQuickLineDeclined;
+      static_cast<Quick*>(self)->taken.emplace_back(t, n);
+      return kParseOk;
+    }
+  } quick;
+  EXPECT_EQ(linesOf([&](const LineHandler& h) { return ParseTextBuffer(text.data(), text.size(), h); }),
+            referenceLines(text, "", nullptr));
+  std::vector<std::string> expected_quick;
+  const std::vector<std::string> expected = referenceLines(text, "q", &expected_quick);
+  EXPECT_EQ(linesOf([&](const LineHandler& h) {
+              return ParseTextBuffer(text.data(), text.size(), h, QuickLine{&Quick::read, &quick});
+            }),
+            expected);
+  EXPECT_EQ(quick.taken, expected_quick);
+  EXPECT_GT(expected_quick.size(), 100u);
+}
