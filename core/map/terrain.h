@@ -157,6 +157,21 @@ void terrain_BlendTileRowSimd(const uint32_t* tiles, const uint32_t* tile_index,
                               const uint32_t* wide, const uint32_t* water, uint32_t tint, uint32_t* out, int n);
 void terrain_BlendTileRowAvx2(const uint32_t* tiles, const uint32_t* tile_index, uint32_t sub_row,
                               const uint32_t* wide, const uint32_t* water, uint32_t tint, uint32_t* out, int n);
+// The same rows where four screen pixels cover each texel (a zoom of 1/64):
+// the tile columns of a texel's pixels lie 16 apart, and so side by side in
+// the tile layout. Run r (screen pixels 4r to 4r + 3) takes the four tile
+// pixels from tiles[run_tile[r] | sub_row] on (run_tile[r] a multiple of 4)
+// over its widened colour wide[2r], wide[2r+1], tinted where water[r] is set
+// (all bits; water may be null). The same pixels as terrain_BlendTileRowScalar.
+using BlendTileQuadsFn = void (*)(const uint32_t* tiles, const uint32_t* run_tile, uint32_t sub_row,
+                                  const uint32_t* wide, const uint32_t* water, uint32_t tint, uint32_t* out, int runs);
+BlendTileQuadsFn terrain_BlendTileQuads();  // the fastest the processor offers
+void terrain_BlendTileQuadsScalar(const uint32_t* tiles, const uint32_t* run_tile, uint32_t sub_row,
+                                  const uint32_t* wide, const uint32_t* water, uint32_t tint, uint32_t* out, int runs);
+void terrain_BlendTileQuadsSimd(const uint32_t* tiles, const uint32_t* run_tile, uint32_t sub_row,
+                                const uint32_t* wide, const uint32_t* water, uint32_t tint, uint32_t* out, int runs);
+void terrain_BlendTileQuadsAvx2(const uint32_t* tiles, const uint32_t* run_tile, uint32_t sub_row,
+                                const uint32_t* wide, const uint32_t* water, uint32_t tint, uint32_t* out, int runs);
 // A row of the picture's texels by column: out[i] = in[column[i]], every
 // column below kTerrainSize (the row's texels).
 using GatherRowFn = void (*)(const uint32_t* in, const uint32_t* column, uint32_t* out, int n);
