@@ -622,6 +622,8 @@ void map_DrawTerrain(Surface& s, const Projection& p, const ViewState& v, const 
   uint32_t* run_tile = wide + 2 * w;      // the texel row's runs: tile offsets,
   uint32_t* run_water = run_tile + runs;  // water masks
   uint32_t* run_wide = run_water + runs;  // and widened colours, two words a run
+  // pixels a cache line of texels apart (a step below a texel)
+  const size_t prefetch_stride = (16u << 16) / (step | 1u);
   uint32_t texel_row = 0xFFFFFFFFu;
   for (int r = 0; r < s.height; ++r, vv += step) {
     uint32_t* out = s.rows[r];
@@ -652,6 +654,18 @@ void map_DrawTerrain(Surface& s, const Projection& p, const ViewState& v, const 
           } while (c < end && column[c] == k);
         }
       };
+#if defined(__SSE2__)
+      // the next texel row's values on their way while this one's rows are blended
+      {
+        const uint32_t next = (((row >> 10) + 1u) & 1023u) << 10;
+        for (size_t c = 0; c < w; c += prefetch_stride) {
+          const uint32_t k = column[c];
+          _mm_prefetch(reinterpret_cast<const char*>(t->colour + next + k), _MM_HINT_T0);
+          _mm_prefetch(reinterpret_cast<const char*>(t->elevation + next + k), _MM_HINT_T0);
+          _mm_prefetch(reinterpret_cast<const char*>(t->character_map + next + k), _MM_HINT_T0);
+        }
+      }
+#endif
       pixels(0, first < w ? first : w);
       for (size_t q = 0; q < runs; ++q) {
         const size_t c = first + 4 * q;
