@@ -667,7 +667,31 @@ void map_DrawTerrain(Surface& s, const Projection& p, const ViewState& v, const 
       }
 #endif
       pixels(0, first < w ? first : w);
-      for (size_t q = 0; q < runs; ++q) {
+      size_t q = 0;
+#if defined(__SSE2__)
+      // the runs' texels follow one another along the row: four at a time up to its end
+      if (runs) {
+        const uint32_t k0 = column[first];
+        const __m128i tile_col = _mm_set1_epi32(static_cast<int>(tile_column[first]));
+        const __m128i zero = _mm_setzero_si128(), byte = _mm_set1_epi32(0xFF);
+        const __m128i dry = level ? _mm_set1_epi32(static_cast<int>(level)) : _mm_set1_epi32(-1);
+        const __m128i wet_if = level ? _mm_set1_epi32(-1) : zero;
+        for (; q + 4 <= runs && k0 + q + 4 <= static_cast<uint32_t>(kTerrainSize); q += 4) {
+          const uint32_t k = k0 + static_cast<uint32_t>(q);
+          const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(colour + k));
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(run_wide + 2 * q), _mm_srli_epi16(_mm_unpacklo_epi8(c, c), 1));
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(run_wide + 2 * q + 4), _mm_srli_epi16(_mm_unpackhi_epi8(c, c), 1));
+          uint32_t four;
+          std::memcpy(&four, characters + k, sizeof four);
+          const __m128i ch = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(four)), zero), zero);
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(run_tile + q), _mm_or_si128(_mm_slli_epi32(ch, 12), tile_col));
+          const __m128i h = _mm_and_si128(
+              _mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(elevation + k)), 8), byte);
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(run_water + q), _mm_andnot_si128(_mm_cmpgt_epi32(h, dry), wet_if));
+        }
+      }
+#endif
+      for (; q < runs; ++q) {
         const size_t c = first + 4 * q;
         const uint32_t k = column[c];
         const uint64_t wide_colour = terrain_WidenColour(colour[k]);
