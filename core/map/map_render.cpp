@@ -644,7 +644,7 @@ void map_DrawTerrain(Surface& s, const Projection& p, const ViewState& v, const 
         while (c < end) {
           const uint32_t k = column[c];
           const uint64_t wide_colour = terrain_WidenColour(colour[k]);
-          const uint32_t base = static_cast<uint32_t>(characters[k]) << 12;
+          const uint32_t base = terrain_TileRow(characters[k]);
           const uint32_t water = level && ((elevation[k] >> 8) & 0xFF) <= level ? ~0u : 0u;
           do {
             std::memcpy(wide + 2 * c, &wide_colour, sizeof wide_colour);
@@ -673,7 +673,7 @@ void map_DrawTerrain(Surface& s, const Projection& p, const ViewState& v, const 
       if (runs) {
         const uint32_t k0 = column[first];
         const __m128i tile_col = _mm_set1_epi32(static_cast<int>(tile_column[first]));
-        const __m128i zero = _mm_setzero_si128(), byte = _mm_set1_epi32(0xFF);
+        const __m128i zero = _mm_setzero_si128(), byte = _mm_set1_epi32(0xFF), six_bits = _mm_set1_epi32(63);
         const __m128i dry = level ? _mm_set1_epi32(static_cast<int>(level)) : _mm_set1_epi32(-1);
         const __m128i wet_if = level ? _mm_set1_epi32(-1) : zero;
         for (; q + 4 <= runs && k0 + q + 4 <= static_cast<uint32_t>(kTerrainSize); q += 4) {
@@ -684,7 +684,7 @@ void map_DrawTerrain(Surface& s, const Projection& p, const ViewState& v, const 
           uint32_t four;
           std::memcpy(&four, characters + k, sizeof four);
           const __m128i ch = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(four)), zero), zero);
-          _mm_storeu_si128(reinterpret_cast<__m128i*>(run_tile + q), _mm_or_si128(_mm_slli_epi32(ch, 12), tile_col));
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(run_tile + q), _mm_or_si128(_mm_or_si128(_mm_slli_epi32(ch, 12), _mm_slli_epi32(_mm_and_si128(ch, six_bits), 6)), tile_col));
           const __m128i h = _mm_and_si128(
               _mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(elevation + k)), 8), byte);
           _mm_storeu_si128(reinterpret_cast<__m128i*>(run_water + q), _mm_andnot_si128(_mm_cmpgt_epi32(h, dry), wet_if));
@@ -696,7 +696,7 @@ void map_DrawTerrain(Surface& s, const Projection& p, const ViewState& v, const 
         const uint32_t k = column[c];
         const uint64_t wide_colour = terrain_WidenColour(colour[k]);
         std::memcpy(run_wide + 2 * q, &wide_colour, sizeof wide_colour);
-        run_tile[q] = static_cast<uint32_t>(characters[k]) << 12 | tile_column[c];
+        run_tile[q] = terrain_TileRow(characters[k]) | tile_column[c];
         run_water[q] = level && ((elevation[k] >> 8) & 0xFF) <= level ? ~0u : 0u;
       }
       if (quads) pixels(rest, w);

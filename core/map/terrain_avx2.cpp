@@ -20,10 +20,10 @@ void terrain_BlendTileRowAvx2(const uint32_t* tiles, const uint32_t* tile_index,
   for (; i + 8 <= n; i += 8) {
     const uint32_t* k = tile_index + i;
     const __m256i d = _mm256_setr_epi32(
-        static_cast<int>(tiles[k[0] | sub_row]), static_cast<int>(tiles[k[1] | sub_row]),
-        static_cast<int>(tiles[k[2] | sub_row]), static_cast<int>(tiles[k[3] | sub_row]),
-        static_cast<int>(tiles[k[4] | sub_row]), static_cast<int>(tiles[k[5] | sub_row]),
-        static_cast<int>(tiles[k[6] | sub_row]), static_cast<int>(tiles[k[7] | sub_row]));
+        static_cast<int>(tiles[k[0] ^ sub_row]), static_cast<int>(tiles[k[1] ^ sub_row]),
+        static_cast<int>(tiles[k[2] ^ sub_row]), static_cast<int>(tiles[k[3] ^ sub_row]),
+        static_cast<int>(tiles[k[4] ^ sub_row]), static_cast<int>(tiles[k[5] ^ sub_row]),
+        static_cast<int>(tiles[k[6] ^ sub_row]), static_cast<int>(tiles[k[7] ^ sub_row]));
     // the widened colours of pixels 0-3 and 4-7, as the halves take them: 0, 1, 4, 5 and 2, 3, 6, 7
     const __m256i w0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(wide + 2 * i));
     const __m256i w1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(wide + 2 * i + 8));
@@ -54,21 +54,23 @@ void terrain_BlendTileQuadsAvx2(const uint32_t* tiles, const uint32_t* run_tile,
                                 const uint32_t* wide, const uint32_t* water, uint32_t tint, uint32_t* out, int runs) {
   const __m256i half_mask = _mm256_set1_epi32(0x7F7F7F7F), tints = _mm256_set1_epi32(static_cast<int>(tint));
   const __m256i spread = _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1);
+  const __m256i alpha_low = _mm256_setr_epi8(3, 3, 3, 3, 3, 3, 3, 3, 7, 7, 7, 7, 7, 7, 7, 7,  //
+                                             3, 3, 3, 3, 3, 3, 3, 3, 7, 7, 7, 7, 7, 7, 7, 7);
+  const __m256i alpha_high = _mm256_setr_epi8(11, 11, 11, 11, 11, 11, 11, 11, 15, 15, 15, 15, 15, 15, 15, 15,  //
+                                              11, 11, 11, 11, 11, 11, 11, 11, 15, 15, 15, 15, 15, 15, 15, 15);
   int r = 0;
   for (; r + 2 <= runs; r += 2) {
     // two runs, one in each half; each half's colour in all four of its pixels
     const __m256i d = _mm256_inserti128_si256(
-        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(tiles + (run_tile[r] | sub_row)))),
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(tiles + (run_tile[r + 1] | sub_row))), 1);
+        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(tiles + (run_tile[r] ^ sub_row)))),
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(tiles + (run_tile[r + 1] ^ sub_row))), 1);
     const __m256i wm = _mm256_permute4x64_epi64(
         _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(wide + 2 * r))), 0x50);
-    __m256i a = _mm256_srli_epi32(d, 24);
-    a = _mm256_or_si256(a, _mm256_slli_epi32(a, 8));
-    a = _mm256_or_si256(a, _mm256_slli_epi32(a, 16));
-    const __m256i low =
-        _mm256_srli_epi16(_mm256_adds_epu16(widenLow(d), _mm256_mulhi_epi16(_mm256_unpacklo_epi32(a, a), wm)), 6);
-    const __m256i high =
-        _mm256_srli_epi16(_mm256_adds_epu16(widenHigh(d), _mm256_mulhi_epi16(_mm256_unpackhi_epi32(a, a), wm)), 6);
+    // each pixel's alpha byte twice (× 257) in all four of its lanes, taken by byte shuffles
+    const __m256i low = _mm256_srli_epi16(
+        _mm256_adds_epu16(widenLow(d), _mm256_mulhi_epi16(_mm256_shuffle_epi8(d, alpha_low), wm)), 6);
+    const __m256i high = _mm256_srli_epi16(
+        _mm256_adds_epu16(widenHigh(d), _mm256_mulhi_epi16(_mm256_shuffle_epi8(d, alpha_high), wm)), 6);
     __m256i px = _mm256_packus_epi16(low, high);
     if (water) {
       const __m256i w = _mm256_permutevar8x32_epi32(

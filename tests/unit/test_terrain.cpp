@@ -420,7 +420,7 @@ TEST(TerrainBlend, TileRowsEqualTheBlendWithWaterTint) {
       std::vector<uint32_t> out(n);
       blend(tiles.data(), index.data(), sub_row, wide.data(), with_water ? water.data() : nullptr, tint, out.data(), n);
       for (int i = 0; i < n; ++i) {
-        uint32_t want = terrain_BlendPixel(tiles[index[i] | sub_row], colour[i]);
+        uint32_t want = terrain_BlendPixel(tiles[index[i] ^ sub_row], colour[i]);
         if (with_water && water[i]) want = ((want >> 1) & 0x7F7F7F7Fu) + tint;
         ASSERT_EQ(out[i], want) << "pixel " << i;
       }
