@@ -561,7 +561,8 @@ void map_DrawTerrain(Surface& s, const Projection& p, const ViewState& v, const 
   const int width = s.width;
   const size_t w = static_cast<size_t>(width);
   // the column tables and row buffers, kept with the surface between redraws
-  if (s.scratch.size() < w * 6) s.scratch.resize(w * 6);  // five rows, one of them two words a pixel
+  // five rows, one of them two words a pixel, and the runs' three (two words a run) of a quarter of a row
+  if (s.scratch.size() < w * 7) s.scratch.resize(w * 7);
   uint32_t* column = s.scratch.data();     // texel column of each pixel column
   uint32_t* tile_column = column + w;      // column inside the character tile
   uint32_t* tile_base = tile_column + w;  // the texel row's tile offsets
@@ -610,6 +611,19 @@ void map_DrawTerrain(Surface& s, const Projection& p, const ViewState& v, const 
     return;
   }
   const BlendTileRowFn blend = terrain_BlendTileRow();
+  // Four pixels a texel (a step of a quarter texel): the pixels from the first
+  // that starts a texel go by texel, four at a time (the tile columns 16 apart
+  // that lie side by side); the pixels before and after them one by one.
+  const bool quads = step == 0x4000u;
+  const size_t first = quads ? (4u - ((u0 >> 14) & 3u)) & 3u : w;  // the first pixel that starts a texel
+  const size_t runs = quads && w > first ? (w - first) / 4 : 0;
+  const size_t rest = first + 4 * runs;  // the pixels after the runs
+  const BlendTileQuadsFn blend_quads = terrain_BlendTileQuads();
+  uint32_t* run_tile = wide + 2 * w;      // the texel row's runs: tile offsets,
+  uint32_t* run_water = run_tile + runs;  // water masks
+  uint32_t* run_wide = run_water + runs;  // and widened colours, two words a run
+  // pixels a cache line of texels apart (a step below a texel)
+  const size_t prefetch_stride = (16u << 16) / (step | 1u);
   uint32_t texel_row = 0xFFFFFFFFu;
   for (int r = 0; r < s.height; ++r, vv += step) {
     uint32_t* out = s.rows[r];
@@ -626,20 +640,79 @@ void map_DrawTerrain(Surface& s, const Projection& p, const ViewState& v, const 
       const uint32_t* colour = t->colour + row;
       const uint8_t* characters = t->character_map + row;
       const uint32_t* elevation = t->elevation + row;
-      for (size_t c = 0; c < w;) {
+      const auto pixels = [&](size_t c, size_t end) {
+        while (c < end) {
+          const uint32_t k = column[c];
+          const uint64_t wide_colour = terrain_WidenColour(colour[k]);
+          const uint32_t base = terrain_TileRow(characters[k]);
+          const uint32_t water = level && ((elevation[k] >> 8) & 0xFF) <= level ? ~0u : 0u;
+          do {
+            std::memcpy(wide + 2 * c, &wide_colour, sizeof wide_colour);
+            tile_base[c] = base | tile_column[c];
+            water_row[c] = water;
+            ++c;
+          } while (c < end && column[c] == k);
+        }
+      };
+#if defined(__SSE2__)
+      // the next texel row's values on their way while this one's rows are blended
+      {
+        const uint32_t next = (((row >> 10) + 1u) & 1023u) << 10;
+        for (size_t c = 0; c < w; c += prefetch_stride) {
+          const uint32_t k = column[c];
+          _mm_prefetch(reinterpret_cast<const char*>(t->colour + next + k), _MM_HINT_T0);
+          _mm_prefetch(reinterpret_cast<const char*>(t->elevation + next + k), _MM_HINT_T0);
+          _mm_prefetch(reinterpret_cast<const char*>(t->character_map + next + k), _MM_HINT_T0);
+        }
+      }
+#endif
+      pixels(0, first < w ? first : w);
+      size_t q = 0;
+#if defined(__SSE2__)
+      // the runs' texels follow one another along the row: four at a time up to its end
+      if (runs) {
+        const uint32_t k0 = column[first];
+        const __m128i tile_col = _mm_set1_epi32(static_cast<int>(tile_column[first]));
+        const __m128i zero = _mm_setzero_si128(), byte = _mm_set1_epi32(0xFF), six_bits = _mm_set1_epi32(63);
+        const __m128i dry = level ? _mm_set1_epi32(static_cast<int>(level)) : _mm_set1_epi32(-1);
+        const __m128i wet_if = level ? _mm_set1_epi32(-1) : zero;
+        for (; q + 4 <= runs && k0 + q + 4 <= static_cast<uint32_t>(kTerrainSize); q += 4) {
+          const uint32_t k = k0 + static_cast<uint32_t>(q);
+          const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(colour + k));
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(run_wide + 2 * q), _mm_srli_epi16(_mm_unpacklo_epi8(c, c), 1));
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(run_wide + 2 * q + 4), _mm_srli_epi16(_mm_unpackhi_epi8(c, c), 1));
+          uint32_t four;
+          std::memcpy(&four, characters + k, sizeof four);
+          const __m128i ch = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(four)), zero), zero);
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(run_tile + q), _mm_or_si128(_mm_or_si128(_mm_slli_epi32(ch, 12), _mm_slli_epi32(_mm_and_si128(ch, six_bits), 6)), tile_col));
+          const __m128i h = _mm_and_si128(
+              _mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(elevation + k)), 8), byte);
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(run_water + q), _mm_andnot_si128(_mm_cmpgt_epi32(h, dry), wet_if));
+        }
+      }
+#endif
+      for (; q < runs; ++q) {
+        const size_t c = first + 4 * q;
         const uint32_t k = column[c];
         const uint64_t wide_colour = terrain_WidenColour(colour[k]);
-        const uint32_t base = static_cast<uint32_t>(characters[k]) << 12;
-        const uint32_t water = level && ((elevation[k] >> 8) & 0xFF) <= level ? ~0u : 0u;
-        do {
-          std::memcpy(wide + 2 * c, &wide_colour, sizeof wide_colour);
-          tile_base[c] = base | tile_column[c];
-          water_row[c] = water;
-          ++c;
-        } while (c < w && column[c] == k);
+        std::memcpy(run_wide + 2 * q, &wide_colour, sizeof wide_colour);
+        run_tile[q] = terrain_TileRow(characters[k]) | tile_column[c];
+        run_water[q] = level && ((elevation[k] >> 8) & 0xFF) <= level ? ~0u : 0u;
       }
+      if (quads) pixels(rest, w);
     }
-    blend(t->tiles, tile_base, sub_row, wide, level ? water_row : nullptr, kWaterTint, out, width);
+    if (!quads) {
+      blend(t->tiles, tile_base, sub_row, wide, level ? water_row : nullptr, kWaterTint, out, width);
+    } else {
+      const uint32_t* water = level ? water_row : nullptr;
+      if (first) blend(t->tiles, tile_base, sub_row, wide, water, kWaterTint, out, static_cast<int>(first < w ? first : w));
+      if (runs)
+        blend_quads(t->tiles, run_tile, sub_row, run_wide, level ? run_water : nullptr, kWaterTint, out + first,
+                    static_cast<int>(runs));
+      if (rest < w)
+        blend(t->tiles, tile_base + rest, sub_row, wide + 2 * rest, water ? water + rest : nullptr, kWaterTint,
+              out + rest, static_cast<int>(w - rest));
+    }
     previous = out;
     previous_key = key;
   }

@@ -377,8 +377,22 @@ void terrain_BlendTileRowScalar(const uint32_t* tiles, const uint32_t* tile_inde
   for (int i = 0; i < n; ++i) {
     const uint16_t wm[4] = {static_cast<uint16_t>(wide[2 * i]), static_cast<uint16_t>(wide[2 * i] >> 16),
                             static_cast<uint16_t>(wide[2 * i + 1]), static_cast<uint16_t>(wide[2 * i + 1] >> 16)};
-    const uint32_t px = blendWide(tiles[tile_index[i] | sub_row], wm);
+    const uint32_t px = blendWide(tiles[tile_index[i] ^ sub_row], wm);
     out[i] = water ? tintOver(px, water[i], tint) : px;
+  }
+}
+
+void terrain_BlendTileQuadsScalar(const uint32_t* tiles, const uint32_t* run_tile, uint32_t sub_row,
+                                  const uint32_t* wide, const uint32_t* water, uint32_t tint, uint32_t* out,
+                                  int runs) {
+  for (int r = 0; r < runs; ++r) {
+    const uint16_t wm[4] = {static_cast<uint16_t>(wide[2 * r]), static_cast<uint16_t>(wide[2 * r] >> 16),
+                            static_cast<uint16_t>(wide[2 * r + 1]), static_cast<uint16_t>(wide[2 * r + 1] >> 16)};
+    const uint32_t* d = tiles + (run_tile[r] ^ sub_row);
+    for (int k = 0; k < 4; ++k) {
+      const uint32_t px = blendWide(d[k], wm);
+      out[4 * r + k] = water ? tintOver(px, water[r], tint) : px;
+    }
   }
 }
 
@@ -419,8 +433,8 @@ void terrain_BlendTileRowSimd(const uint32_t* tiles, const uint32_t* tile_index,
   int i = 0;
   for (; i + 4 <= n; i += 4) {
     const __m128i d = _mm_setr_epi32(
-        static_cast<int>(tiles[tile_index[i] | sub_row]), static_cast<int>(tiles[tile_index[i + 1] | sub_row]),
-        static_cast<int>(tiles[tile_index[i + 2] | sub_row]), static_cast<int>(tiles[tile_index[i + 3] | sub_row]));
+        static_cast<int>(tiles[tile_index[i] ^ sub_row]), static_cast<int>(tiles[tile_index[i + 1] ^ sub_row]),
+        static_cast<int>(tiles[tile_index[i + 2] ^ sub_row]), static_cast<int>(tiles[tile_index[i + 3] ^ sub_row]));
     const __m128i wm0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(wide + 2 * i));
     const __m128i wm1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(wide + 2 * i + 4));
     __m128i px = blend4Wide(d, wm0, wm1);
@@ -435,6 +449,18 @@ void terrain_BlendTileRowSimd(const uint32_t* tiles, const uint32_t* tile_index,
     terrain_BlendTileRowScalar(tiles, tile_index + i, sub_row, wide + 2 * i, water ? water + i : nullptr, tint,
                                out + i, n - i);
 }
+void terrain_BlendTileQuadsSimd(const uint32_t* tiles, const uint32_t* run_tile, uint32_t sub_row,
+                                const uint32_t* wide, const uint32_t* water, uint32_t tint, uint32_t* out, int runs) {
+  const __m128i half_mask = _mm_set1_epi32(0x7F7F7F7F), tints = _mm_set1_epi32(static_cast<int>(tint));
+  for (int r = 0; r < runs; ++r) {
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tiles + (run_tile[r] ^ sub_row)));
+    const __m128i wm = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(wide + 2 * r)),
+                                          _mm_loadl_epi64(reinterpret_cast<const __m128i*>(wide + 2 * r)));
+    __m128i px = blend4Wide(d, wm, wm);
+    if (water && water[r]) px = _mm_add_epi32(_mm_and_si128(_mm_srli_epi32(px, 1), half_mask), tints);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * r), px);
+  }
+}
 bool terrain_HasSimdBlend() { return true; }
 #else
 void terrain_BlendRowSimd(const uint32_t* tile, const uint32_t* colour, uint32_t* out, int n) {
@@ -443,6 +469,10 @@ void terrain_BlendRowSimd(const uint32_t* tile, const uint32_t* colour, uint32_t
 void terrain_BlendTileRowSimd(const uint32_t* tiles, const uint32_t* tile_index, uint32_t sub_row,
                               const uint32_t* wide, const uint32_t* water, uint32_t tint, uint32_t* out, int n) {
   terrain_BlendTileRowScalar(tiles, tile_index, sub_row, wide, water, tint, out, n);
+}
+void terrain_BlendTileQuadsSimd(const uint32_t* tiles, const uint32_t* run_tile, uint32_t sub_row,
+                                const uint32_t* wide, const uint32_t* water, uint32_t tint, uint32_t* out, int runs) {
+  terrain_BlendTileQuadsScalar(tiles, run_tile, sub_row, wide, water, tint, out, runs);
 }
 bool terrain_HasSimdBlend() { return false; }
 #endif
@@ -455,6 +485,12 @@ BlendTileRowFn terrain_BlendTileRow() {
   if (terrain_HasAvx2()) return terrain_BlendTileRowAvx2;
   if (terrain_HasSimdBlend()) return terrain_BlendTileRowSimd;
   return terrain_BlendTileRowScalar;
+}
+
+BlendTileQuadsFn terrain_BlendTileQuads() {
+  if (terrain_HasAvx2()) return terrain_BlendTileQuadsAvx2;
+  if (terrain_HasSimdBlend()) return terrain_BlendTileQuadsSimd;
+  return terrain_BlendTileQuadsScalar;
 }
 
 void terrain_GatherRowScalar(const uint32_t* in, const uint32_t* column, uint32_t* out, int n) {

@@ -129,8 +129,16 @@ void terrain_BlendRowScalar(const uint32_t* tile, const uint32_t* colour, uint32
 // Where the prepared pixel i of the tile images (tile × 4096 + row × 64 +
 // column) is kept in TerrainMaps::tiles: a row's columns interleaved by 16
 // (column c at (c mod 16) × 4 + c / 16), so that the pixels 16 columns apart
-// that a zoomed-out view takes from one tile share a cache line.
-constexpr uint32_t terrain_TileSlot(uint32_t i) { return (i & ~63u) | ((i & 15u) << 2) | ((i >> 4) & 3u); }
+// that a zoomed-out view takes from one tile share a cache line; and each
+// tile's rows turned over by its number (row r at r xor the tile's low six
+// bits), so that the same row of many tiles, which a screen row takes, does
+// not fall into one cache set (the tiles lie 16 KiB apart).
+constexpr uint32_t terrain_TileSlot(uint32_t i) {
+  return (i & ~4095u) | ((((i >> 6) ^ (i >> 12)) & 63u) << 6) | ((i & 15u) << 2) | ((i >> 4) & 3u);
+}
+// The slot of a tile's row 0 column 0 as the map view's rows take it: the
+// row r of the tile lies at terrain_TileRow(tile) xor (r × 64).
+constexpr uint32_t terrain_TileRow(uint32_t tile) { return tile << 12 | (tile & 63u) << 6; }
 
 // The fastest blend the processor offers (SIMD where available); same results.
 using BlendRowFn = void (*)(const uint32_t* tile, const uint32_t* colour, uint32_t* out, int n);
@@ -140,7 +148,7 @@ void terrain_BlendRowSimd(const uint32_t* tile, const uint32_t* colour, uint32_t
 // The map view's character-tile rows. A texel's colour is widened once into
 // four 16-bit lanes (w257 of each byte; stored as two 32-bit words, lanes 0
 // and 1 in the first); each screen row then blends its tile pixels
-// tiles[tile_index[i] | sub_row] over the widened colours wide[2i], wide[2i+1],
+// tiles[tile_index[i] ^ sub_row] over the widened colours wide[2i], wide[2i+1],
 // and where water[i] is set (all bits; water may be null) halves the result
 // and adds the tint. The same pixels as terrain_BlendPixel.
 inline uint64_t terrain_WidenColour(uint32_t colour) {
@@ -157,6 +165,21 @@ void terrain_BlendTileRowSimd(const uint32_t* tiles, const uint32_t* tile_index,
                               const uint32_t* wide, const uint32_t* water, uint32_t tint, uint32_t* out, int n);
 void terrain_BlendTileRowAvx2(const uint32_t* tiles, const uint32_t* tile_index, uint32_t sub_row,
                               const uint32_t* wide, const uint32_t* water, uint32_t tint, uint32_t* out, int n);
+// The same rows where four screen pixels cover each texel (a zoom of 1/64):
+// the tile columns of a texel's pixels lie 16 apart, and so side by side in
+// the tile layout. Run r (screen pixels 4r to 4r + 3) takes the four tile
+// pixels from tiles[run_tile[r] ^ sub_row] on (run_tile[r] a multiple of 4)
+// over its widened colour wide[2r], wide[2r+1], tinted where water[r] is set
+// (all bits; water may be null). The same pixels as terrain_BlendTileRowScalar.
+using BlendTileQuadsFn = void (*)(const uint32_t* tiles, const uint32_t* run_tile, uint32_t sub_row,
+                                  const uint32_t* wide, const uint32_t* water, uint32_t tint, uint32_t* out, int runs);
+BlendTileQuadsFn terrain_BlendTileQuads();  // the fastest the processor offers
+void terrain_BlendTileQuadsScalar(const uint32_t* tiles, const uint32_t* run_tile, uint32_t sub_row,
+                                  const uint32_t* wide, const uint32_t* water, uint32_t tint, uint32_t* out, int runs);
+void terrain_BlendTileQuadsSimd(const uint32_t* tiles, const uint32_t* run_tile, uint32_t sub_row,
+                                const uint32_t* wide, const uint32_t* water, uint32_t tint, uint32_t* out, int runs);
+void terrain_BlendTileQuadsAvx2(const uint32_t* tiles, const uint32_t* run_tile, uint32_t sub_row,
+                                const uint32_t* wide, const uint32_t* water, uint32_t tint, uint32_t* out, int runs);
 // A row of the picture's texels by column: out[i] = in[column[i]], every
 // column below kTerrainSize (the row's texels).
 using GatherRowFn = void (*)(const uint32_t* in, const uint32_t* column, uint32_t* out, int n);

@@ -20,10 +20,10 @@ void terrain_BlendTileRowAvx2(const uint32_t* tiles, const uint32_t* tile_index,
   for (; i + 8 <= n; i += 8) {
     const uint32_t* k = tile_index + i;
     const __m256i d = _mm256_setr_epi32(
-        static_cast<int>(tiles[k[0] | sub_row]), static_cast<int>(tiles[k[1] | sub_row]),
-        static_cast<int>(tiles[k[2] | sub_row]), static_cast<int>(tiles[k[3] | sub_row]),
-        static_cast<int>(tiles[k[4] | sub_row]), static_cast<int>(tiles[k[5] | sub_row]),
-        static_cast<int>(tiles[k[6] | sub_row]), static_cast<int>(tiles[k[7] | sub_row]));
+        static_cast<int>(tiles[k[0] ^ sub_row]), static_cast<int>(tiles[k[1] ^ sub_row]),
+        static_cast<int>(tiles[k[2] ^ sub_row]), static_cast<int>(tiles[k[3] ^ sub_row]),
+        static_cast<int>(tiles[k[4] ^ sub_row]), static_cast<int>(tiles[k[5] ^ sub_row]),
+        static_cast<int>(tiles[k[6] ^ sub_row]), static_cast<int>(tiles[k[7] ^ sub_row]));
     // the widened colours of pixels 0-3 and 4-7, as the halves take them: 0, 1, 4, 5 and 2, 3, 6, 7
     const __m256i w0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(wide + 2 * i));
     const __m256i w1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(wide + 2 * i + 8));
@@ -48,6 +48,41 @@ void terrain_BlendTileRowAvx2(const uint32_t* tiles, const uint32_t* tile_index,
   if (i < n)
     terrain_BlendTileRowScalar(tiles, tile_index + i, sub_row, wide + 2 * i, water ? water + i : nullptr, tint,
                                out + i, n - i);
+}
+
+void terrain_BlendTileQuadsAvx2(const uint32_t* tiles, const uint32_t* run_tile, uint32_t sub_row,
+                                const uint32_t* wide, const uint32_t* water, uint32_t tint, uint32_t* out, int runs) {
+  const __m256i half_mask = _mm256_set1_epi32(0x7F7F7F7F), tints = _mm256_set1_epi32(static_cast<int>(tint));
+  const __m256i spread = _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1);
+  const __m256i alpha_low = _mm256_setr_epi8(3, 3, 3, 3, 3, 3, 3, 3, 7, 7, 7, 7, 7, 7, 7, 7,  //
+                                             3, 3, 3, 3, 3, 3, 3, 3, 7, 7, 7, 7, 7, 7, 7, 7);
+  const __m256i alpha_high = _mm256_setr_epi8(11, 11, 11, 11, 11, 11, 11, 11, 15, 15, 15, 15, 15, 15, 15, 15,  //
+                                              11, 11, 11, 11, 11, 11, 11, 11, 15, 15, 15, 15, 15, 15, 15, 15);
+  int r = 0;
+  for (; r + 2 <= runs; r += 2) {
+    // two runs, one in each half; each half's colour in all four of its pixels
+    const __m256i d = _mm256_inserti128_si256(
+        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(tiles + (run_tile[r] ^ sub_row)))),
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(tiles + (run_tile[r + 1] ^ sub_row))), 1);
+    const __m256i wm = _mm256_permute4x64_epi64(
+        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(wide + 2 * r))), 0x50);
+    // each pixel's alpha byte twice (× 257) in all four of its lanes, taken by byte shuffles
+    const __m256i low = _mm256_srli_epi16(
+        _mm256_adds_epu16(widenLow(d), _mm256_mulhi_epi16(_mm256_shuffle_epi8(d, alpha_low), wm)), 6);
+    const __m256i high = _mm256_srli_epi16(
+        _mm256_adds_epu16(widenHigh(d), _mm256_mulhi_epi16(_mm256_shuffle_epi8(d, alpha_high), wm)), 6);
+    __m256i px = _mm256_packus_epi16(low, high);
+    if (water) {
+      const __m256i w = _mm256_permutevar8x32_epi32(
+          _mm256_castsi128_si256(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(water + r))), spread);
+      const __m256i tinted = _mm256_add_epi32(_mm256_and_si256(_mm256_srli_epi32(px, 1), half_mask), tints);
+      px = _mm256_blendv_epi8(px, tinted, w);
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * r), px);
+  }
+  if (r < runs)
+    terrain_BlendTileQuadsScalar(tiles, run_tile + r, sub_row, wide + 2 * r, water ? water + r : nullptr, tint,
+                                 out + 4 * r, runs - r);
 }
 
 void terrain_GatherRowAvx2(const uint32_t* in, const uint32_t* column, uint32_t* out, int n) {
@@ -103,6 +138,10 @@ bool terrain_HasAvx2() {
 void terrain_BlendTileRowAvx2(const uint32_t* tiles, const uint32_t* tile_index, uint32_t sub_row,
                               const uint32_t* wide, const uint32_t* water, uint32_t tint, uint32_t* out, int n) {
   terrain_BlendTileRowScalar(tiles, tile_index, sub_row, wide, water, tint, out, n);
+}
+void terrain_BlendTileQuadsAvx2(const uint32_t* tiles, const uint32_t* run_tile, uint32_t sub_row,
+                                const uint32_t* wide, const uint32_t* water, uint32_t tint, uint32_t* out, int runs) {
+  terrain_BlendTileQuadsScalar(tiles, run_tile, sub_row, wide, water, tint, out, runs);
 }
 void terrain_GatherRowAvx2(const uint32_t* in, const uint32_t* column, uint32_t* out, int n) {
   terrain_GatherRowScalar(in, column, out, n);

@@ -420,11 +420,69 @@ TEST(TerrainBlend, TileRowsEqualTheBlendWithWaterTint) {
       std::vector<uint32_t> out(n);
       blend(tiles.data(), index.data(), sub_row, wide.data(), with_water ? water.data() : nullptr, tint, out.data(), n);
       for (int i = 0; i < n; ++i) {
-        uint32_t want = terrain_BlendPixel(tiles[index[i] | sub_row], colour[i]);
+        uint32_t want = terrain_BlendPixel(tiles[index[i] ^ sub_row], colour[i]);
         if (with_water && water[i]) want = ((want >> 1) & 0x7F7F7F7Fu) + tint;
         ASSERT_EQ(out[i], want) << "pixel " << i;
       }
     }
+  }
+}
+
+TEST(TerrainBlend, TileQuadsEqualTheRowOfTheirPixels) {
+  // four pixels a texel: run r takes the four side-by-side tile pixels from
+  // its offset, as the row kernel takes them pixel by pixel; run counts that
+  // leave a tail, with and without water
+  std::mt19937 rng(13);
+  std::vector<uint32_t> tiles(kTileCount * kTilePixels);
+  for (uint32_t& t : tiles) t = rng() % 4 ? terrain_PreparePixel(rng()) : static_cast<uint32_t>(rng());
+  std::vector<BlendTileQuadsFn> kernels = {terrain_BlendTileQuadsScalar, terrain_BlendTileQuadsSimd,
+                                           terrain_BlendTileQuads()};
+  if (terrain_HasAvx2()) kernels.push_back(terrain_BlendTileQuadsAvx2);
+  const uint32_t tint = 0x40353F4D;
+  for (const int runs : {1, 2, 3, 297}) {
+    std::vector<uint32_t> run_tile(runs), water(runs), wide(2 * runs), index(4 * runs), pixel_water(4 * runs),
+        pixel_wide(8 * runs);
+    for (int r = 0; r < runs; ++r) {
+      run_tile[r] = terrain_TileRow(rng() % kTileCount) | (rng() % 16) << 2;
+      water[r] = rng() % 2 ? ~0u : 0u;
+      const uint64_t w = terrain_WidenColour(rng());
+      wide[2 * r] = static_cast<uint32_t>(w);
+      wide[2 * r + 1] = static_cast<uint32_t>(w >> 32);
+      for (int k = 0; k < 4; ++k) {
+        index[4 * r + k] = run_tile[r] + static_cast<uint32_t>(k);
+        pixel_water[4 * r + k] = water[r];
+        pixel_wide[8 * r + 2 * k] = wide[2 * r];
+        pixel_wide[8 * r + 2 * k + 1] = wide[2 * r + 1];
+      }
+    }
+    for (const uint32_t sub_row : {0u, 37u << 6, 63u << 6}) {
+      for (const bool with_water : {false, true}) {
+        std::vector<uint32_t> want(4 * runs);
+        terrain_BlendTileRowScalar(tiles.data(), index.data(), sub_row, pixel_wide.data(),
+                                   with_water ? pixel_water.data() : nullptr, tint, want.data(), 4 * runs);
+        for (BlendTileQuadsFn blend : kernels) {
+          std::vector<uint32_t> out(4 * runs + 1, 7);
+          blend(tiles.data(), run_tile.data(), sub_row, wide.data(), with_water ? water.data() : nullptr, tint,
+                out.data(), runs);
+          ASSERT_EQ(out.back(), 7u);
+          out.pop_back();
+          ASSERT_EQ(out, want) << runs << " " << sub_row << " " << with_water;
+        }
+      }
+    }
+  }
+}
+
+TEST(TerrainBlend, TileSlotsAreAPermutationReachedThroughTheTileRow) {
+  // every pixel of the tile images has a slot of its own, and the map view's
+  // row offset (tile row xor row × 64, column slot) lands on it
+  std::vector<uint8_t> seen(kTileCount * kTilePixels, 0);
+  for (uint32_t i = 0; i < static_cast<uint32_t>(kTileCount * kTilePixels); ++i) {
+    const uint32_t slot = terrain_TileSlot(i);
+    ASSERT_LT(slot, seen.size());
+    ASSERT_EQ(seen[slot]++, 0) << i;
+    const uint32_t tile = i >> 12, row = (i >> 6) & 63u, column = i & 63u;
+    ASSERT_EQ(slot, (terrain_TileRow(tile) | terrain_TileSlot(column)) ^ (row << 6)) << i;
   }
 }
 
