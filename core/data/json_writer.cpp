@@ -104,6 +104,30 @@ void JsonWriter::indent() {
 }
 
 void JsonWriter::prefix(const char* key) {
+  // The usual member (indented, its key short and plain) written with one
+  // check of the room: separator, indent, key and colon, counted once
+  // they are all in place.
+  constexpr size_t kShortKey = 64;
+  if (key && !compact_ && !first_.empty() && first_.size() * 2 <= sizeof kSpaces - 1) {
+    char* const start = room(2 + (sizeof kSpaces - 1) + kShortKey + 4);
+    char* o = start;
+    const bool first = first_.back() != 0;
+    if (!first) *o++ = ',';
+    *o++ = '\n';
+    std::memcpy(o, kSpaces, sizeof kSpaces - 1);
+    o += first_.size() * 2;
+    *o++ = '"';
+    size_t i = 0;
+    for (; i < kShortKey && kPlain.of[static_cast<unsigned char>(key[i])]; ++i) o[i] = key[i];
+    if (key[i] == '\0') {
+      o += i;
+      std::memcpy(o, "\": ", 3);
+      used_ += static_cast<size_t>(o + 3 - start);
+      first_.back() = false;
+      return;
+    }
+    // a long key or one to escape: the general way below (nothing was counted)
+  }
   if (!first_.empty()) {
     if (compact_) {
       if (!first_.back()) put(',');
@@ -117,7 +141,6 @@ void JsonWriter::prefix(const char* key) {
   }
   if (key) {
     // a short plain key is copied as it is read; any other the general way
-    constexpr size_t kShortKey = 64;
     char* o = room(kShortKey + 2);
     size_t i = 0;
     for (; i < kShortKey && kPlain.of[static_cast<unsigned char>(key[i])]; ++i) o[1 + i] = key[i];

@@ -69,6 +69,37 @@ TEST(Report, CompactJsonWriter) {
   EXPECT_EQ(text, "{\"a\":1,\"b\":[-2,\"x<y\"],\"c\":{}}");
 }
 
+// Indented members: plain, escaped and long keys, and nesting deeper than
+// the indent's block of blanks, laid out alike.
+TEST(Report, IndentedJsonWriter) {
+  std::string text;
+  const std::string long_key(70, 'x');
+  {
+    JsonWriter j(&text);
+    j.beginObject();
+    j.value("a", 1);
+    j.value("k\"ey", 2);
+    j.value(long_key.c_str(), 3);
+    j.beginArray("arr");
+    j.number(4);
+    j.endArray();
+    j.beginObject("o");
+    j.value("z", 5);
+    j.endObject();
+    for (int d = 0; d < 40; ++d) j.beginObject("n");
+    j.value("deep", 6);
+    for (int d = 0; d < 40; ++d) j.endObject();
+    j.endObject();
+  }
+  std::string expected = "{\n  \"a\": 1,\n  \"k\\\"ey\": 2,\n  \"" + long_key +
+                         "\": 3,\n  \"arr\": [\n    4\n  ],\n  \"o\": {\n    \"z\": 5\n  },\n";
+  for (int d = 0; d < 40; ++d) expected += std::string(2 + 2 * d, ' ') + "\"n\": {\n";
+  expected += std::string(82, ' ') + "\"deep\": 6\n";
+  for (int d = 39; d >= 0; --d) expected += std::string(2 + 2 * d, ' ') + "}\n";
+  expected += "}\n";
+  EXPECT_EQ(text, expected);
+}
+
 // Quoting takes eight plain characters at a time: every byte value at every
 // place of texts around that width is escaped as one character at a time is.
 TEST(Report, JsonQuotesEveryByteAsTheRulesSay) {
