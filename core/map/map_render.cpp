@@ -562,7 +562,9 @@ void map_DrawTerrain(Surface& s, const Projection& p, const ViewState& v, const 
   const size_t w = static_cast<size_t>(width);
   // the column tables and row buffers, kept with the surface between redraws
   // five rows, one of them two words a pixel, and the runs' three (two words a run) of a quarter of a row
-  if (s.scratch.size() < w * 7) s.scratch.resize(w * 7);
+  // and after them the gather's plan of the columns
+  const size_t scratch_words = w * 7 + terrain_GatherPlanWords(width);
+  if (s.scratch.size() < scratch_words) s.scratch.resize(scratch_words);
   uint32_t* column = s.scratch.data();     // texel column of each pixel column
   uint32_t* tile_column = column + w;      // column inside the character tile
   uint32_t* tile_base = tile_column + w;  // the texel row's tile offsets
@@ -582,6 +584,8 @@ void map_DrawTerrain(Surface& s, const Projection& p, const ViewState& v, const 
     const GatherRowFn gather = terrain_GatherRow();
     const bool colour_view = p.view_mode == kViewColour;
     const uint32_t* image = viewImage(*t, p.view_mode);
+    uint32_t* plan = s.scratch.data() + w * 7;
+    terrain_GatherPlan(column, width, plan);
     for (int r = 0; r < s.height; ++r, vv += step) {
       uint32_t* out = s.rows[r];
       const uint32_t row = ((vv >> 16) & 1023u) << 10;
@@ -594,7 +598,7 @@ void map_DrawTerrain(Surface& s, const Projection& p, const ViewState& v, const 
         const uint32_t* next = src + (((vv + step) >> 16) & 1023u) * 1024u;
         for (int k = 0; k < kTerrainSize; k += 16) _mm_prefetch(reinterpret_cast<const char*>(next + k), _MM_HINT_T0);
 #endif
-        gather(src + row, column, out, width);
+        gather(src + row, column, plan, out, width);
       } else {
         // no picture yet: the texels shown, tinted here as the picture would be
         const uint32_t* in = image + row;
