@@ -177,6 +177,38 @@ inline void project2(const Projection& p, double x0, double y0, double x1, doubl
 #endif
 }
 
+// Two world points at once without the clamps, for drawings whose world
+// coordinates all lie below 2^31 (where the plain truncation agrees with
+// worldTrunc, which differs only at and above the top of the range). A point
+// that lands on the surface then lands where project puts it: a value the
+// clamps would have changed lies at least 1e9 pixels away, and stays off the
+// surface without them. The pair comes back as (x0, y0, x1, y1).
+#if defined(__SSE2__)
+struct PairProjection {
+  __m128 zoom, centre;
+  __m128i half, y_lanes;
+  explicit PairProjection(const Projection& p)
+      : zoom(_mm_set1_ps(p.zoom)),
+        centre(_mm_setr_ps(p.centre_x, p.centre_y, p.centre_x, p.centre_y)),
+        half(_mm_setr_epi32(p.half_width, p.half_height, p.half_width, p.half_height)),
+        y_lanes(_mm_setr_epi32(0, -1, 0, -1)) {}
+  // a and b hold (x, y) each
+  __m128i operator()(__m128d a, __m128d b) const {
+    const __m128i w = _mm_unpacklo_epi64(_mm_cvttpd_epi32(a), _mm_cvttpd_epi32(b));
+    const __m128i t = _mm_cvttps_epi32(_mm_mul_ps(zoom, _mm_sub_ps(_mm_cvtepi32_ps(w), centre)));
+    // half + t across, half - t down (negated as two's complement, wrapping as the surface test expects)
+    return _mm_add_epi32(half, _mm_sub_epi32(_mm_xor_si128(t, y_lanes), y_lanes));
+  }
+};
+inline __m128d worldPoint(double x, double y) { return _mm_set_pd(y, x); }
+inline void storePair(ScreenPoint* q, __m128i pair) { _mm_storeu_si128(reinterpret_cast<__m128i*>(q), pair); }
+// All four coordinates on a surface of this (width, height, width, height).
+inline bool pairOn(__m128i pair, __m128i size) {
+  const __m128i on = _mm_andnot_si128(_mm_cmplt_epi32(pair, _mm_setzero_si128()), _mm_cmplt_epi32(pair, size));
+  return _mm_movemask_epi8(on) == 0xFFFF;
+}
+#endif
+
 // A line between two screen points that both lie on the surface (and so does
 // every point between them), both ends included.
 inline void insideLine(Surface& s, int sx0, int sy0, int sx1, int sy1, uint32_t colour) {
@@ -265,6 +297,28 @@ void drawSymbol(Surface& s, const Projection& p, double x, double y, int32_t hea
   const double ca = (e * a.c) * scale, sa = (e * a.s) * scale;
   const double ca13 = (e13 * a.c) * scale, sa13 = (e13 * a.s) * scale;
   ScreenPoint q[6];
+#if defined(__SSE2__)
+  // the usual symbol, small and on the surface: its points without the clamps, then its lines unclipped
+  const double bound = 1.31 * e * std::fabs(scale) + 2;
+  if (x + bound < 2147483647.0 && y + bound < 2147483647.0) {
+    const PairProjection pair(p);
+    const __m128i q01 = pair(worldPoint(x, y), worldPoint(x + ca13, y + sa13));
+    const __m128i q23 = pair(worldPoint(x + ca, y + sa), worldPoint(x - sa, y + ca));
+    const __m128i q45 = pair(worldPoint(x - ca, y - sa), worldPoint(x + sa, y - ca));
+    const __m128i size = _mm_setr_epi32(s.width, s.height, s.width, s.height);
+    if (pairOn(q01, size) && pairOn(q23, size) && pairOn(q45, size)) {
+      storePair(q, q01);
+      storePair(q + 2, q23);
+      storePair(q + 4, q45);
+      insideLine(s, q[0], q[1], colour);
+      insideLine(s, q[2], q[3], colour);
+      insideLine(s, q[3], q[4], colour);
+      insideLine(s, q[4], q[5], colour);
+      insideLine(s, q[5], q[2], colour);
+      return;
+    }
+  }
+#endif
   project2(p, x, y, x + ca13, y + sa13, q[0], q[1]);
   project2(p, x + ca, y + sa, x - sa, y + ca, q[2], q[3]);
   project2(p, x - ca, y - sa, x + sa, y - ca, q[4], q[5]);
@@ -310,8 +364,24 @@ void drawCone(Surface& s, const Projection& p, double x, double y, int32_t headi
   q[0] = project(p, x, y);
   const ScreenPoint centre = q[0];
   int n = 1;
+#if defined(__SSE2__)
+  // a cone on the surface whose world coordinates stay below 2^31: every
+  // point lies between the corners of its reach, and so projects without the
+  // clamps (the projection never decreases along an axis)
+  const double bound = std::fabs(radius) * 1.001 + 2;
+  const bool unclamped = inside && x + bound < 2147483647.0 && y + bound < 2147483647.0;
+  const PairProjection pair(p);
+#endif
   const auto join = [&] {
+#if defined(__SSE2__)
+    if (unclamped) {
+      for (int i = 1; i < n; i += 2) storePair(q + i, pair(worldPoint(wx[i], wy[i]), worldPoint(wx[i + 1], wy[i + 1])));
+    } else {
+      for (int i = 1; i < n; i += 2) project2(p, wx[i], wy[i], wx[i + 1], wy[i + 1], q[i], q[i + 1]);
+    }
+#else
     for (int i = 1; i < n; i += 2) project2(p, wx[i], wy[i], wx[i + 1], wy[i + 1], q[i], q[i + 1]);
+#endif
     if (inside) {
       for (int i = 1; i < n; ++i) insideLine(s, q[i - 1], q[i], colour);
     } else {
