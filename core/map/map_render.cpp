@@ -356,6 +356,49 @@ void drawCone(Surface& s, const Projection& p, double x, double y, int32_t headi
   const int32_t start = wrapSub(wrapSub(90, half), heading);
   const int32_t end = wrapAdd(wrapSub(half, heading), 90);
   const CosSin* table = trigTable();
+#if defined(__SSE2__)
+  // a cone on the surface whose world coordinates stay below 2^31: every
+  // point lies between the corners of its reach, and so projects without the
+  // clamps (the projection never decreases along an axis); its points are
+  // taken two at a time and joined as they come
+  const double bound = std::fabs(radius) * 1.001 + 2;
+  if (inside && x + bound < 2147483647.0 && y + bound < 2147483647.0) {
+    const PairProjection pair(p);
+    const __m128d middle = worldPoint(x, y), r = _mm_set1_pd(radius);
+    const auto arc = [&](int32_t t) {
+      const CosSin a = cosSinDegrees(table, t);
+      return _mm_add_pd(middle, _mm_mul_pd(r, _mm_set_pd(a.s, a.c)));
+    };
+    // the arc's angles: the steps below its end, then the end itself
+    int32_t t = start;
+    int guard = 0;
+    bool ended = false;
+    const auto next = [&](int32_t& angle) {
+      if (ended) return false;
+      if (t < end && guard < 4000) {
+        angle = t;
+        t = wrapAdd(t, 10);
+        ++guard;
+      } else {
+        angle = end;
+        ended = true;
+      }
+      return true;
+    };
+    const ScreenPoint centre = project(p, x, y);
+    ScreenPoint last = centre, q[2];
+    int32_t a0 = 0, a1 = 0;
+    while (next(a0)) {
+      const bool two = next(a1);
+      storePair(q, pair(arc(a0), two ? arc(a1) : middle));
+      insideLine(s, last, q[0], colour);
+      if (two) insideLine(s, q[0], q[1], colour);
+      last = q[two ? 1 : 0];
+    }
+    insideLine(s, centre, last, colour);
+    return;
+  }
+#endif
   // the arc's points are gathered a batch at a time, projected two at a
   // time, then joined; the first line runs from the centre
   constexpr int kBatch = 40;
@@ -364,24 +407,8 @@ void drawCone(Surface& s, const Projection& p, double x, double y, int32_t headi
   q[0] = project(p, x, y);
   const ScreenPoint centre = q[0];
   int n = 1;
-#if defined(__SSE2__)
-  // a cone on the surface whose world coordinates stay below 2^31: every
-  // point lies between the corners of its reach, and so projects without the
-  // clamps (the projection never decreases along an axis)
-  const double bound = std::fabs(radius) * 1.001 + 2;
-  const bool unclamped = inside && x + bound < 2147483647.0 && y + bound < 2147483647.0;
-  const PairProjection pair(p);
-#endif
   const auto join = [&] {
-#if defined(__SSE2__)
-    if (unclamped) {
-      for (int i = 1; i < n; i += 2) storePair(q + i, pair(worldPoint(wx[i], wy[i]), worldPoint(wx[i + 1], wy[i + 1])));
-    } else {
-      for (int i = 1; i < n; i += 2) project2(p, wx[i], wy[i], wx[i + 1], wy[i + 1], q[i], q[i + 1]);
-    }
-#else
     for (int i = 1; i < n; i += 2) project2(p, wx[i], wy[i], wx[i + 1], wy[i + 1], q[i], q[i + 1]);
-#endif
     if (inside) {
       for (int i = 1; i < n; ++i) insideLine(s, q[i - 1], q[i], colour);
     } else {
