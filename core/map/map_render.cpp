@@ -385,14 +385,27 @@ void drawCone(Surface& s, const Projection& p, double x, double y, int32_t headi
       }
       return true;
     };
-    const ScreenPoint centre = project(p, x, y);
-    ScreenPoint last = centre, q[2];
+    // a line on from the point before, which is drawn already: of ends at
+    // most a pixel apart only the new one is left to set (the cone is of one colour)
+    const auto on = [&](ScreenPoint a, ScreenPoint b) {
+      if (static_cast<unsigned>(b.x - a.x + 1) <= 2u && static_cast<unsigned>(b.y - a.y + 1) <= 2u)
+        s.rows[b.y][b.x] = colour;
+      else
+        insideLine(s, a, b, colour);
+    };
+    // the centre and the first point together, then the others two at a time
     int32_t a0 = 0, a1 = 0;
+    next(a0);
+    ScreenPoint q[2];
+    storePair(q, pair(middle, arc(a0)));
+    const ScreenPoint centre = q[0];
+    insideLine(s, centre, q[1], colour);
+    ScreenPoint last = q[1];
     while (next(a0)) {
       const bool two = next(a1);
       storePair(q, pair(arc(a0), two ? arc(a1) : middle));
-      insideLine(s, last, q[0], colour);
-      if (two) insideLine(s, q[0], q[1], colour);
+      on(last, q[0]);
+      if (two) on(q[0], q[1]);
       last = q[two ? 1 : 0];
     }
     insideLine(s, centre, last, colour);
