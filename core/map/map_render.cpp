@@ -96,7 +96,7 @@ constexpr int kTrigRange = 1080;
 struct CosSin {
   double c, s;
 };
-const CosSin* trigTable() {
+const CosSin* makeTrigTable() {
   static const std::vector<CosSin> table = [] {
     std::vector<CosSin> t(2 * kTrigRange + 1);
     for (int a = -kTrigRange; a <= kTrigRange; ++a) {
@@ -106,6 +106,11 @@ const CosSin* trigTable() {
     return t;
   }();
   return table.data() + kTrigRange;
+}
+// made on first use; a drawing then takes only the pointer
+inline const CosSin* trigTable() {
+  static const CosSin* const table = makeTrigTable();
+  return table;
 }
 CosSin cosSinOutside(int64_t degrees) {
   const double r = static_cast<double>(degrees) * kDegToRad;
@@ -310,6 +315,20 @@ void drawSymbol(Surface& s, const Projection& p, double x, double y, int32_t hea
       storePair(q, q01);
       storePair(q + 2, q23);
       storePair(q + 4, q45);
+      if (s.width <= 32767) {
+        // points that lie within two pixels on both axes are all the lines draw
+        // (their ends; one colour): their least and greatest x and y as 16 bits
+        const __m128i v = _mm_packs_epi32(q01, q23), w = _mm_packs_epi32(q45, q45);
+        __m128i low = _mm_min_epi16(v, w), high = _mm_max_epi16(v, w);
+        low = _mm_min_epi16(low, _mm_shuffle_epi32(low, _MM_SHUFFLE(1, 0, 3, 2)));
+        high = _mm_max_epi16(high, _mm_shuffle_epi32(high, _MM_SHUFFLE(1, 0, 3, 2)));
+        low = _mm_min_epi16(low, _mm_shuffle_epi32(low, _MM_SHUFFLE(2, 3, 0, 1)));
+        high = _mm_max_epi16(high, _mm_shuffle_epi32(high, _MM_SHUFFLE(2, 3, 0, 1)));
+        if (!_mm_movemask_epi8(_mm_cmpgt_epi16(_mm_sub_epi16(high, low), _mm_set1_epi16(1)))) {
+          for (const ScreenPoint& pt : q) s.rows[pt.y][pt.x] = colour;
+          return;
+        }
+      }
       insideLine(s, q[0], q[1], colour);
       insideLine(s, q[2], q[3], colour);
       insideLine(s, q[3], q[4], colour);
