@@ -1,6 +1,7 @@
 #include "core/map/map_render.h"
 #include "core/map/map_labels.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -385,25 +386,20 @@ void drawCone(Surface& s, const Projection& p, double x, double y, int32_t headi
     const PairProjection pair(p);
     const __m128d middle = worldPoint(x, y), r = _mm_set1_pd(radius);
     const auto arc = [&](int32_t t) {
-      const CosSin a = cosSinDegrees(table, t);
+      if (t >= -kTrigRange && t <= kTrigRange)
+        return _mm_add_pd(middle, _mm_mul_pd(r, _mm_loadu_pd(reinterpret_cast<const double*>(table + t))));
+      const CosSin a = cosSinOutside(t);
       return _mm_add_pd(middle, _mm_mul_pd(r, _mm_set_pd(a.s, a.c)));
     };
-    // the arc's angles: the steps below its end, then the end itself
-    int32_t t = start;
-    int guard = 0;
-    bool ended = false;
-    const auto next = [&](int32_t& angle) {
-      if (ended) return false;
-      if (t < end && guard < 4000) {
-        angle = t;
-        t = wrapAdd(t, 10);
-        ++guard;
-      } else {
-        angle = end;
-        ended = true;
-      }
-      return true;
-    };
+    // the arc's angles: the steps of ten degrees below its end (counted
+    // straight away where they cannot wrap), then the end itself
+    int count = 0;
+    if (start <= INT32_MAX - 10 * 4000) {
+      count = start < end ? static_cast<int>(std::min<int64_t>((int64_t{end} - start + 9) / 10, 4000)) : 0;
+    } else {
+      for (int32_t t = start; t < end && count < 4000; t = wrapAdd(t, 10)) ++count;
+    }
+    const auto angle = [&](int k) { return k < count ? wrapAdd(start, 10 * k) : end; };
     // a line on from the point before, which is drawn already: of ends at
     // most a pixel apart only the new one is left to set (the cone is of one colour)
     const auto on = [&](ScreenPoint a, ScreenPoint b) {
@@ -413,16 +409,14 @@ void drawCone(Surface& s, const Projection& p, double x, double y, int32_t headi
         insideLine(s, a, b, colour);
     };
     // the centre and the first point together, then the others two at a time
-    int32_t a0 = 0, a1 = 0;
-    next(a0);
     ScreenPoint q[2];
-    storePair(q, pair(middle, arc(a0)));
+    storePair(q, pair(middle, arc(angle(0))));
     const ScreenPoint centre = q[0];
     insideLine(s, centre, q[1], colour);
     ScreenPoint last = q[1];
-    while (next(a0)) {
-      const bool two = next(a1);
-      storePair(q, pair(arc(a0), two ? arc(a1) : middle));
+    for (int k = 1; k <= count; k += 2) {
+      const bool two = k < count;
+      storePair(q, pair(arc(angle(k)), two ? arc(angle(k + 1)) : middle));
       on(last, q[0]);
       if (two) on(q[0], q[1]);
       last = q[two ? 1 : 0];

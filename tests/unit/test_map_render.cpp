@@ -264,6 +264,7 @@ TEST_F(Render, SymbolsAndConesEqualTheirPlainDefinition) {
       {2001, INT32_MAX, INT32_MAX, INT32_MAX, 0, 77, 200, 0, INT32_MAX, INT32_MAX, 1e-8f},
       {6006, -1000, 2000, 0, 0, 0, 0, 2000000, -1000, 2000, 1e-6f},
       {2001, 0, 0, 0, 0, INT32_MAX, INT32_MIN, 0, 0, 0, 0.02f},  // wrapping angles
+      {2001, 0, 0, 0, 0, 94 - INT32_MAX, 6, 0, 0, 0, 0.02f},     // an arc whose steps wrap
   };
   v_.view_mode = kViewNone;
   std::vector<uint32_t> plain(pixels_.size());
@@ -300,7 +301,7 @@ TEST_F(Render, SymbolsAndConesEqualTheirPlainDefinition) {
     for (size_t k = 0; k < plain.size(); ++k) if (plain[k] != pixels_[k]) printf("DIFF %d %d: drawn %x plain %x\n", int(k % kW), int(k / kW), pixels_[k], plain[k]);
     EXPECT_EQ(pixels_, plain) << c.type << " at " << c.x << ", " << c.y << " zoom " << c.zoom;
   }
-  EXPECT_GE(drawn, 11);  // not a comparison of empty surfaces
+  EXPECT_GE(drawn, 12);  // not a comparison of empty surfaces
 }
 
 TEST_F(Render, CullingUsesFixedBounds) {
