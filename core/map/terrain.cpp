@@ -508,8 +508,9 @@ void terrain_GatherRowScalar(const uint32_t* in, const uint32_t* column, const u
 // Nine words for each whole eight pixels: the first pixel's texel b, with the
 // register count in bits 16 up (none: pixel by pixel; two: all eight texels
 // lie in b to b + 15; four: in b to b + 31; all within the row); then each
-// pixel's distance d from b, with d's bit 4 in bit 31 and its bit 3 in bit
-// 30 (the lanes' selects) and d itself in the low bits (the lanes' places).
+// pixel's distance d from b: its low three bits (the lane's place), its bit 3
+// in bit 31 (the select between registers side by side) and its bit 4 in
+// bit 30 (the select between their pairs).
 void terrain_GatherPlan(const uint32_t* column, int n, uint32_t* plan) {
   for (int g = 0; g + 8 <= n; g += 8, plan += 9) {
     const uint32_t b = column[g];
@@ -526,7 +527,7 @@ void terrain_GatherPlan(const uint32_t* column, int n, uint32_t* plan) {
     plan[0] = b | registers << 16;
     for (int k = 0; k < 8; ++k) {
       const uint32_t d = registers ? column[g + k] - b : 0;
-      plan[1 + k] = d | d << 27;
+      plan[1 + k] = (d & 7u) | (d & 8u) << 28 | (d & 16u) << 26;
     }
   }
 }

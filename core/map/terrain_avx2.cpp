@@ -94,7 +94,7 @@ void terrain_GatherRowAvx2(const uint32_t* in, const uint32_t* column, const uin
     const uint32_t head = plan[0];
     const uint32_t* row = in + (head & 0xFFFFu);
     const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(plan + 1));
-    const __m256 bit3 = _mm256_castsi256_ps(_mm256_slli_epi32(d, 1));
+    const __m256 bit3 = _mm256_castsi256_ps(d);
     if ((head >> 16) == 2) {
       const __m256 r0 = _mm256_castsi256_ps(
           _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(row)), d));
@@ -112,7 +112,7 @@ void terrain_GatherRowAvx2(const uint32_t* in, const uint32_t* column, const uin
           _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + 24)), d));
       const __m256 low = _mm256_blendv_ps(r0, r1, bit3), high = _mm256_blendv_ps(r2, r3, bit3);
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
-                          _mm256_castps_si256(_mm256_blendv_ps(low, high, _mm256_castsi256_ps(d))));
+                          _mm256_castps_si256(_mm256_blendv_ps(low, high, _mm256_castsi256_ps(_mm256_slli_epi32(d, 1)))));
     } else {
       for (int k = i; k < i + 8; ++k) out[k] = in[column[k]];
     }
