@@ -1,6 +1,7 @@
 #include "core/map/map_render.h"
 #include "core/map/map_labels.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -96,7 +97,7 @@ constexpr int kTrigRange = 1080;
 struct CosSin {
   double c, s;
 };
-const CosSin* trigTable() {
+const CosSin* makeTrigTable() {
   static const std::vector<CosSin> table = [] {
     std::vector<CosSin> t(2 * kTrigRange + 1);
     for (int a = -kTrigRange; a <= kTrigRange; ++a) {
@@ -106,6 +107,11 @@ const CosSin* trigTable() {
     return t;
   }();
   return table.data() + kTrigRange;
+}
+// made on first use; a drawing then takes only the pointer
+inline const CosSin* trigTable() {
+  static const CosSin* const table = makeTrigTable();
+  return table;
 }
 CosSin cosSinOutside(int64_t degrees) {
   const double r = static_cast<double>(degrees) * kDegToRad;
@@ -176,6 +182,38 @@ inline void project2(const Projection& p, double x0, double y0, double x1, doubl
   b = project(p, x1, y1);
 #endif
 }
+
+// Two world points at once without the clamps, for drawings whose world
+// coordinates all lie below 2^31 (where the plain truncation agrees with
+// worldTrunc, which differs only at and above the top of the range). A point
+// that lands on the surface then lands where project puts it: a value the
+// clamps would have changed lies at least 1e9 pixels away, and stays off the
+// surface without them. The pair comes back as (x0, y0, x1, y1).
+#if defined(__SSE2__)
+struct PairProjection {
+  __m128 zoom, centre;
+  __m128i half, y_lanes;
+  explicit PairProjection(const Projection& p)
+      : zoom(_mm_set1_ps(p.zoom)),
+        centre(_mm_setr_ps(p.centre_x, p.centre_y, p.centre_x, p.centre_y)),
+        half(_mm_setr_epi32(p.half_width, p.half_height, p.half_width, p.half_height)),
+        y_lanes(_mm_setr_epi32(0, -1, 0, -1)) {}
+  // a and b hold (x, y) each
+  __m128i operator()(__m128d a, __m128d b) const {
+    const __m128i w = _mm_unpacklo_epi64(_mm_cvttpd_epi32(a), _mm_cvttpd_epi32(b));
+    const __m128i t = _mm_cvttps_epi32(_mm_mul_ps(zoom, _mm_sub_ps(_mm_cvtepi32_ps(w), centre)));
+    // half + t across, half - t down (negated as two's complement, wrapping as the surface test expects)
+    return _mm_add_epi32(half, _mm_sub_epi32(_mm_xor_si128(t, y_lanes), y_lanes));
+  }
+};
+inline __m128d worldPoint(double x, double y) { return _mm_set_pd(y, x); }
+inline void storePair(ScreenPoint* q, __m128i pair) { _mm_storeu_si128(reinterpret_cast<__m128i*>(q), pair); }
+// All four coordinates on a surface of this (width, height, width, height).
+inline bool pairOn(__m128i pair, __m128i size) {
+  const __m128i on = _mm_andnot_si128(_mm_cmplt_epi32(pair, _mm_setzero_si128()), _mm_cmplt_epi32(pair, size));
+  return _mm_movemask_epi8(on) == 0xFFFF;
+}
+#endif
 
 // A line between two screen points that both lie on the surface (and so does
 // every point between them), both ends included.
@@ -265,6 +303,42 @@ void drawSymbol(Surface& s, const Projection& p, double x, double y, int32_t hea
   const double ca = (e * a.c) * scale, sa = (e * a.s) * scale;
   const double ca13 = (e13 * a.c) * scale, sa13 = (e13 * a.s) * scale;
   ScreenPoint q[6];
+#if defined(__SSE2__)
+  // the usual symbol, small and on the surface: its points without the clamps, then its lines unclipped
+  const double bound = 1.31 * e * std::fabs(scale) + 2;
+  if (x + bound < 2147483647.0 && y + bound < 2147483647.0) {
+    const PairProjection pair(p);
+    const __m128i q01 = pair(worldPoint(x, y), worldPoint(x + ca13, y + sa13));
+    const __m128i q23 = pair(worldPoint(x + ca, y + sa), worldPoint(x - sa, y + ca));
+    const __m128i q45 = pair(worldPoint(x - ca, y - sa), worldPoint(x + sa, y - ca));
+    const __m128i size = _mm_setr_epi32(s.width, s.height, s.width, s.height);
+    if (pairOn(q01, size) && pairOn(q23, size) && pairOn(q45, size)) {
+      storePair(q, q01);
+      storePair(q + 2, q23);
+      storePair(q + 4, q45);
+      if (s.width <= 32767) {
+        // points that lie within two pixels on both axes are all the lines draw
+        // (their ends; one colour): their least and greatest x and y as 16 bits
+        const __m128i v = _mm_packs_epi32(q01, q23), w = _mm_packs_epi32(q45, q45);
+        __m128i low = _mm_min_epi16(v, w), high = _mm_max_epi16(v, w);
+        low = _mm_min_epi16(low, _mm_shuffle_epi32(low, _MM_SHUFFLE(1, 0, 3, 2)));
+        high = _mm_max_epi16(high, _mm_shuffle_epi32(high, _MM_SHUFFLE(1, 0, 3, 2)));
+        low = _mm_min_epi16(low, _mm_shuffle_epi32(low, _MM_SHUFFLE(2, 3, 0, 1)));
+        high = _mm_max_epi16(high, _mm_shuffle_epi32(high, _MM_SHUFFLE(2, 3, 0, 1)));
+        if (!_mm_movemask_epi8(_mm_cmpgt_epi16(_mm_sub_epi16(high, low), _mm_set1_epi16(1)))) {
+          for (const ScreenPoint& pt : q) s.rows[pt.y][pt.x] = colour;
+          return;
+        }
+      }
+      insideLine(s, q[0], q[1], colour);
+      insideLine(s, q[2], q[3], colour);
+      insideLine(s, q[3], q[4], colour);
+      insideLine(s, q[4], q[5], colour);
+      insideLine(s, q[5], q[2], colour);
+      return;
+    }
+  }
+#endif
   project2(p, x, y, x + ca13, y + sa13, q[0], q[1]);
   project2(p, x + ca, y + sa, x - sa, y + ca, q[2], q[3]);
   project2(p, x - ca, y - sa, x + sa, y - ca, q[4], q[5]);
@@ -302,6 +376,55 @@ void drawCone(Surface& s, const Projection& p, double x, double y, int32_t headi
   const int32_t start = wrapSub(wrapSub(90, half), heading);
   const int32_t end = wrapAdd(wrapSub(half, heading), 90);
   const CosSin* table = trigTable();
+#if defined(__SSE2__)
+  // a cone on the surface whose world coordinates stay below 2^31: every
+  // point lies between the corners of its reach, and so projects without the
+  // clamps (the projection never decreases along an axis); its points are
+  // taken two at a time and joined as they come
+  const double bound = std::fabs(radius) * 1.001 + 2;
+  if (inside && x + bound < 2147483647.0 && y + bound < 2147483647.0) {
+    const PairProjection pair(p);
+    const __m128d middle = worldPoint(x, y), r = _mm_set1_pd(radius);
+    const auto arc = [&](int32_t t) {
+      if (t >= -kTrigRange && t <= kTrigRange)
+        return _mm_add_pd(middle, _mm_mul_pd(r, _mm_loadu_pd(reinterpret_cast<const double*>(table + t))));
+      const CosSin a = cosSinOutside(t);
+      return _mm_add_pd(middle, _mm_mul_pd(r, _mm_set_pd(a.s, a.c)));
+    };
+    // the arc's angles: the steps of ten degrees below its end (counted
+    // straight away where they cannot wrap), then the end itself
+    int count = 0;
+    if (start <= INT32_MAX - 10 * 4000) {
+      count = start < end ? static_cast<int>(std::min<int64_t>((int64_t{end} - start + 9) / 10, 4000)) : 0;
+    } else {
+      for (int32_t t = start; t < end && count < 4000; t = wrapAdd(t, 10)) ++count;
+    }
+    const auto angle = [&](int k) { return k < count ? wrapAdd(start, 10 * k) : end; };
+    // a line on from the point before, which is drawn already: of ends at
+    // most a pixel apart only the new one is left to set (the cone is of one colour)
+    const auto on = [&](ScreenPoint a, ScreenPoint b) {
+      if (static_cast<unsigned>(b.x - a.x + 1) <= 2u && static_cast<unsigned>(b.y - a.y + 1) <= 2u)
+        s.rows[b.y][b.x] = colour;
+      else
+        insideLine(s, a, b, colour);
+    };
+    // the centre and the first point together, then the others two at a time
+    ScreenPoint q[2];
+    storePair(q, pair(middle, arc(angle(0))));
+    const ScreenPoint centre = q[0];
+    insideLine(s, centre, q[1], colour);
+    ScreenPoint last = q[1];
+    for (int k = 1; k <= count; k += 2) {
+      const bool two = k < count;
+      storePair(q, pair(arc(angle(k)), two ? arc(angle(k + 1)) : middle));
+      on(last, q[0]);
+      if (two) on(q[0], q[1]);
+      last = q[two ? 1 : 0];
+    }
+    insideLine(s, centre, last, colour);
+    return;
+  }
+#endif
   // the arc's points are gathered a batch at a time, projected two at a
   // time, then joined; the first line runs from the centre
   constexpr int kBatch = 40;
@@ -562,7 +685,9 @@ void map_DrawTerrain(Surface& s, const Projection& p, const ViewState& v, const 
   const size_t w = static_cast<size_t>(width);
   // the column tables and row buffers, kept with the surface between redraws
   // five rows, one of them two words a pixel, and the runs' three (two words a run) of a quarter of a row
-  if (s.scratch.size() < w * 7) s.scratch.resize(w * 7);
+  // and after them the gather's plan of the columns
+  const size_t scratch_words = w * 7 + terrain_GatherPlanWords(width);
+  if (s.scratch.size() < scratch_words) s.scratch.resize(scratch_words);
   uint32_t* column = s.scratch.data();     // texel column of each pixel column
   uint32_t* tile_column = column + w;      // column inside the character tile
   uint32_t* tile_base = tile_column + w;  // the texel row's tile offsets
@@ -582,6 +707,8 @@ void map_DrawTerrain(Surface& s, const Projection& p, const ViewState& v, const 
     const GatherRowFn gather = terrain_GatherRow();
     const bool colour_view = p.view_mode == kViewColour;
     const uint32_t* image = viewImage(*t, p.view_mode);
+    uint32_t* plan = s.scratch.data() + w * 7;
+    terrain_GatherPlan(column, width, plan);
     for (int r = 0; r < s.height; ++r, vv += step) {
       uint32_t* out = s.rows[r];
       const uint32_t row = ((vv >> 16) & 1023u) << 10;
@@ -594,7 +721,7 @@ void map_DrawTerrain(Surface& s, const Projection& p, const ViewState& v, const 
         const uint32_t* next = src + (((vv + step) >> 16) & 1023u) * 1024u;
         for (int k = 0; k < kTerrainSize; k += 16) _mm_prefetch(reinterpret_cast<const char*>(next + k), _MM_HINT_T0);
 #endif
-        gather(src + row, column, out, width);
+        gather(src + row, column, plan, out, width);
       } else {
         // no picture yet: the texels shown, tinted here as the picture would be
         const uint32_t* in = image + row;

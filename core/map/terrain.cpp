@@ -493,7 +493,7 @@ BlendTileQuadsFn terrain_BlendTileQuads() {
   return terrain_BlendTileQuadsScalar;
 }
 
-void terrain_GatherRowScalar(const uint32_t* in, const uint32_t* column, uint32_t* out, int n) {
+void terrain_GatherRowScalar(const uint32_t* in, const uint32_t* column, const uint32_t*, uint32_t* out, int n) {
   int c = 0;
   for (; c + 4 <= n; c += 4) {
     const uint32_t t0 = in[column[c]], t1 = in[column[c + 1]], t2 = in[column[c + 2]], t3 = in[column[c + 3]];
@@ -503,6 +503,33 @@ void terrain_GatherRowScalar(const uint32_t* in, const uint32_t* column, uint32_
     out[c + 3] = t3;
   }
   for (; c < n; ++c) out[c] = in[column[c]];
+}
+
+// Nine words for each whole eight pixels: the first pixel's texel b, with the
+// register count in bits 16 up (none: pixel by pixel; two: all eight texels
+// lie in b to b + 15; four: in b to b + 31; all within the row); then each
+// pixel's distance d from b: its low three bits (the lane's place), its bit 3
+// in bit 31 (the select between registers side by side) and its bit 4 in
+// bit 30 (the select between their pairs).
+void terrain_GatherPlan(const uint32_t* column, int n, uint32_t* plan) {
+  for (int g = 0; g + 8 <= n; g += 8, plan += 9) {
+    const uint32_t b = column[g];
+    uint32_t span = 0;
+    bool below = false;
+    for (int k = 0; k < 8; ++k) {
+      const uint32_t c = column[g + k];
+      if (c < b) below = true;
+      else if (c - b > span) span = c - b;
+    }
+    uint32_t registers = 0;
+    if (!below && span < 16 && b + 16 <= static_cast<uint32_t>(kTerrainSize)) registers = 2;
+    else if (!below && span < 32 && b + 32 <= static_cast<uint32_t>(kTerrainSize)) registers = 4;
+    plan[0] = b | registers << 16;
+    for (int k = 0; k < 8; ++k) {
+      const uint32_t d = registers ? column[g + k] - b : 0;
+      plan[1 + k] = (d & 7u) | (d & 8u) << 28 | (d & 16u) << 26;
+    }
+  }
 }
 
 GatherRowFn terrain_GatherRow() { return terrain_HasAvx2() ? terrain_GatherRowAvx2 : terrain_GatherRowScalar; }

@@ -181,10 +181,14 @@ void terrain_BlendTileQuadsSimd(const uint32_t* tiles, const uint32_t* run_tile,
 void terrain_BlendTileQuadsAvx2(const uint32_t* tiles, const uint32_t* run_tile, uint32_t sub_row,
                                 const uint32_t* wide, const uint32_t* water, uint32_t tint, uint32_t* out, int runs);
 // A row of the picture's texels by column: out[i] = in[column[i]], every
-// column below kTerrainSize (the row's texels).
-using GatherRowFn = void (*)(const uint32_t* in, const uint32_t* column, uint32_t* out, int n);
+// column below kTerrainSize (the row's texels). The columns' plan, made once
+// for all the rows that take the same columns, tells the AVX2 kernel how each
+// eight pixels take their texels (the others need none: it may be null).
+constexpr size_t terrain_GatherPlanWords(int n) { return n > 0 ? 9 * (static_cast<size_t>(n) / 8) : 0; }
+void terrain_GatherPlan(const uint32_t* column, int n, uint32_t* plan);
+using GatherRowFn = void (*)(const uint32_t* in, const uint32_t* column, const uint32_t* plan, uint32_t* out, int n);
 GatherRowFn terrain_GatherRow();  // the fastest the processor offers
-void terrain_GatherRowScalar(const uint32_t* in, const uint32_t* column, uint32_t* out, int n);
-void terrain_GatherRowAvx2(const uint32_t* in, const uint32_t* column, uint32_t* out, int n);
+void terrain_GatherRowScalar(const uint32_t* in, const uint32_t* column, const uint32_t* plan, uint32_t* out, int n);
+void terrain_GatherRowAvx2(const uint32_t* in, const uint32_t* column, const uint32_t* plan, uint32_t* out, int n);
 // The AVX2 versions run only where this says so (never in builds without them).
 bool terrain_HasAvx2();

@@ -85,42 +85,37 @@ void terrain_BlendTileQuadsAvx2(const uint32_t* tiles, const uint32_t* run_tile,
                                  out + 4 * r, runs - r);
 }
 
-void terrain_GatherRowAvx2(const uint32_t* in, const uint32_t* column, uint32_t* out, int n) {
+void terrain_GatherRowAvx2(const uint32_t* in, const uint32_t* column, const uint32_t* plan, uint32_t* out, int n) {
   // eight pixels at a time whose texels lie within 16 (or 32) texels of the
   // first one's, taken from two (or four) registers of the row by their places
-  const __m256i seven = _mm256_set1_epi32(7), limit16 = _mm256_set1_epi32(15), limit32 = _mm256_set1_epi32(31),
-                zero = _mm256_setzero_si256(), eight = _mm256_set1_epi32(8), sixteen = _mm256_set1_epi32(16),
-                twenty_four = _mm256_set1_epi32(24);
+  // and the selects of the columns' plan
   int i = 0;
-  for (; i + 8 <= n; i += 8) {
-    const uint32_t b = column[i];
-    const __m256i rel = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(column + i)),
-                                         _mm256_set1_epi32(static_cast<int>(b)));
-    const int below = _mm256_movemask_epi8(_mm256_cmpgt_epi32(zero, rel));
-    const uint32_t* row = in + b;
-    if (!below && b + 16 <= static_cast<uint32_t>(kTerrainSize) &&
-        !_mm256_movemask_epi8(_mm256_cmpgt_epi32(rel, limit16))) {
-      const __m256i lane = _mm256_and_si256(rel, seven);
-      const __m256i r0 = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(row)), lane);
-      const __m256i r1 = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + 8)), lane);
+  for (; i + 8 <= n; i += 8, plan += 9) {
+    const uint32_t head = plan[0];
+    const uint32_t* row = in + (head & 0xFFFFu);
+    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(plan + 1));
+    const __m256 bit3 = _mm256_castsi256_ps(d);
+    if ((head >> 16) == 2) {
+      const __m256 r0 = _mm256_castsi256_ps(
+          _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(row)), d));
+      const __m256 r1 = _mm256_castsi256_ps(
+          _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + 8)), d));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_castps_si256(_mm256_blendv_ps(r0, r1, bit3)));
+    } else if ((head >> 16) == 4) {
+      const __m256 r0 = _mm256_castsi256_ps(
+          _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(row)), d));
+      const __m256 r1 = _mm256_castsi256_ps(
+          _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + 8)), d));
+      const __m256 r2 = _mm256_castsi256_ps(
+          _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + 16)), d));
+      const __m256 r3 = _mm256_castsi256_ps(
+          _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + 24)), d));
+      const __m256 low = _mm256_blendv_ps(r0, r1, bit3), high = _mm256_blendv_ps(r2, r3, bit3);
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
-                          _mm256_blendv_epi8(r1, r0, _mm256_cmpgt_epi32(eight, rel)));
-      continue;
+                          _mm256_castps_si256(_mm256_blendv_ps(low, high, _mm256_castsi256_ps(_mm256_slli_epi32(d, 1)))));
+    } else {
+      for (int k = i; k < i + 8; ++k) out[k] = in[column[k]];
     }
-    if (!below && b + 32 <= static_cast<uint32_t>(kTerrainSize) &&
-        !_mm256_movemask_epi8(_mm256_cmpgt_epi32(rel, limit32))) {
-      const __m256i lane = _mm256_and_si256(rel, seven);
-      const __m256i r0 = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(row)), lane);
-      const __m256i r1 = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + 8)), lane);
-      const __m256i r2 = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + 16)), lane);
-      const __m256i r3 = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + 24)), lane);
-      const __m256i low = _mm256_blendv_epi8(r1, r0, _mm256_cmpgt_epi32(eight, rel));
-      const __m256i high = _mm256_blendv_epi8(r3, r2, _mm256_cmpgt_epi32(twenty_four, rel));
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
-                          _mm256_blendv_epi8(high, low, _mm256_cmpgt_epi32(sixteen, rel)));
-      continue;
-    }
-    for (int k = i; k < i + 8; ++k) out[k] = in[column[k]];
   }
   for (; i < n; ++i) out[i] = in[column[i]];
 }
@@ -143,8 +138,8 @@ void terrain_BlendTileQuadsAvx2(const uint32_t* tiles, const uint32_t* run_tile,
                                 const uint32_t* wide, const uint32_t* water, uint32_t tint, uint32_t* out, int runs) {
   terrain_BlendTileQuadsScalar(tiles, run_tile, sub_row, wide, water, tint, out, runs);
 }
-void terrain_GatherRowAvx2(const uint32_t* in, const uint32_t* column, uint32_t* out, int n) {
-  terrain_GatherRowScalar(in, column, out, n);
+void terrain_GatherRowAvx2(const uint32_t* in, const uint32_t* column, const uint32_t* plan, uint32_t* out, int n) {
+  terrain_GatherRowScalar(in, column, plan, out, n);
 }
 bool terrain_HasAvx2() { return false; }
 

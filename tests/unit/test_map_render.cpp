@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "core/data/item_defs.h"
@@ -194,6 +196,112 @@ TEST_F(Render, ConeOfOneDegreeIsOneRadiusLine) {
   std::fill(pixels_.begin(), pixels_.end(), 0);
   redraw();
   EXPECT_EQ(at(kW / 2 + 31, kH / 2), 0u);
+}
+
+// Symbols and cones as plainly defined: every point cut to whole world units
+// (clamped to the 32-bit range), projected by map_ProjectX/Y, and joined by
+// map_DrawScreenLine; culled by the fixed bounds first.
+int32_t worldUnits(double v) {
+  if (!(v > -2147483648.0)) return INT32_MIN;
+  if (!(v < 2147483647.0)) return INT32_MAX;
+  return static_cast<int32_t>(v);
+}
+struct PlainDrawing {
+  Surface& s;
+  const Projection& p;
+  uint32_t colour;
+  void line(double x0, double y0, double x1, double y1) const {
+    map_DrawScreenLine(s, map_ProjectX(p, worldUnits(x0)), map_ProjectY(p, worldUnits(y0)),
+                       map_ProjectX(p, worldUnits(x1)), map_ProjectY(p, worldUnits(y1)), colour);
+  }
+  static double radians(int64_t degrees) { return static_cast<double>(degrees) * 0.01745327777777778; }
+  void symbol(double x, double y, int32_t heading, double scale) const {
+    const double a = radians(90 - static_cast<int64_t>(heading)), c = std::cos(a), sn = std::sin(a);
+    const double ca = (256 * c) * scale, sa = (256 * sn) * scale;
+    line(x, y, x + (256 * 1.3 * c) * scale, y + (256 * 1.3 * sn) * scale);
+    line(x + ca, y + sa, x - sa, y + ca);
+    line(x - sa, y + ca, x - ca, y - sa);
+    line(x - ca, y - sa, x + sa, y - ca);
+    line(x + sa, y - ca, x + ca, y + sa);
+  }
+  void cone(double x, double y, int32_t heading, int32_t f, double radius) const {
+    if (f == 0) return;
+    const auto wrap = [](int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); };
+    const int32_t start = wrap(int64_t{wrap(90 - int64_t{f / 2})} - heading);
+    const int32_t end = wrap(int64_t{wrap(int64_t{f / 2} - heading)} + 90);
+    double px = x, py = y;
+    const auto to = [&](int32_t t) {
+      const double nx = x + radius * std::cos(radians(t)), ny = y + radius * std::sin(radians(t));
+      line(px, py, nx, ny);
+      px = nx;
+      py = ny;
+    };
+    int guard = 0;
+    for (int32_t t = start; t < end && guard < 4000; t = wrap(int64_t{t} + 10), ++guard) to(t);
+    to(end);
+    line(x, y, px, py);  // back from the centre
+  }
+};
+
+TEST_F(Render, SymbolsAndConesEqualTheirPlainDefinition) {
+  // on the surface, across its edges, far off it, and at the ends of the
+  // world's range (a preview moved past them), at zooms from far to near
+  struct Case {
+    int32_t type, x, y, dx, dy, heading, fov, range_m, centre_x, centre_y;
+    float zoom;
+  };
+  const Case cases[] = {
+      {2001, 1000, -2000, 0, 0, 37, 180, 0, 0, 0, 0.002f},
+      {2001, 0, 0, 0, 0, -123, 360, 0, 0, 0, 1.0f / 64},
+      {2001, -20000, 100, 0, 0, 90, 45, 0, 0, 0, 0.004f},        // across the left edge
+      {1001, 0, 15000, 0, 0, 200, 0, 0, 0, 0, 1.0f / 40},        // across the top
+      {6005, 5000, 5000, 0, 0, 1000, 0, 0, 0, 0, 0.01f},         // a heading beyond the table
+      {6006, 100, 100, 0, 0, 10, 0, 30, 0, 0, 0.002f},           // a range circle inside
+      {6006, 100, 100, 0, 0, 10, 0, 300, 0, 0, 0.002f},          // and across every edge
+      {2001, INT32_MAX - 100, 0, 1000, 0, 15, 300, 0, INT32_MAX, 0, 0.002f},
+      {2001, 0, INT32_MAX - 300, 0, 500, -40, 90, 0, 0, INT32_MAX, 0.01f},
+      {2002, INT32_MIN + 100, INT32_MIN + 50, -1000, -900, 5, 120, 0, INT32_MIN, INT32_MIN, 0.002f},
+      {2001, INT32_MAX, INT32_MAX, INT32_MAX, 0, 77, 200, 0, INT32_MAX, INT32_MAX, 1e-8f},
+      {6006, -1000, 2000, 0, 0, 0, 0, 2000000, -1000, 2000, 1e-6f},
+      {2001, 0, 0, 0, 0, INT32_MAX, INT32_MIN, 0, 0, 0, 0.02f},  // wrapping angles
+      {2001, 0, 0, 0, 0, 94 - INT32_MAX, 6, 0, 0, 0, 0.02f},     // an arc whose steps wrap
+  };
+  v_.view_mode = kViewNone;
+  std::vector<uint32_t> plain(pixels_.size());
+  Surface ps;
+  surface_Init(ps, plain.data(), kW, kH);
+  int drawn = 0;
+  for (const Case& c : cases) {
+    m_ = ScopedMission();
+    const int i = mission_AddNewItem(*m_, c.type, c.x, c.y, 0);
+    MissionItem& it = m_->items[i];
+    it.heading = c.heading;
+    it.fov = c.fov;
+    if (c.range_m) {
+      it.item_class = kClassMarker;
+      it.type_id = kRangeMarkerType;
+      it.wpdistance = c.range_m;
+    }
+    v_.zoom = c.zoom;
+    v_.centre_x = c.centre_x;
+    v_.centre_y = c.centre_y;
+    const Projection p = map_Projection(s_, v_);
+    std::fill(pixels_.begin(), pixels_.end(), 0);
+    std::fill(plain.begin(), plain.end(), 0);
+    map_DrawItem(s_, p, v_, *m_, i, false, c.dx, c.dy);
+    const double x = static_cast<double>(c.x) + c.dx, y = static_cast<double>(c.y) + c.dy, sr = 512.0 * p.zoom;
+    const double sx = p.half_width + p.zoom * (x - p.centre_x), sy = p.half_height - p.zoom * (y - p.centre_y);
+    if (!(sx + sr < 0 || sx - sr > kCullRight || sy + sr < 0 || sy - sr > kCullBottom)) {
+      const PlainDrawing d{ps, p, map_ItemColour(it, false, v_.view_by)};
+      d.symbol(x, y, c.heading, c.range_m ? 0.5468 : 1.0);
+      if (c.range_m) d.cone(x, y, c.heading, 360, c.range_m * 256.0);
+      else if (it.item_class == kClassPerson) d.cone(x, y, c.heading, c.fov, 8 * 256.0);
+    }
+    drawn += std::count(plain.begin(), plain.end(), 0u) < static_cast<std::ptrdiff_t>(plain.size());
+    for (size_t k = 0; k < plain.size(); ++k) if (plain[k] != pixels_[k]) printf("DIFF %d %d: drawn %x plain %x\n", int(k % kW), int(k / kW), pixels_[k], plain[k]);
+    EXPECT_EQ(pixels_, plain) << c.type << " at " << c.x << ", " << c.y << " zoom " << c.zoom;
+  }
+  EXPECT_GE(drawn, 12);  // not a comparison of empty surfaces
 }
 
 TEST_F(Render, CullingUsesFixedBounds) {

@@ -386,9 +386,12 @@ TEST(TerrainGather, RowsTakeTheTexelOfEveryColumn) {
           c = (u >> 16) & 1023u;
           u += step;
         }
+        std::vector<uint32_t> plan(terrain_GatherPlanWords(n) + 1, 7);
+        terrain_GatherPlan(column.data(), n, plan.data());
+        ASSERT_EQ(plan.back(), 7u);
         for (GatherRowFn gather : kernels) {
           std::vector<uint32_t> out(static_cast<size_t>(n) + 1, 7);
-          gather(row.data(), column.data(), out.data(), n);
+          gather(row.data(), column.data(), plan.data(), out.data(), n);
           for (int i = 0; i < n; ++i) ASSERT_EQ(out[static_cast<size_t>(i)], row[column[static_cast<size_t>(i)]]) << step << " " << start << " " << i;
           ASSERT_EQ(out.back(), 7u);
         }
