@@ -108,7 +108,7 @@ void JsonWriter::prefix(const char* key) {
   // check of the room: separator, indent, key and colon, counted once
   // they are all in place.
   constexpr size_t kShortKey = 64;
-  if (key && !compact_ && !first_.empty() && first_.size() * 2 <= sizeof kSpaces - 1) {
+  if (!compact_ && !first_.empty() && first_.size() * 2 <= sizeof kSpaces - 1) {
     char* const start = room(2 + (sizeof kSpaces - 1) + kShortKey + 4);
     char* o = start;
     const bool first = first_.back() != 0;
@@ -116,6 +116,11 @@ void JsonWriter::prefix(const char* key) {
     *o++ = '\n';
     std::memcpy(o, kSpaces, sizeof kSpaces - 1);
     o += first_.size() * 2;
+    if (!key) {  // a member of an array
+      used_ += static_cast<size_t>(o - start);
+      first_.back() = false;
+      return;
+    }
     *o++ = '"';
     size_t i = 0;
     for (; i < kShortKey && kPlain.of[static_cast<unsigned char>(key[i])]; ++i) o[i] = key[i];
