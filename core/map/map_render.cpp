@@ -293,6 +293,16 @@ Reach reachAround(const Surface& s, const Projection& p, double x, double y, dou
   return reachOf(s, low.x, high.y, high.x, low.y);
 }
 
+// A symbol's five lines: its stroke (points 0-1) and its four-sided head (2-5).
+template <typename Line>
+void symbolLines(const ScreenPoint* q, Line&& line) {
+  line(q[0], q[1]);
+  line(q[2], q[3]);
+  line(q[3], q[4]);
+  line(q[4], q[5]);
+  line(q[5], q[2]);
+}
+
 void drawSymbol(Surface& s, const Projection& p, double x, double y, int32_t heading, double scale,
                 uint32_t colour) {
   const CosSin a = cosSinDegrees(trigTable(), 90 - static_cast<int64_t>(heading));
@@ -330,11 +340,7 @@ void drawSymbol(Surface& s, const Projection& p, double x, double y, int32_t hea
           return;
         }
       }
-      insideLine(s, q[0], q[1], colour);
-      insideLine(s, q[2], q[3], colour);
-      insideLine(s, q[3], q[4], colour);
-      insideLine(s, q[4], q[5], colour);
-      insideLine(s, q[5], q[2], colour);
+      symbolLines(q, [&](const ScreenPoint& from, const ScreenPoint& to) { insideLine(s, from, to, colour); });
       return;
     }
   }
@@ -352,18 +358,10 @@ void drawSymbol(Surface& s, const Projection& p, double x, double y, int32_t hea
   const Reach reach = reachOf(s, min_x, min_y, max_x, max_y);
   if (reach == Reach::kNone) return;
   if (reach == Reach::kInside) {
-    insideLine(s, q[0], q[1], colour);
-    insideLine(s, q[2], q[3], colour);
-    insideLine(s, q[3], q[4], colour);
-    insideLine(s, q[4], q[5], colour);
-    insideLine(s, q[5], q[2], colour);
+    symbolLines(q, [&](const ScreenPoint& from, const ScreenPoint& to) { insideLine(s, from, to, colour); });
     return;
   }
-  screenLine(s, q[0], q[1], colour);
-  screenLine(s, q[2], q[3], colour);
-  screenLine(s, q[3], q[4], colour);
-  screenLine(s, q[4], q[5], colour);
-  screenLine(s, q[5], q[2], colour);
+  symbolLines(q, [&](const ScreenPoint& from, const ScreenPoint& to) { screenLine(s, from, to, colour); });
 }
 
 void drawCone(Surface& s, const Projection& p, double x, double y, int32_t heading, int32_t f, double radius,

@@ -271,6 +271,18 @@ int32_t valueAt(const FieldDef& f, const void* record, int i) {
 
 const char* textAt(const FieldDef& f, const void* record) { return static_cast<const char*>(record) + f.at[0]; }
 
+// Value i of a number row, stored at its width.
+void storeValue(const FieldDef& f, void* record, int i, int32_t v) {
+  if (f.kind == FieldKind::kBytes) {
+    static_cast<int8_t*>(record)[f.at[i]] = static_cast<int8_t>(v);
+  } else if (f.kind == FieldKind::kShorts) {
+    const int16_t h = static_cast<int16_t>(v);
+    std::memcpy(static_cast<char*>(record) + f.at[i], &h, sizeof h);
+  } else {
+    setInt(record, f.at[i], v);
+  }
+}
+
 int readNumbers(const FieldDef& f, void* record, const TokenLine& tl) {
   const int given = tl.count - 1;  // the words after the keyword
   if (f.read == FieldRead::kAllOrNone && given < f.count) return kParseOk;
@@ -278,14 +290,7 @@ int readNumbers(const FieldDef& f, void* record, const TokenLine& tl) {
     if (f.read == FieldRead::kOnlyGiven && i >= given) break;
     const int32_t v = tok_Int(tok_Word(tl, i + 1));
     if (f.limit && (v < 0 || v > f.limit)) return kParseBadLine;
-    if (f.kind == FieldKind::kBytes) {
-      static_cast<int8_t*>(record)[f.at[i]] = static_cast<int8_t>(v);
-    } else if (f.kind == FieldKind::kShorts) {
-      const int16_t h = static_cast<int16_t>(v);
-      std::memcpy(static_cast<char*>(record) + f.at[i], &h, sizeof h);
-    } else {
-      setInt(record, f.at[i], v);
-    }
+    storeValue(f, record, i, v);
   }
   return kParseOk;
 }
@@ -583,16 +588,7 @@ int fields_ReadPlainLine(FieldRecord kind, void* record, const char* text, size_
   const int count = f->read == FieldRead::kOnlyGiven && given < f->count ? given : f->count;
   for (int i = 0; i < count; ++i)
     if (f->limit && (values[i] < 0 || values[i] > f->limit)) return kQuickLineDeclined;
-  for (int i = 0; i < count; ++i) {
-    if (f->kind == FieldKind::kBytes) {
-      static_cast<int8_t*>(record)[f->at[i]] = static_cast<int8_t>(values[i]);
-    } else if (f->kind == FieldKind::kShorts) {
-      const int16_t h = static_cast<int16_t>(values[i]);
-      std::memcpy(static_cast<char*>(record) + f->at[i], &h, sizeof h);
-    } else {
-      setInt(record, f->at[i], values[i]);
-    }
-  }
+  for (int i = 0; i < count; ++i) storeValue(*f, record, i, values[i]);
   return kParseOk;
 }
 
