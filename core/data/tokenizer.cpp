@@ -383,9 +383,6 @@ void nextPiece(const char* p, size_t avail, size_t& n, size_t& taken) {
 
 namespace {
 
-// Feeds the lines of a text read a block at a time (fill gives up to n
-// bytes, 0 at the end; failed tells whether that end was a read error): each
-// line is split where it lies in the block and given back as it was.
 // The line ends among the 64 characters at p (avail of them are the text's;
 // the buffer has room past them): one bit each.
 uint64_t lineEnds(const char* p, size_t avail) {
@@ -403,6 +400,10 @@ uint64_t lineEnds(const char* p, size_t avail) {
   return avail >= 64 ? bits : bits & ((uint64_t(1) << avail) - 1);
 }
 
+// Feeds the lines of a text read a block at a time (fill gives up to n
+// bytes, 0 at the end; failed tells whether that end was a read error): each
+// line is split where it lies in the block and given back as it was, unless
+// the reader's own way (quick) takes it first.
 template <typename Fill, typename Failed>
 ParseStatus parseBlocks(Fill&& fill, Failed&& failed_read, const LineHandler& handler, QuickLine quick) {
   constexpr size_t kBuffer = size_t(1) << 16;
