@@ -431,6 +431,14 @@ ParseStatus parseBlocks(Fill&& fill, Failed&& failed_read, const LineHandler& ha
       if (failed_read()) return failed(kParseCannotOpen);
     }
     if (at == have) break;
+    if (quick.read_many) {
+      int lines = 0;
+      if (const size_t took = quick.read_many(quick.context, buffer.data() + at, have - at, &lines)) {
+        at += took;
+        line_number += lines;
+        continue;
+      }
+    }
     size_t n, taken;
     // a short line's end from the bits of the characters around it, as nextPiece finds it
     if (at - ends_at >= 64 || !(ends >> (at - ends_at))) {

@@ -403,6 +403,24 @@ class KeywordIndex {
       std::memcpy(&spelled_[i].tail, sixteen + 8, 8);
       spelled_[i].length = n;
     }
+    // "  keyword " of each number row the guess can find, as the writer spells it
+    exact_.resize(table.count);
+    for (size_t i = 0; i < table.count; ++i) {
+      const FieldDef& f = table.rows[i];
+      if (spelled_[i].length == 0 || f.write == FieldWrite::kNever ||
+          (f.kind != FieldKind::kInts && f.kind != FieldKind::kBytes && f.kind != FieldKind::kShorts))
+        continue;
+      char text[24] = {}, mask[24] = {};
+      const size_t length = spelled_[i].length + 3;  // at most 19
+      text[0] = text[1] = ' ';
+      std::memcpy(text + 2, f.keyword, spelled_[i].length);
+      text[length - 1] = ' ';
+      std::memset(mask, 0xff, length);
+      Exact& e = exact_[i];
+      std::memcpy(e.text, text, sizeof e.text);
+      std::memcpy(e.mask, mask, sizeof e.mask);
+      e.length = length;
+    }
   }
   // A row's keyword in lower case, in two pieces of eight zero-filled
   // letters; length 0 for a row no line finds by its letters alone.
@@ -434,6 +452,29 @@ class KeywordIndex {
     if (f) *last = static_cast<int>(f - rows_);
     return f;
   }
+  // The number row among the rows findAfter tries first whose line starts
+  // with "  keyword " exactly as the writer writes it, followed by at least one
+  // character (text[0..n+15] readable); *prefix is that beginning's length and
+  // *last becomes the row. Null when none does: findAfter then decides.
+  const FieldDef* exactAfter(const char* text, size_t n, int* last, size_t* prefix) const {
+    uint64_t line[3];
+    std::memcpy(line, text, 16);
+    const size_t first = static_cast<size_t>(*last + 1);
+    const size_t stop = std::min(first + kExactGuesses, exact_.size());
+    for (size_t r = first; r < stop; ++r) {
+      const Exact& e = exact_[r];
+      if (e.length == 0 || n <= e.length) continue;
+      if (((line[0] ^ e.text[0]) & e.mask[0]) | ((line[1] ^ e.text[1]) & e.mask[1])) continue;
+      if (e.length > 16) {  // n > 16: the eight characters from 16 may be read
+        std::memcpy(&line[2], text + 16, 8);
+        if ((line[2] ^ e.text[2]) & e.mask[2]) continue;
+      }
+      *last = static_cast<int>(r);
+      *prefix = e.length;
+      return &rows_[r];
+    }
+    return nullptr;
+  }
   // the rows the writer may write, in table order, with their keyword's length
   struct Written {
     const FieldDef* row;
@@ -455,10 +496,19 @@ class KeywordIndex {
 
  private:
   static constexpr size_t kGuesses = 8;  // rows tried after the last one before the look-up
+  // rows tried by their spelling: a row matched this way is the one the look-up
+  // finds, however far it is, so the window may be wider (unset rows are skipped)
+  static constexpr size_t kExactGuesses = 24;
   const FieldDef* rows_;
   KeywordTable keywords_;
   std::vector<Written> written_;
   std::vector<Spelled> spelled_;
+  // a number row's "  keyword " in 24 characters and the mask of its length; length 0 for other rows
+  struct Exact {
+    uint64_t text[3] = {}, mask[3] = {};
+    size_t length = 0;
+  };
+  std::vector<Exact> exact_;
 };
 
 const std::vector<KeywordIndex>& allIndexes() {
@@ -551,12 +601,64 @@ void classify(const char* text, size_t n, uint64_t& sep, uint64_t& odd) {
   sep &= valid;
   odd &= valid;
 }
+
+// A line the way the writer ends a record's block ("end ..."): never a row.
+bool endsBlock(const char* line, size_t n) {
+  return n >= 3 && line[0] == 'e' && line[1] == 'n' && line[2] == 'd' && (n == 3 || line[3] == ' ');
+}
+
+// The rest of a plain line's reading, the same for both ways of finding its
+// words: given words after the keyword, the first of them read into values.
+[[gnu::always_inline]] inline int storePlainRow(const FieldDef& f, void* record, const int32_t* values, int given) {
+  if (f.read == FieldRead::kAllOrNone && given < f.count) return kParseOk;
+  const int count = f.read == FieldRead::kOnlyGiven && given < f.count ? given : f.count;
+  for (int i = 0; i < count; ++i)
+    if (f.limit && (values[i] < 0 || values[i] > f.limit)) return kQuickLineDeclined;
+  for (int i = 0; i < count; ++i) storeValue(f, record, i, values[i]);
+  return kParseOk;
+}
+
+// A line just as the writer writes a number row: "  keyword" and numbers of
+// at most nine digits, each after one blank. The words are then where the
+// blanks say, so the numbers are read as they are found; false for any other line.
+[[gnu::always_inline]] inline bool readWrittenNumbers(const char* p, const char* end, int count, int32_t* values, int& given) {
+  given = 0;
+  for (;;) {
+    const bool negative = *p == '-';
+    p += negative;
+    if (p == end) return false;
+    uint32_t d = static_cast<unsigned char>(*p) - 0u - '0';
+    if (d > 9) return false;
+    const char* const digits = p;
+    uint32_t v = d;
+    while (++p < end && (d = static_cast<unsigned char>(*p) - 0u - '0') <= 9) v = v * 10 + d;
+    if (p - digits > 9) return false;
+    if (given < count) values[given] = negative ? -static_cast<int32_t>(v) : static_cast<int32_t>(v);
+    if (++given + 1 >= kMaxTokens) return false;  // the thirtieth word would run to the end
+    if (p == end) return true;
+    if (*p != ' ' || ++p == end) return false;
+  }
+}
+
 }  // namespace
 
 int fields_ReadPlainLine(FieldRecord kind, void* record, const char* text, size_t n, int* last_row) {
   if (n == 0 || n > kPlainMax) return kQuickLineDeclined;
   static const KeywordIndex* const indexes = allIndexes().data();  // the look-up of every line skips the call
   const KeywordIndex* index = &indexes[static_cast<size_t>(kind)];
+  if (endsBlock(text, n)) return kQuickLineDeclined;
+  if (last_row) {  // first as the writer writes it: the next rows spelled out, the numbers read as met
+    int row = *last_row;
+    size_t prefix = 0;
+    if (const FieldDef* f = index->exactAfter(text, n, &row, &prefix)) {
+      int32_t values[kMaxFieldValues] = {};
+      int given = 0;
+      if (readWrittenNumbers(text + prefix, text + n, f->count, values, given)) {
+        *last_row = row;
+        return storePlainRow(*f, record, values, given);
+      }
+    }
+  }
   uint64_t sep, odd;
   classify(text, n, sep, odd);
   if (odd) return kQuickLineDeclined;
@@ -584,12 +686,65 @@ int fields_ReadPlainLine(FieldRecord kind, void* record, const char* text, size_
     if (++given + 1 >= kMaxTokens) return kQuickLineDeclined;  // the thirtieth word would run to the end
   }
   if (sep >> (n - 1) & 1) ++given;  // a line that ends in a separator has an empty last word
-  if (f->read == FieldRead::kAllOrNone && given < f->count) return kParseOk;
-  const int count = f->read == FieldRead::kOnlyGiven && given < f->count ? given : f->count;
-  for (int i = 0; i < count; ++i)
-    if (f->limit && (values[i] < 0 || values[i] > f->limit)) return kQuickLineDeclined;
-  for (int i = 0; i < count; ++i) storeValue(*f, record, i, values[i]);
-  return kParseOk;
+  return storePlainRow(*f, record, values, given);
+}
+
+namespace {
+// The LF ending the line at text among its first avail characters when the
+// line has at most kPlainMax characters before it (and a CR); SIZE_MAX
+// otherwise. text[0..avail+63] may be read.
+size_t plainLineEnd(const char* text, size_t avail) {
+  constexpr size_t kLongest = kPlainMax + 1;  // a CR may come before the LF
+#if defined(__SSE2__)
+  const __m128i newline = _mm_set1_epi8('\n');
+  for (size_t at = 0; at <= kLongest && at < avail; at += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+    if (const uint32_t bits = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, newline)))) {
+      const size_t lf = at + static_cast<size_t>(__builtin_ctz(bits));
+      return lf < avail && lf <= kLongest ? lf : SIZE_MAX;
+    }
+  }
+  return SIZE_MAX;
+#else
+  for (size_t i = 0; i < avail && i <= kLongest; ++i)
+    if (text[i] == '\n') return i;
+  return SIZE_MAX;
+#endif
+}
+}  // namespace
+
+size_t fields_ReadPlainLines(FieldRecord kind, void* record, const char* text, size_t avail, int* last_row, int* lines) {
+  static const KeywordIndex* const indexes = allIndexes().data();
+  const KeywordIndex* index = &indexes[static_cast<size_t>(kind)];
+  size_t at = 0;
+  int count = 0;
+  int last = *last_row;
+  for (;;) {
+    const char* const line = text + at;
+    const size_t lf = plainLineEnd(line, avail - at);
+    if (lf == SIZE_MAX) break;
+    const size_t n = lf > 0 && line[lf - 1] == '\r' ? lf - 1 : lf;
+    if (n == 0 || n > kPlainMax) break;
+    int row = last;
+    size_t prefix = 0;
+    int32_t values[kMaxFieldValues] = {};
+    int given = 0;
+    const FieldDef* f = index->exactAfter(line, n, &row, &prefix);
+    if (f && readWrittenNumbers(line + prefix, line + n, f->count, values, given)) {
+      if (storePlainRow(*f, record, values, given) != kParseOk) break;
+    } else if (endsBlock(line, n)) {
+      break;
+    } else {
+      row = last;
+      if (fields_ReadPlainLine(kind, record, line, n, &row) != kParseOk) break;
+    }
+    last = row;
+    at += lf + 1;
+    ++count;
+  }
+  *last_row = last;
+  *lines = count;
+  return at;
 }
 
 bool fields_Line(const FieldDef& f, const void* record, std::string& line) {

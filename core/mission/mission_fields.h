@@ -91,6 +91,12 @@ int fields_ReadLine(const FieldTable& table, void* record, const TokenLine& line
 // before, -1 at a record's first line) are tried first, and *last_row
 // becomes the row of this line: lines mostly come in the table's order.
 int fields_ReadPlainLine(FieldRecord table, void* record, const char* text, size_t n, int* last_row = nullptr);
+// Reads the plain lines that follow one another from text (avail characters,
+// text[0..avail+63] readable), each as fields_ReadPlainLine(..., last_row)
+// reads it, up to the first it declines or whose LF is not among them: the
+// characters of the lines taken, their line ends included, and in *lines
+// how many they were. A declined line leaves *last_row as it was before it.
+size_t fields_ReadPlainLines(FieldRecord table, void* record, const char* text, size_t avail, int* last_row, int* lines);
 
 // Whether two records hold the same values in every row the writer writes
 // (texts compared up to their end).

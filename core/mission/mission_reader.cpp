@@ -72,6 +72,22 @@ class MissionHandler {
     }
   }
 
+  // The plain lines that follow one another inside a record's block, read where they stand.
+  static size_t quickMany(void* self, const char* text, size_t avail, int* lines) {
+    MissionHandler& h = *static_cast<MissionHandler*>(self);
+    int* const last = &h.last_row_;
+    switch (h.block_) {
+      case Block::kGeneral: return fields_ReadPlainLines(FieldRecord::kGeneral, &h.m_, text, avail, last, lines);
+      case Block::kItem: return fields_ReadPlainLines(FieldRecord::kItem, &h.m_.items[h.number_], text, avail, last, lines);
+      case Block::kWaypoint:
+        return fields_ReadPlainLines(FieldRecord::kWaypoint, &h.m_.paths[h.number_], text, avail, last, lines);
+      case Block::kGroup: return fields_ReadPlainLines(FieldRecord::kGroup, &h.m_.groups[h.number_], text, avail, last, lines);
+      case Block::kAreaTrig:
+        return fields_ReadPlainLines(FieldRecord::kAreaTrigger, &h.m_.area_triggers[h.number_], text, avail, last, lines);
+      default: return 0;
+    }
+  }
+
   int line(const TokenLine* tl, int number) {
     if (!tl) return block_ == Block::kNone ? kParseOk : kParseOpenBlock;
     const char* kw = tok_Word(*tl, 0);
@@ -255,6 +271,7 @@ int load(Mission& m, ParseStatus* status, MissionReadNotes* notes, Parse parse) 
   QuickLine quick;
   quick.read = &MissionHandler::quick;
   quick.context = &handler;
+  quick.read_many = &MissionHandler::quickMany;
   const ParseStatus read = parse([&](const TokenLine* tl, int n) { return handler.line(tl, n); }, quick);
   if (status) *status = read;
   if (notes) {

@@ -74,6 +74,14 @@ void plainAgrees(FieldRecord kind, const std::vector<char>& padded, size_t n) {
   fuzz::Check(fields_ReadLine(fields_Table(kind), &split, SplitLine(line.c_str())) == kParseOk,
               "a plain line reads as a split line");
   fuzz::Check(std::memcmp(&plain, &split, sizeof plain) == 0, "a plain line sets what the split line sets");
+  // the same when the rows after one read before are tried first
+  for (const int before : {-1, 1, 5, 9, 13, 17}) {
+    Record guessed{};
+    int last = before;
+    fuzz::Check(fields_ReadPlainLine(kind, &guessed, padded.data(), n, &last) == kParseOk &&
+                    std::memcmp(&guessed, &plain, sizeof plain) == 0,
+                "a plain line reads the same after any row");
+  }
 }
 
 void plainLinesAgree(const uint8_t* data, size_t size) {

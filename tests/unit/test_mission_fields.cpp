@@ -171,7 +171,7 @@ TEST(MissionFields, PlainLinesReadAsTheSplitLines) {
   std::vector<char> quick(sizeof(Mission)), split(sizeof(Mission)), guessed(sizeof(Mission));
   const char* const kPieces[] = {"0",  "7",   "-12", "+5", "2147483648", "99999999999", "-2147483649", "",  " ",
                                  ",",  "\t",  " , ", "x",  "3x",         "\r",          "\r9",         "-", "\"4\"",
-                                 "1a2", "255", "256", "-1", "65536",     "\v8"};
+                                 "1a2", "255", "256", "-1", "65536",     "\v8", "123456789", "-999999999", "1234567890", "007", "-0"};
   constexpr size_t kPieceCount = sizeof kPieces / sizeof kPieces[0];
   uint32_t state = 2024;
   int accepted = 0;
@@ -216,7 +216,7 @@ TEST(MissionFields, PlainLinesReadAsTheSplitLines) {
         if (n % 6 == 0) line += " ";
         clear();
         std::vector<char> padded(line.begin(), line.end());
-        padded.resize(line.size() + 16, 'z');  // a reader's buffer has room after the line
+        padded.resize(line.size() + 16, n % 2 ? 'z' : '7');  // a reader's buffer has room after the line
         const int got = fields_ReadPlainLine(r, quick.data(), padded.data(), line.size());
         // the same with the rows after any row read before tried first
         for (const int before : {-1, 0, 3, static_cast<int>(&f - t.rows) - 1, static_cast<int>(t.count)}) {
@@ -240,4 +240,52 @@ TEST(MissionFields, PlainLinesReadAsTheSplitLines) {
     }
   }
   EXPECT_GT(accepted, 1000);  // the common lines do take the plain way
+}
+
+// Plain lines read many at a time are read as one at a time: the same record,
+// the same row read last, and a stop before the first line declined, the first
+// too long and the first without its LF among the characters given.
+TEST(MissionFields, PlainLinesManyAtATimeAsOneAtATime) {
+  const std::string kLong = "  id 1" + std::string(70, ' ');
+  const char* const kLines[] = {"  id 7",         "  type_id 3001",      "  position 1 -2 3",  "  facing 90 10",
+                                "  team 2",       "  name_index 4",      "  fov 180",          "  edistances 16 1024",
+                                "  layer 1",      "  position  5 6 7",   "  team 2 ",          "  TEAM 3",
+                                "\tfov 90",       "  wpnumber 2147483648", "  group_id -1",     "  layer 999999999",
+                                "  name \"x\"",   "  bumper ab",         "end item",           "  facing 1",
+                                "  nothing 5",    "",                    "  fov 1\r",          "  position 1,2,3",
+                                "  id 0123456789", "  attention -",       kLong.c_str(),        "  waccuracy2 100"};
+  constexpr size_t kCount = sizeof kLines / sizeof kLines[0];
+  uint32_t state = 7;
+  int longest = 0;
+  for (int round = 0; round < 400; ++round) {
+    std::string text;
+    for (int i = 0; i <= round % 12; ++i) {
+      state = state * 1664525u + 1013904223u;
+      // mostly lines the fast way takes, so that a run gets long
+      text += (state >> 28) < 10 ? kLines[(state >> 8) % 9] : kLines[(state >> 8) % kCount];
+      text += (state >> 20) % 3 == 0 ? "\r\n" : "\n";
+    }
+    if (round % 5 == 0) text += "  id 9";  // a last line without its LF
+    std::vector<char> padded(text.begin(), text.end());
+    padded.resize(text.size() + 64, round % 2 ? '\n' : '7');  // what the buffer holds after the text
+    MissionItem many{}, one{};
+    int last_many = round % 4 - 1, last_one = last_many, lines = -1;
+    const size_t took =
+        fields_ReadPlainLines(FieldRecord::kItem, &many, padded.data(), text.size(), &last_many, &lines);
+    size_t at = 0;
+    int read = 0;
+    for (size_t lf; (lf = text.find('\n', at)) != std::string::npos; at = lf + 1, ++read) {
+      size_t n = lf - at;
+      if (n > 0 && text[lf - 1] == '\r') --n;
+      int row = last_one;
+      if (fields_ReadPlainLine(FieldRecord::kItem, &one, padded.data() + at, n, &row) != kParseOk) break;
+      last_one = row;
+    }
+    ASSERT_EQ(took, at) << text;
+    EXPECT_EQ(lines, read) << text;
+    EXPECT_EQ(last_many, last_one) << text;
+    EXPECT_EQ(std::memcmp(&many, &one, sizeof many), 0) << text;
+    longest = std::max(longest, lines);
+  }
+  EXPECT_GE(longest, 8);  // long runs were taken
 }

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -508,4 +509,25 @@ TEST(ParseTextBuffer, LinesOfEveryLengthAsTheProtocolDefines) {
             expected);
   EXPECT_EQ(quick.taken, expected_quick);
   EXPECT_GT(expected_quick.size(), 100u);
+  // the same reader taking its lines many at a time where it can
+  struct QuickMany : Quick {
+    static size_t readMany(void* self, const char* t, size_t avail, int* lines) {
+      size_t at = 0;
+      *lines = 0;
+      for (const char* lf; at < avail && (lf = static_cast<const char*>(std::memchr(t + at, '\n', avail - at)));) {
+        size_t n = static_cast<size_t>(lf - (t + at));
+        const size_t taken = n + 1;
+        if (n > 0 && t[at + n - 1] == '\r') --n;
+        if (n >= static_cast<size_t>(kTextLinePiece) || read(self, t + at, n) != kParseOk) break;
+        at += taken;
+        ++*lines;
+      }
+      return at;
+    }
+  } many;
+  EXPECT_EQ(linesOf([&](const LineHandler& h) {
+              return ParseTextBuffer(text.data(), text.size(), h, QuickLine{&Quick::read, &many, &QuickMany::readMany});
+            }),
+            expected);
+  EXPECT_EQ(many.taken, expected_quick);
 }
