@@ -421,6 +421,9 @@ class KeywordIndex {
       std::memcpy(e.mask, mask, sizeof e.mask);
       e.length = length;
     }
+    // from each row, the first row at or after it that has a spelling
+    next_exact_.assign(table.count + 1, table.count);
+    for (size_t i = table.count; i-- > 0;) next_exact_[i] = exact_[i].length ? i : next_exact_[i + 1];
   }
   // A row's keyword in lower case, in two pieces of eight zero-filled
   // letters; length 0 for a row no line finds by its letters alone.
@@ -461,9 +464,9 @@ class KeywordIndex {
     std::memcpy(line, text, 16);
     const size_t first = static_cast<size_t>(*last + 1);
     const size_t stop = std::min(first + kExactGuesses, exact_.size());
-    for (size_t r = first; r < stop; ++r) {
+    for (size_t r = next_exact_[std::min(first, exact_.size())]; r < stop; r = next_exact_[r + 1]) {
       const Exact& e = exact_[r];
-      if (e.length == 0 || n <= e.length) continue;
+      if (n <= e.length) continue;
       if (((line[0] ^ e.text[0]) & e.mask[0]) | ((line[1] ^ e.text[1]) & e.mask[1])) continue;
       if (e.length > 16) {  // n > 16: the eight characters from 16 may be read
         std::memcpy(&line[2], text + 16, 8);
@@ -509,6 +512,7 @@ class KeywordIndex {
     size_t length = 0;
   };
   std::vector<Exact> exact_;
+  std::vector<size_t> next_exact_;
 };
 
 const std::vector<KeywordIndex>& allIndexes() {
