@@ -161,6 +161,34 @@ void JsonWriter::prefix(const char* key) {
   }
 }
 
+JsonKey::JsonKey(const char* key) : key_(key) {
+  const size_t n = key ? std::strlen(key) : 0;
+  if (!key || n + 2 > sizeof quoted_) return;
+  for (size_t i = 0; i < n; ++i)
+    if (!kPlain.of[static_cast<unsigned char>(key[i])]) return;
+  quoted_[0] = '"';
+  std::memcpy(quoted_ + 1, key, n);
+  quoted_[n + 1] = '"';
+  length_ = n + 2;
+}
+
+void JsonWriter::prefix(const JsonKey& key) {
+  // the usual member of prefix(const char*), its key copied whole
+  if (key.length_ == 0 || compact_ || first_.empty() || first_.size() * 2 > sizeof kSpaces - 1) return prefix(key.key_);
+  char* const start = room(2 + (sizeof kSpaces - 1) + sizeof key.quoted_ + 2);
+  char* o = start;
+  if (!first_.back()) *o++ = ',';
+  *o++ = '\n';
+  std::memcpy(o, kSpaces, sizeof kSpaces - 1);
+  o += first_.size() * 2;
+  std::memcpy(o, key.quoted_, sizeof key.quoted_);
+  o += key.length_;
+  *o++ = ':';
+  *o++ = ' ';
+  used_ += static_cast<size_t>(o - start);
+  first_.back() = false;
+}
+
 void JsonWriter::beginObject(const char* key) {
   prefix(key);
   put('{');
@@ -187,8 +215,23 @@ void JsonWriter::beginArray(const char* key) {
 
 void JsonWriter::endArray() { close(']'); }
 
+void JsonWriter::beginArray(const JsonKey& key) {
+  prefix(key);
+  put('[');
+  first_.push_back(true);
+}
+
 void JsonWriter::value(const char* key, int64_t v) {
   prefix(key);
+  integer(v);
+}
+
+void JsonWriter::value(const JsonKey& key, int64_t v) {
+  prefix(key);
+  integer(v);
+}
+
+void JsonWriter::integer(int64_t v) {
   char* at = room(24);
   if (v >= INT32_MIN && v <= INT32_MAX) used_ += static_cast<size_t>(str_FormatInt(at, static_cast<int32_t>(v)) - at);
   else used_ += static_cast<size_t>(std::to_chars(at, at + 24, v).ptr - at);
@@ -206,8 +249,11 @@ void JsonWriter::boolean(const char* key, bool v) {
 }
 
 void JsonWriter::fixedText(const char* key, const char* data, size_t n) {
-  size_t len = 0;
-  while (len < n && data[len]) ++len;
   prefix(key);
-  quoted(data, len);
+  quoted(data, strnlen(data, n));
+}
+
+void JsonWriter::fixedText(const JsonKey& key, const char* data, size_t n) {
+  prefix(key);
+  quoted(data, strnlen(data, n));
 }

@@ -10,6 +10,19 @@
 #include <string>
 #include <vector>
 
+// A member's key quoted once, for a key written many times.
+class JsonKey {
+ public:
+  explicit JsonKey(const char* key);
+  const char* key() const { return key_; }
+
+ private:
+  friend class JsonWriter;
+  const char* key_;
+  char quoted_[48] = {};  // the key in quotes, when it goes out as it is and fits
+  size_t length_ = 0;     // 0: it does not
+};
+
 class JsonWriter {
  public:
   explicit JsonWriter(std::FILE* out) : out_(out) {}
@@ -32,6 +45,10 @@ class JsonWriter {
   void string(const std::string& v) { value(nullptr, v); }
   // A fixed text field of n bytes that need not be terminated.
   void fixedText(const char* key, const char* data, size_t n);
+  // the same with a key quoted beforehand
+  void value(const JsonKey& key, int64_t v);
+  void beginArray(const JsonKey& key);
+  void fixedText(const JsonKey& key, const char* data, size_t n);
 
   static std::string quote(const std::string& s);
   // Writes out what the buffer holds (the destructor does it too).
@@ -39,6 +56,8 @@ class JsonWriter {
 
  private:
   void prefix(const char* key);
+  void prefix(const JsonKey& key);
+  void integer(int64_t v);
   // room for n more characters in the buffer (written out first when full)
   char* room(size_t n) {
     if (used_ + n > buffer_.size()) grow(n);

@@ -836,22 +836,24 @@ void fields_Lines(const FieldTable& table, const void* record, std::string& out,
   out.append(block, used);
 }
 
+const char* fields_ShownName(const FieldDef& f) { return f.keyword ? f.keyword : f.show; }
+
 void fields_Show(const FieldTable& table, const void* record, FieldSink& sink) {
   for (size_t r = 0; r < table.count; ++r) {
     const FieldDef& f = table.rows[r];
     if (!f.show || f.kind == FieldKind::kIgnored || f.kind == FieldKind::kTypeByName) continue;
-    const char* name = f.keyword ? f.keyword : f.show;
+    const char* name = fields_ShownName(f);
     switch (f.kind) {
       case FieldKind::kText:
-      case FieldKind::kName: sink.text(name, textAt(f, record), f.size); break;
-      case FieldKind::kChars4: sink.text(name, textAt(f, record), 4); break;
+      case FieldKind::kName: sink.text(r, name, textAt(f, record), f.size); break;
+      case FieldKind::kChars4: sink.text(r, name, textAt(f, record), 4); break;
       default: {
         int32_t values[kMaxFieldValues];
         for (int i = 0; i < f.count; ++i) values[i] = valueAt(f, record, i);
         if (f.count == 1)
-          sink.number(name, values[0]);
+          sink.number(r, name, values[0]);
         else
-          sink.array(name, values, f.count);
+          sink.array(r, name, values, f.count);
       }
     }
   }

@@ -112,13 +112,16 @@ bool fields_Line(const FieldDef& row, const void* record, std::string& line);
 // Appends every line of the table for this record, each ended with line_end.
 void fields_Lines(const FieldTable& table, const void* record, std::string& out, const char* line_end = "\n");
 
-// What a dump shows of a record, row by row in table order.
+// What a dump shows of a record, row by row in table order: each value with
+// its row's place in the table and its name.
 class FieldSink {
  public:
   virtual ~FieldSink() = default;
-  virtual void number(const char* name, int32_t value) = 0;
-  virtual void array(const char* name, const int32_t* values, int count) = 0;
+  virtual void number(size_t row, const char* name, int32_t value) = 0;
+  virtual void array(size_t row, const char* name, const int32_t* values, int count) = 0;
   // a text of at most size bytes, not necessarily terminated
-  virtual void text(const char* name, const char* text, size_t size) = 0;
+  virtual void text(size_t row, const char* name, const char* text, size_t size) = 0;
 };
+// The name a dump gives the row.
+const char* fields_ShownName(const FieldDef& row);
 void fields_Show(const FieldTable& table, const void* record, FieldSink& sink);

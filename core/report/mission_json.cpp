@@ -3,6 +3,7 @@
 #include "core/report/mission_json.h"
 
 #include <cstddef>
+#include <vector>
 
 #include "core/events/event_catalogue.h"
 #include "core/mission/mission_fields.h"
@@ -17,24 +18,39 @@ bool isZero(const T& record) {
   return true;
 }
 
+// Every row's name quoted once, per table, in the order of FieldRecord.
+const std::vector<JsonKey>& keysOf(FieldRecord kind) {
+  static const std::vector<std::vector<JsonKey>> all = [] {
+    std::vector<std::vector<JsonKey>> tables;
+    for (int k = 0; k <= static_cast<int>(FieldRecord::kWind); ++k) {
+      std::vector<JsonKey> keys;
+      for (const FieldDef& f : fields_Table(static_cast<FieldRecord>(k))) keys.emplace_back(fields_ShownName(f));
+      tables.push_back(std::move(keys));
+    }
+    return tables;
+  }();
+  return all[static_cast<size_t>(kind)];
+}
+
 // The dump shows a record as its field table lists it.
 class JsonFields : public FieldSink {
  public:
-  explicit JsonFields(JsonWriter& j) : j_(j) {}
-  void number(const char* name, int32_t value) override { j_.value(name, value); }
-  void array(const char* name, const int32_t* values, int count) override {
-    j_.beginArray(name);
+  JsonFields(JsonWriter& j, const std::vector<JsonKey>& keys) : j_(j), keys_(keys) {}
+  void number(size_t row, const char*, int32_t value) override { j_.value(keys_[row], value); }
+  void array(size_t row, const char*, const int32_t* values, int count) override {
+    j_.beginArray(keys_[row]);
     for (int i = 0; i < count; ++i) j_.number(values[i]);
     j_.endArray();
   }
-  void text(const char* name, const char* text, size_t size) override { j_.fixedText(name, text, size); }
+  void text(size_t row, const char*, const char* text, size_t size) override { j_.fixedText(keys_[row], text, size); }
 
  private:
   JsonWriter& j_;
+  const std::vector<JsonKey>& keys_;
 };
 
 void dumpFields(JsonWriter& j, FieldRecord kind, const void* record) {
-  JsonFields sink(j);
+  JsonFields sink(j, keysOf(kind));
   fields_Show(fields_Table(kind), record, sink);
 }
 

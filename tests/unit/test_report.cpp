@@ -70,34 +70,56 @@ TEST(Report, CompactJsonWriter) {
 }
 
 // Indented members: plain, escaped and long keys, and nesting deeper than
-// the indent's block of blanks, laid out alike.
+// the indent's block of blanks, laid out alike, whether a key is given as
+// text or quoted beforehand; compact members alike too.
 TEST(Report, IndentedJsonWriter) {
-  std::string text;
   const std::string long_key(70, 'x');
-  {
-    JsonWriter j(&text);
-    j.beginObject();
-    j.value("a", 1);
-    j.value("k\"ey", 2);
-    j.value(long_key.c_str(), 3);
-    j.beginArray("arr");
-    j.number(4);
-    j.endArray();
-    j.beginObject("o");
-    j.value("z", 5);
-    j.endObject();
-    for (int d = 0; d < 40; ++d) j.beginObject("n");
-    j.value("deep", 6);
-    for (int d = 0; d < 40; ++d) j.endObject();
-    j.endObject();
-  }
+  const JsonKey a("a"), escaped("k\"ey"), longer(long_key.c_str()), arr("arr"), deep("deep"), t("t");
   std::string expected = "{\n  \"a\": 1,\n  \"k\\\"ey\": 2,\n  \"" + long_key +
-                         "\": 3,\n  \"arr\": [\n    4\n  ],\n  \"o\": {\n    \"z\": 5\n  },\n";
+                         "\": 3,\n  \"arr\": [\n    4\n  ],\n  \"t\": \"ab\",\n  \"o\": {\n    \"z\": 5\n  },\n";
   for (int d = 0; d < 40; ++d) expected += std::string(2 + 2 * d, ' ') + "\"n\": {\n";
   expected += std::string(82, ' ') + "\"deep\": 6\n";
   for (int d = 39; d >= 0; --d) expected += std::string(2 + 2 * d, ' ') + "}\n";
   expected += "}\n";
-  EXPECT_EQ(text, expected);
+  for (const bool compact : {false, true})
+    for (const bool prepared : {false, true}) {
+      std::string text;
+      {
+        JsonWriter j(&text, compact);
+        j.beginObject();
+        if (prepared) {
+          j.value(a, 1);
+          j.value(escaped, 2);
+          j.value(longer, 3);
+          j.beginArray(arr);
+        } else {
+          j.value("a", 1);
+          j.value("k\"ey", 2);
+          j.value(long_key.c_str(), 3);
+          j.beginArray("arr");
+        }
+        j.number(4);
+        j.endArray();
+        if (prepared) j.fixedText(t, "abc", 2);
+        else j.fixedText("t", "abc", 2);
+        j.beginObject("o");
+        j.value("z", 5);
+        j.endObject();
+        for (int d = 0; d < 40; ++d) j.beginObject("n");
+        if (prepared) j.value(deep, 6);
+        else j.value("deep", 6);
+        for (int d = 0; d < 40; ++d) j.endObject();
+        j.endObject();
+      }
+      if (!compact) {
+        EXPECT_EQ(text, expected) << prepared;
+        continue;
+      }
+      std::string flat;  // the indented text without its layout (no key or text here holds a blank)
+      for (const char c : expected)
+        if (c != ' ' && c != '\n') flat += c;
+      EXPECT_EQ(text, flat) << prepared;
+    }
 }
 
 // Quoting takes eight plain characters at a time: every byte value at every
