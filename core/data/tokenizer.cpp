@@ -433,7 +433,7 @@ ParseStatus parseBlocks(Fill&& fill, Failed&& failed_read, const LineHandler& ha
     if (at == have) break;
     if (quick.read_many) {
       int lines = 0;
-      if (const size_t took = quick.read_many(quick.context, buffer.data() + at, have - at, &lines)) {
+      if (const size_t took = quick.read_many(quick.context, buffer.data() + at, have - at, line_number, &lines)) {
         at += took;
         line_number += lines;
         continue;

@@ -88,14 +88,15 @@ struct ParseStatus {
 // kQuickLineDeclined to have the line split and given to the handler.
 constexpr int kQuickLineDeclined = -1;
 // It may also take several lines at once (read_many): from the avail
-// characters at text (sixty-four more may be read) it takes whole lines, each
-// ending in an LF among them and shorter than kTextLinePiece, while read
-// would take each of them the same way, and gives the characters taken (0 for
-// none) and in *lines how many lines they were.
+// characters at text (sixty-four more may be read), the first of them on line
+// number line, it takes whole lines, each ending in an LF among them and
+// shorter than kTextLinePiece, where it can do for each what read or the
+// handler would (a line the handler would refuse is left to it), and gives
+// the characters taken (0 for none) and in *lines how many lines they were.
 struct QuickLine {
   int (*read)(void* context, const char* text, size_t n) = nullptr;
   void* context = nullptr;
-  size_t (*read_many)(void* context, const char* text, size_t avail, int* lines) = nullptr;
+  size_t (*read_many)(void* context, const char* text, size_t avail, int line, int* lines) = nullptr;
 };
 
 ParseStatus ParseTextFile(const char* path, const LineHandler& handler, QuickLine quick = {});

@@ -717,6 +717,8 @@ size_t plainLineEnd(const char* text, size_t avail) {
 }
 }  // namespace
 
+size_t fields_PlainLineEnd(const char* text, size_t avail) { return plainLineEnd(text, avail); }
+
 size_t fields_ReadPlainLines(FieldRecord kind, void* record, const char* text, size_t avail, int* last_row, int* lines) {
   static const KeywordIndex* const indexes = allIndexes().data();
   const KeywordIndex* index = &indexes[static_cast<size_t>(kind)];

@@ -97,6 +97,10 @@ int fields_ReadPlainLine(FieldRecord table, void* record, const char* text, size
 // characters of the lines taken, their line ends included, and in *lines
 // how many they were. A declined line leaves *last_row as it was before it.
 size_t fields_ReadPlainLines(FieldRecord table, void* record, const char* text, size_t avail, int* last_row, int* lines);
+// The end of the line at text as fields_ReadPlainLines finds it: the LF among
+// the first avail characters (text[0..avail+63] readable) when at most 64
+// characters and a CR come before it, SIZE_MAX otherwise.
+size_t fields_PlainLineEnd(const char* text, size_t avail);
 
 // Whether two records hold the same values in every row the writer writes
 // (texts compared up to their end).

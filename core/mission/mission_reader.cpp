@@ -1,5 +1,6 @@
 #include "core/mission/mission_reader.h"
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -72,20 +73,30 @@ class MissionHandler {
     }
   }
 
-  // The plain lines that follow one another inside a record's block, read where they stand.
-  static size_t quickMany(void* self, const char* text, size_t avail, int* lines) {
+  // The lines the writer writes for records of numbers, read where they
+  // stand: a record's plain lines, its "end" line, the empty line after it and
+  // the "begin NAME NUMBER" of the next, each doing what line() does with it;
+  // the first line of any other kind is left to line().
+  static size_t quickMany(void* self, const char* text, size_t avail, int line, int* lines) {
     MissionHandler& h = *static_cast<MissionHandler*>(self);
-    int* const last = &h.last_row_;
-    switch (h.block_) {
-      case Block::kGeneral: return fields_ReadPlainLines(FieldRecord::kGeneral, &h.m_, text, avail, last, lines);
-      case Block::kItem: return fields_ReadPlainLines(FieldRecord::kItem, &h.m_.items[h.number_], text, avail, last, lines);
-      case Block::kWaypoint:
-        return fields_ReadPlainLines(FieldRecord::kWaypoint, &h.m_.paths[h.number_], text, avail, last, lines);
-      case Block::kGroup: return fields_ReadPlainLines(FieldRecord::kGroup, &h.m_.groups[h.number_], text, avail, last, lines);
-      case Block::kAreaTrig:
-        return fields_ReadPlainLines(FieldRecord::kAreaTrigger, &h.m_.area_triggers[h.number_], text, avail, last, lines);
-      default: return 0;
+    size_t at = 0;
+    int count = 0;
+    for (;;) {
+      if (h.block_ != Block::kNone) {
+        int k = 0;
+        at += h.plainLines(text + at, avail - at, &k);
+        count += k;
+      }
+      const char* const p = text + at;
+      const size_t lf = fields_PlainLineEnd(p, avail - at);
+      if (lf == SIZE_MAX) break;
+      const size_t n = lf > 0 && p[lf - 1] == '\r' ? lf - 1 : lf;
+      if (h.block_ == Block::kNone ? !h.writtenBegin(p, n, line + count) : !h.writtenEnd(p, n)) break;
+      at += lf + 1;
+      ++count;
     }
+    *lines = count;
+    return at;
   }
 
   int line(const TokenLine* tl, int number) {
@@ -116,6 +127,73 @@ class MissionHandler {
   }
 
  private:
+  // The plain lines of the record's block at text.
+  size_t plainLines(const char* text, size_t avail, int* lines) {
+    int* const last = &last_row_;
+    switch (block_) {
+      case Block::kGeneral: return fields_ReadPlainLines(FieldRecord::kGeneral, &m_, text, avail, last, lines);
+      case Block::kItem: return fields_ReadPlainLines(FieldRecord::kItem, &m_.items[number_], text, avail, last, lines);
+      case Block::kWaypoint:
+        return fields_ReadPlainLines(FieldRecord::kWaypoint, &m_.paths[number_], text, avail, last, lines);
+      case Block::kGroup: return fields_ReadPlainLines(FieldRecord::kGroup, &m_.groups[number_], text, avail, last, lines);
+      case Block::kAreaTrig:
+        return fields_ReadPlainLines(FieldRecord::kAreaTrigger, &m_.area_triggers[number_], text, avail, last, lines);
+      default: *lines = 0; return 0;
+    }
+  }
+
+  // "end" and what follows it in a block of plain lines: the block ends, as
+  // in line() (whose first word is then "end"); false for any other line.
+  bool writtenEnd(const char* p, size_t n) {
+    switch (block_) {
+      case Block::kGeneral:
+      case Block::kItem:
+      case Block::kWaypoint:
+      case Block::kGroup:
+      case Block::kAreaTrig: break;
+      default: return false;
+    }
+    if (n < 3 || p[0] != 'e' || p[1] != 'n' || p[2] != 'd' || (n > 3 && p[3] != ' ')) return false;
+    block_ = Block::kNone;
+    return true;
+  }
+
+  // Between blocks: an empty line (line() is not called for it) or the
+  // writer's "begin NAME NUMBER" of a record of numbers, begun as
+  // beginBlock() begins it; false for any other line, left to line().
+  bool writtenBegin(const char* p, size_t n, int line_number) {
+    if (n == 0) return true;
+    struct Written {
+      const char* text;  // "begin NAME "
+      size_t length;
+      Block block;
+      int limit;
+    };
+    static const Written kWritten[] = {{"begin item ", 11, Block::kItem, kMaxItems},
+                                       {"begin waypoint ", 15, Block::kWaypoint, kMaxPaths},
+                                       {"begin group ", 12, Block::kGroup, kMaxGroups},
+                                       {"begin areatrig ", 15, Block::kAreaTrig, kMaxAreaTriggers}};
+    if (n < 7 || std::memcmp(p, "begin ", 6) != 0) return false;
+    for (const Written& w : kWritten) {
+      if (n <= w.length || n > w.length + 4 || std::memcmp(p, w.text, w.length) != 0) continue;
+      int32_t number = 0;  // one to four digits: a number the general way reads the same
+      for (size_t i = w.length; i < n; ++i) {
+        const unsigned d = static_cast<unsigned char>(p[i]) - 0u - '0';
+        if (d > 9) return false;
+        number = number * 10 + static_cast<int32_t>(d);
+      }
+      if (number >= w.limit) return false;  // a bad line, which line() reports
+      begin_line_ = line_number;
+      number_ = number;
+      block_ = w.block;
+      last_row_ = -1;
+      keepLine(w.block, number);
+      if (w.block == Block::kItem) item_blocks_[static_cast<size_t>(number)] = true;
+      return true;
+    }
+    return false;
+  }
+
   int beginBlock(const TokenLine& tl) {
     if (!is(tok_Word(tl, 0), "begin")) return kParseBadLine;
     const char* name = tok_Word(tl, 1);

@@ -2,6 +2,8 @@
 // and saving again gives the same bytes (the header's time aside).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <random>
 #include <string>
 
@@ -192,3 +194,56 @@ TEST_F(RoundTrip, ALongDescriptionIsCutToALineTheReaderTakes) {
 }
 
 }  // namespace
+
+// The reader takes the lines the writer writes its own way (a record's rows,
+// its "end", the empty line and the next "begin"): a written mission, with
+// stray lines put between its lines, reads as the same text with every line
+// indented by a tab, which only the general way takes (empty lines stay empty).
+TEST_F(RoundTrip, WrittenLinesReadAsTheGeneralWayReadsThem) {
+  const char* const kStray[] = {"begin item 5000", "begin item 0012", "begin Item 3",    "begin item",
+                                "begin item 3 4",  "end",             "endx 1",          "begin group 64",
+                                "begin areatrig 99", "begin waypoint 127", "//begin item 3", "begin item -1",
+                                "end item",        "",                "begin item 7\r",  "begin waypoint 1"};
+  int compared = 0;
+  for (uint32_t seed = 1; seed <= 80; ++seed) {
+    std::mt19937 rng(seed);
+    ScopedMission m;
+    randomGeneral(rng, *m);
+    randomRecords(rng, *m);
+    randomItems(rng, *m);
+    const std::string text = mission_FormatText(*m, fixedTime());
+    std::string written, tabbed;
+    const size_t lines = static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+    const size_t stray_at = seed % 4 != 0 ? rng() % lines : lines;  // one stray line, or none
+    for (size_t at = 0, line_index = 0; at < text.size(); ++line_index) {
+      const size_t lf = std::min(text.find('\n', at), text.size() - 1);
+      const std::string line = text.substr(at, lf + 1 - at);
+      if (line_index == stray_at) {
+        const std::string stray = kStray[rng() % (sizeof kStray / sizeof kStray[0])];
+        written += stray + "\r\n";
+        tabbed += (stray.empty() ? "" : "\t") + stray + "\r\n";
+      }
+      written += line;
+      tabbed += (line == "\r\n" ? "" : "\t") + line;  // a line of blanks alone would be a bad line
+      at = lf + 1;
+    }
+    ScopedMission a, b;
+    ParseStatus sa, sb;
+    MissionReadNotes na, nb;
+    const int ra = mission_ReadText(*a, written.data(), written.size(), &sa, &na);
+    const int rb = mission_ReadText(*b, tabbed.data(), tabbed.size(), &sb, &nb);
+    ASSERT_EQ(ra, rb) << seed;
+    ASSERT_EQ(sa.line, sb.line) << seed << " [" << sa.text << "] [" << sb.text << "]";
+    EXPECT_EQ(na.open_block_line, nb.open_block_line) << seed;
+    if (ra != kParseOk) continue;
+    ++compared;
+    EXPECT_EQ(mission_FormatText(*a, fixedTime()), mission_FormatText(*b, fixedTime())) << seed;
+    EXPECT_EQ(std::memcmp(a->items, b->items, sizeof a->items), 0) << seed;
+    EXPECT_EQ(na.general_line, nb.general_line) << seed;
+    EXPECT_EQ(na.item_lines, nb.item_lines) << seed;
+    EXPECT_EQ(na.path_lines, nb.path_lines) << seed;
+    EXPECT_EQ(na.event_lines, nb.event_lines) << seed;
+    EXPECT_EQ(na.items_without_block, nb.items_without_block) << seed;
+  }
+  EXPECT_GE(compared, 25);
+}

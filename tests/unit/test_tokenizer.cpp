@@ -511,7 +511,7 @@ TEST(ParseTextBuffer, LinesOfEveryLengthAsTheProtocolDefines) {
   EXPECT_GT(expected_quick.size(), 100u);
   // the same reader taking its lines many at a time where it can
   struct QuickMany : Quick {
-    static size_t readMany(void* self, const char* t, size_t avail, int* lines) {
+    static size_t readMany(void* self, const char* t, size_t avail, int, int* lines) {
       size_t at = 0;
       *lines = 0;
       for (const char* lf; at < avail && (lf = static_cast<const char*>(std::memchr(t + at, '\n', avail - at)));) {
