@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <map>
+#include <vector>
 
 #include "core/mission/mission_fields.h"
 
@@ -81,21 +81,51 @@ DiffValue rowsValue(const Row* rows, int32_t count) {
 bool sameValue(const FieldDef& f, const void* a, const void* b) {
   const char* pa = static_cast<const char*>(a);
   const char* pb = static_cast<const char*>(b);
-  if (f.kind == FieldKind::kText || f.kind == FieldKind::kName) {
-    const size_t na = strnlen(pa + f.at[0], f.size), nb = strnlen(pb + f.at[0], f.size);
-    return na == nb && std::memcmp(pa + f.at[0], pb + f.at[0], na) == 0;
+  switch (f.kind) {
+    case FieldKind::kText:
+    case FieldKind::kName: {
+      const size_t na = strnlen(pa + f.at[0], f.size), nb = strnlen(pb + f.at[0], f.size);
+      return na == nb && std::memcmp(pa + f.at[0], pb + f.at[0], na) == 0;
+    }
+    case FieldKind::kBytes:
+      for (int i = 0; i < f.count; ++i)
+        if (pa[f.at[i]] != pb[f.at[i]]) return false;
+      return true;
+    case FieldKind::kShorts:
+      for (int i = 0; i < f.count; ++i)
+        if (std::memcmp(pa + f.at[i], pb + f.at[i], sizeof(int16_t)) != 0) return false;
+      return true;
+    default:
+      for (int i = 0; i < f.count; ++i) {
+        int32_t x, y;
+        std::memcpy(&x, pa + f.at[i], sizeof x);
+        std::memcpy(&y, pb + f.at[i], sizeof y);
+        if (x != y) return false;
+      }
+      return true;
   }
-  const size_t width = f.kind == FieldKind::kBytes ? 1 : sizeof(int32_t);
-  for (int i = 0; i < f.count; ++i)
-    if (std::memcmp(pa + f.at[i], pb + f.at[i], width) != 0) return false;
-  return true;
+}
+
+// The compared rows of each table, in the order of FieldRecord.
+const std::vector<const FieldDef*>& comparedRows(FieldRecord kind) {
+  static const std::vector<std::vector<const FieldDef*>> all = [] {
+    std::vector<std::vector<const FieldDef*>> tables;
+    for (int k = 0; k <= static_cast<int>(FieldRecord::kWind); ++k) {
+      std::vector<const FieldDef*> rows;
+      for (const FieldDef& f : fields_Table(static_cast<FieldRecord>(k)))
+        if (compared(f)) rows.push_back(&f);
+      tables.push_back(std::move(rows));
+    }
+    return tables;
+  }();
+  return all[static_cast<size_t>(kind)];
 }
 
 // Two records whose compared rows are all the same: no change to list, and
 // no need to build their field lists.
 bool sameFields(FieldRecord kind, const void* a, const void* b) {
-  for (const FieldDef& f : fields_Table(kind))
-    if (compared(f) && !sameValue(f, a, b)) return false;
+  for (const FieldDef* f : comparedRows(kind))
+    if (!sameValue(*f, a, b)) return false;
   return true;
 }
 
@@ -104,8 +134,7 @@ using Fields = std::vector<std::pair<std::string, DiffValue>>;
 
 Fields fieldsOf(FieldRecord kind, const void* record) {
   Fields out;
-  for (const FieldDef& f : fields_Table(kind))
-    if (compared(f)) out.emplace_back(f.keyword, valueOf(f, record));
+  for (const FieldDef* f : comparedRows(kind)) out.emplace_back(f->keyword, valueOf(*f, record));
   return out;
 }
 
@@ -139,25 +168,49 @@ class Differ {
     compare("briefing", nullptr, 0, &ba, &bb);
   }
 
-  // Items by id; ids that several items share pair up in table order.
+  // Items by id, in the order of their ids; ids that several items share
+  // pair up in table order.
   void items(const Mission& a, const Mission& b) {
-    std::map<int32_t, std::pair<std::vector<int>, std::vector<int>>> by_id;
-    for (int i = 0; i < std::clamp<int32_t>(a.item_count, 0, kMaxItems); ++i) by_id[a.items[i].id].first.push_back(i);
-    for (int i = 0; i < std::clamp<int32_t>(b.item_count, 0, kMaxItems); ++i) by_id[b.items[i].id].second.push_back(i);
-    for (const auto& [id, pair] : by_id) {
-      const size_t n = std::max(pair.first.size(), pair.second.size());
-      for (size_t k = 0; k < n; ++k) {
-        if (k < pair.first.size() && k < pair.second.size() &&
-            sameFields(FieldRecord::kItem, &a.items[pair.first[k]], &b.items[pair.second[k]]))
-          continue;
-        Fields fa, fb;
-        if (k < pair.first.size()) fa = fieldsOf(FieldRecord::kItem, &a.items[pair.first[k]]);
-        if (k < pair.second.size()) fb = fieldsOf(FieldRecord::kItem, &b.items[pair.second[k]]);
-        const size_t before = out.size();
-        compare("item", "id", id, k < pair.first.size() ? &fa : nullptr, k < pair.second.size() ? &fb : nullptr);
-        const int index = k < pair.second.size() ? pair.second[k] : pair.first[k];
-        for (size_t c = before; c < out.size(); ++c) out[c].index = index;
+    struct Place {
+      int32_t id;
+      int side;  // 0: a, 1: b
+      int index;
+      bool operator<(const Place& o) const {
+        return id != o.id ? id < o.id : side != o.side ? side < o.side : index < o.index;
       }
+    };
+    const int na = std::clamp<int32_t>(a.item_count, 0, kMaxItems), nb = std::clamp<int32_t>(b.item_count, 0, kMaxItems);
+    std::vector<Place> places;
+    places.reserve(static_cast<size_t>(na + nb));
+    for (int i = 0; i < na; ++i) places.push_back({a.items[i].id, 0, i});
+    for (int i = 0; i < nb; ++i) places.push_back({b.items[i].id, 1, i});
+    std::sort(places.begin(), places.end());
+    std::pair<std::vector<int>, std::vector<int>> pair;
+    for (size_t at = 0; at < places.size();) {
+      const int32_t id = places[at].id;
+      pair.first.clear();
+      pair.second.clear();
+      for (; at < places.size() && places[at].id == id; ++at)
+        (places[at].side == 0 ? pair.first : pair.second).push_back(places[at].index);
+      itemsWithId(a, b, id, pair);
+    }
+  }
+
+  // The items of one id in a and in b, by their indexes, paired in table order.
+  void itemsWithId(const Mission& a, const Mission& b, int32_t id,
+                   const std::pair<std::vector<int>, std::vector<int>>& pair) {
+    const size_t n = std::max(pair.first.size(), pair.second.size());
+    for (size_t k = 0; k < n; ++k) {
+      if (k < pair.first.size() && k < pair.second.size() &&
+          sameFields(FieldRecord::kItem, &a.items[pair.first[k]], &b.items[pair.second[k]]))
+        continue;
+      Fields fa, fb;
+      if (k < pair.first.size()) fa = fieldsOf(FieldRecord::kItem, &a.items[pair.first[k]]);
+      if (k < pair.second.size()) fb = fieldsOf(FieldRecord::kItem, &b.items[pair.second[k]]);
+      const size_t before = out.size();
+      compare("item", "id", id, k < pair.first.size() ? &fa : nullptr, k < pair.second.size() ? &fb : nullptr);
+      const int index = k < pair.second.size() ? pair.second[k] : pair.first[k];
+      for (size_t c = before; c < out.size(); ++c) out[c].index = index;
     }
   }
 
