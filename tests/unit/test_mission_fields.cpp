@@ -171,7 +171,7 @@ TEST(MissionFields, PlainLinesReadAsTheSplitLines) {
   std::vector<char> quick(sizeof(Mission)), split(sizeof(Mission)), guessed(sizeof(Mission));
   const char* const kPieces[] = {"0",  "7",   "-12", "+5", "2147483648", "99999999999", "-2147483649", "",  " ",
                                  ",",  "\t",  " , ", "x",  "3x",         "\r",          "\r9",         "-", "\"4\"",
-                                 "1a2", "255", "256", "-1", "65536",     "\v8", "123456789", "-999999999", "1234567890", "007", "-0"};
+                                 "1a2", "255", "256", "-1", "65536",     "\v8", "123456789", "-999999999", "1234567890", "007", "-0", "12345678", "-87654321", "9", "90000000"};
   constexpr size_t kPieceCount = sizeof kPieces / sizeof kPieces[0];
   uint32_t state = 2024;
   int accepted = 0;
