@@ -172,11 +172,11 @@ JsonKey::JsonKey(const char* key) : key_(key) {
   length_ = n + 2;
 }
 
-void JsonWriter::prefix(const JsonKey& key) {
-  // the usual member of prefix(const char*), its key copied whole
-  if (key.length_ == 0 || compact_ || first_.empty() || first_.size() * 2 > sizeof kSpaces - 1) return prefix(key.key_);
-  char* const start = room(2 + (sizeof kSpaces - 1) + sizeof key.quoted_ + 2);
-  char* o = start;
+// The usual member of prefix(const char*), its key copied whole, followed by
+// room for more characters: where they go, or null for any other member.
+char* JsonWriter::quickPrefix(const JsonKey& key, size_t more) {
+  if (key.length_ == 0 || compact_ || first_.empty() || first_.size() * 2 > sizeof kSpaces - 1) return nullptr;
+  char* o = room(2 + (sizeof kSpaces - 1) + sizeof key.quoted_ + 2 + more);
   if (!first_.back()) *o++ = ',';
   *o++ = '\n';
   std::memcpy(o, kSpaces, sizeof kSpaces - 1);
@@ -185,8 +185,13 @@ void JsonWriter::prefix(const JsonKey& key) {
   o += key.length_;
   *o++ = ':';
   *o++ = ' ';
-  used_ += static_cast<size_t>(o - start);
   first_.back() = false;
+  return o;
+}
+
+void JsonWriter::prefix(const JsonKey& key) {
+  if (char* o = quickPrefix(key, 0)) used_ = static_cast<size_t>(o - buffer_.data());
+  else prefix(key.key_);
 }
 
 void JsonWriter::beginObject(const char* key) {
@@ -227,6 +232,13 @@ void JsonWriter::value(const char* key, int64_t v) {
 }
 
 void JsonWriter::value(const JsonKey& key, int64_t v) {
+  // the member and its number written after one check of the room
+  if (v >= INT32_MIN && v <= INT32_MAX) {
+    if (char* o = quickPrefix(key, 11)) {
+      used_ = static_cast<size_t>(str_FormatInt(o, static_cast<int32_t>(v)) - buffer_.data());
+      return;
+    }
+  }
   prefix(key);
   integer(v);
 }

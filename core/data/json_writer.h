@@ -57,6 +57,7 @@ class JsonWriter {
  private:
   void prefix(const char* key);
   void prefix(const JsonKey& key);
+  char* quickPrefix(const JsonKey& key, size_t more);
   void integer(int64_t v);
   // room for n more characters in the buffer (written out first when full)
   char* room(size_t n) {

@@ -29,8 +29,16 @@ inline char* str_FormatInt(char* p, int32_t v) {
     *p++ = '-';
     u = 0u - u;
   }
-  int digits = 1;
-  for (uint32_t t = u; t >= 10; t /= 10) ++digits;
+  if (u < 10) {  // the most common numbers of all, zeros among them
+    *p = static_cast<char>('0' + u);
+    return p + 1;
+  }
+  // the digits from the bit length (each bit is 0.30103 decimal digits), one compare to settle
+  static constexpr uint32_t kPowers[] = {1,      10,      100,      1000,      10000,
+                                         100000, 1000000, 10000000, 100000000, 1000000000};
+  const int bits = 32 - __builtin_clz(u);
+  int digits = (bits * 1233) >> 12;
+  digits += u >= kPowers[digits];
   char* const end = p + digits;
   char* q = end;
   while (u >= 100) {

@@ -440,6 +440,16 @@ TEST(FormatInt, WritesWhatToCharsWrites) {
     const std::string got(text, str_FormatInt(text, v));
     EXPECT_EQ(got, std::to_string(v));
   }
+  // around every power of two and of ten, where the count of digits is decided
+  std::vector<int64_t> edges;
+  for (int64_t p = 1; p <= INT32_MAX; p *= 10) edges.insert(edges.end(), {p - 1, p, p + 1});
+  for (int b = 0; b < 31; ++b) edges.insert(edges.end(), {(int64_t(1) << b) - 1, int64_t(1) << b, (int64_t(1) << b) + 1});
+  for (const int64_t e : edges)
+    for (const int64_t v : {e, -e}) {
+      if (v > INT32_MAX || v < INT32_MIN) continue;
+      char text[16];
+      EXPECT_EQ(std::string(text, str_FormatInt(text, static_cast<int32_t>(v))), std::to_string(v));
+    }
 }
 
 // The lines of a text as the line protocol defines them, found the plain way:
