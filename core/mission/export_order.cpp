@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -75,11 +76,28 @@ std::vector<uint16_t> order_ExchangeSorted(const int64_t* keys, int n) {
     int64_t key;
     int32_t index;
   };
-  std::vector<Keyed> by_key(count);
-  for (size_t i = 0; i < count; ++i) by_key[i] = Keyed{keys[i], static_cast<int32_t>(i)};
-  std::sort(by_key.begin(), by_key.end(), [](const Keyed& a, const Keyed& b) {
-    return a.key != b.key ? a.key < b.key : a.index < b.index;
-  });
+  // a stable radix sort, a byte at a time from the lowest (equal keys keep
+  // the order of their indexes); a byte that all keys share is skipped
+  const auto digit = [](int64_t key, int b) {
+    const uint64_t u = static_cast<uint64_t>(key) ^ (uint64_t(1) << 63);  // signed order as unsigned
+    return static_cast<size_t>((u >> (8 * b)) & 0xFF);
+  };
+  std::vector<Keyed> by_key(count), spare(count);
+  uint32_t counts[8][256] = {};
+  for (size_t i = 0; i < count; ++i) {
+    by_key[i] = Keyed{keys[i], static_cast<int32_t>(i)};
+    for (int b = 0; b < 8; ++b) ++counts[b][digit(keys[i], b)];
+  }
+  for (int b = 0; b < 8; ++b) {
+    if (counts[b][digit(by_key[0].key, b)] == count) continue;
+    uint32_t start[256];
+    for (uint32_t v = 0, sum = 0; v < 256; ++v) {
+      start[v] = sum;
+      sum += counts[b][v];
+    }
+    for (const Keyed& k : by_key) spare[start[digit(k.key, b)]++] = k;
+    by_key.swap(spare);
+  }
   std::vector<uint16_t> order;
   order.reserve(count);
   Fenwick smaller(count);

@@ -42,9 +42,9 @@ struct Sequence {
 };
 
 TEST(ExportOrder, EqualsTheExchangeSortOnGeneratedKeys) {
-  enum Pattern { kFewKeys, kManyKeys, kDescending, kAscending, kRunsOfTies, kSawtooth };
+  enum Pattern { kFewKeys, kManyKeys, kDescending, kAscending, kRunsOfTies, kSawtooth, kSigned };
   int cases = 0;
-  for (int pattern = kFewKeys; pattern <= kSawtooth; ++pattern)
+  for (int pattern = kFewKeys; pattern <= kSigned; ++pattern)
     for (const int size : {0, 1, 2, 3, 4, 5, 7, 8, 13, 31, 64, 100, 257, 600, 1000}) {
       for (const int distinct : {1, 2, 3, 5, 17, 400}) {
         Sequence seq{static_cast<uint32_t>(size * 7919 + distinct * 31 + pattern)};
@@ -59,6 +59,11 @@ TEST(ExportOrder, EqualsTheExchangeSortOnGeneratedKeys) {
             case kAscending: key[i] = at / (1 + distinct / 4); break;
             case kRunsOfTies: key[i] = (at / 9) % distinct; break;
             case kSawtooth: key[i] = at % (distinct + 1) == 0 ? r : distinct - at % (distinct + 1); break;
+            case kSigned: {  // keys on both sides of zero, the extremes among them
+              const int64_t kEdges[] = {INT64_MIN, INT64_MIN + 1, -4294967296, -1, 0, 1, 4294967296, INT64_MAX};
+              key[i] = r % 3 == 0 ? kEdges[r % 8] : (r - distinct / 2) * 4294967296 + r % 5 - 2;
+              break;
+            }
           }
         }
         ASSERT_EQ(ordered(key), exchangeSorted(key)) << "pattern " << pattern << ", " << size << " keys, "
@@ -66,7 +71,7 @@ TEST(ExportOrder, EqualsTheExchangeSortOnGeneratedKeys) {
         ++cases;
       }
     }
-  EXPECT_EQ(cases, 6 * 15 * 6);
+  EXPECT_EQ(cases, 7 * 15 * 6);
 }
 
 TEST(ExportOrder, EqualsTheExchangeSortOnTheCorpusMissions) {
