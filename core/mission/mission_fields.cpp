@@ -646,23 +646,26 @@ bool endsBlock(const char* line, size_t n) {
 
 }  // namespace
 
-int fields_ReadPlainLine(FieldRecord kind, void* record, const char* text, size_t n, int* last_row) {
-  if (n == 0 || n > kPlainMax) return kQuickLineDeclined;
-  static const KeywordIndex* const indexes = allIndexes().data();  // the look-up of every line skips the call
-  const KeywordIndex* index = &indexes[static_cast<size_t>(kind)];
-  if (endsBlock(text, n)) return kQuickLineDeclined;
-  if (last_row) {  // first as the writer writes it: the next rows spelled out, the numbers read as met
-    int row = *last_row;
-    size_t prefix = 0;
-    if (const FieldDef* f = index->exactAfter(text, n, &row, &prefix)) {
-      int32_t values[kMaxFieldValues] = {};
-      int given = 0;
-      if (readWrittenNumbers(text + prefix, text + n, f->count, values, given)) {
-        *last_row = row;
-        return storePlainRow(*f, record, values, given);
-      }
-    }
-  }
+namespace {
+// A line as the writer writes a number row, its row among the rows after
+// *last_row: true when it is one, with *result what reading it gave (kParseOk,
+// or kQuickLineDeclined for a value out of its limits) and *last_row its row
+// when read; false for any other line, with nothing set.
+[[gnu::always_inline]] inline bool readWrittenRow(const KeywordIndex& index, void* record, const char* text, size_t n,
+                                                  int* last_row, int* result) {
+  int row = *last_row;
+  size_t prefix = 0;
+  const FieldDef* f = index.exactAfter(text, n, &row, &prefix);
+  int32_t values[kMaxFieldValues] = {};
+  int given = 0;
+  if (!f || !readWrittenNumbers(text + prefix, text + n, f->count, values, given)) return false;
+  *result = storePlainRow(*f, record, values, given);
+  if (*result == kParseOk) *last_row = row;
+  return true;
+}
+
+// Any plain line (1 to kPlainMax characters), its words found from bit masks.
+int readMaskedLine(const KeywordIndex& index, void* record, const char* text, size_t n, int* last_row) {
   uint64_t sep, odd;
   classify(text, n, sep, odd);
   if (odd) return kQuickLineDeclined;
@@ -676,8 +679,8 @@ int fields_ReadPlainLine(FieldRecord kind, void* record, const char* text, size_
   };
   const unsigned first = static_cast<unsigned>(__builtin_ctzll(starts));
   const size_t keyword_end = endOf(first);
-  const FieldDef* f = last_row ? index->findAfter(text + first, keyword_end - first, last_row)
-                               : index->findPadded(text + first, keyword_end - first);
+  const FieldDef* f = last_row ? index.findAfter(text + first, keyword_end - first, last_row)
+                               : index.findPadded(text + first, keyword_end - first);
   if (!f || (f->kind != FieldKind::kInts && f->kind != FieldKind::kBytes && f->kind != FieldKind::kShorts))
     return kQuickLineDeclined;
   starts &= starts - 1;
@@ -691,6 +694,18 @@ int fields_ReadPlainLine(FieldRecord kind, void* record, const char* text, size_
   }
   if (sep >> (n - 1) & 1) ++given;  // a line that ends in a separator has an empty last word
   return storePlainRow(*f, record, values, given);
+}
+}  // namespace
+
+int fields_ReadPlainLine(FieldRecord kind, void* record, const char* text, size_t n, int* last_row) {
+  if (n == 0 || n > kPlainMax) return kQuickLineDeclined;
+  static const KeywordIndex* const indexes = allIndexes().data();  // the look-up of every line skips the call
+  const KeywordIndex& index = indexes[static_cast<size_t>(kind)];
+  if (endsBlock(text, n)) return kQuickLineDeclined;
+  // first as the writer writes it: the next rows spelled out, the numbers read as met
+  int result = kQuickLineDeclined;
+  if (last_row && readWrittenRow(index, record, text, n, last_row, &result)) return result;
+  return readMaskedLine(index, record, text, n, last_row);
 }
 
 namespace {
@@ -731,18 +746,12 @@ size_t fields_ReadPlainLines(FieldRecord kind, void* record, const char* text, s
     if (lf == SIZE_MAX) break;
     const size_t n = lf > 0 && line[lf - 1] == '\r' ? lf - 1 : lf;
     if (n == 0 || n > kPlainMax) break;
-    int row = last;
-    size_t prefix = 0;
-    int32_t values[kMaxFieldValues] = {};
-    int given = 0;
-    const FieldDef* f = index->exactAfter(line, n, &row, &prefix);
-    if (f && readWrittenNumbers(line + prefix, line + n, f->count, values, given)) {
-      if (storePlainRow(*f, record, values, given) != kParseOk) break;
-    } else if (endsBlock(line, n)) {
+    // as fields_ReadPlainLine reads it; a declined line leaves last as it was
+    int row = last, result = kQuickLineDeclined;
+    if (readWrittenRow(*index, record, line, n, &row, &result)) {
+      if (result != kParseOk) break;
+    } else if (endsBlock(line, n) || readMaskedLine(*index, record, line, n, &row) != kParseOk) {
       break;
-    } else {
-      row = last;
-      if (fields_ReadPlainLine(kind, record, line, n, &row) != kParseOk) break;
     }
     last = row;
     at += lf + 1;
