@@ -14,7 +14,6 @@
 class JsonKey {
  public:
   explicit JsonKey(const char* key);
-  const char* key() const { return key_; }
 
  private:
   friend class JsonWriter;

@@ -129,13 +129,18 @@ void randomItems(std::mt19937& rng, Mission& m) {
   }
 }
 
+// A mission with every kind of record drawn from rng.
+void randomMission(std::mt19937& rng, Mission& m) {
+  randomGeneral(rng, m);
+  randomRecords(rng, m);
+  randomItems(rng, m);
+}
+
 TEST_F(RoundTrip, GeneratedMissions) {
   for (uint32_t seed = 1; seed <= 60; ++seed) {
     std::mt19937 rng(seed);
     ScopedMission m;
-    randomGeneral(rng, *m);
-    randomRecords(rng, *m);
-    randomItems(rng, *m);
+    randomMission(rng, *m);
     expectStable(*m, "seed " + std::to_string(seed));
   }
 }
@@ -208,9 +213,7 @@ TEST_F(RoundTrip, WrittenLinesReadAsTheGeneralWayReadsThem) {
   for (uint32_t seed = 1; seed <= 80; ++seed) {
     std::mt19937 rng(seed);
     ScopedMission m;
-    randomGeneral(rng, *m);
-    randomRecords(rng, *m);
-    randomItems(rng, *m);
+    randomMission(rng, *m);
     const std::string text = mission_FormatText(*m, fixedTime());
     std::string written, tabbed;
     const size_t lines = static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
