@@ -1,6 +1,8 @@
 #include "core/data/item_defs.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "core/data/memory.h"
@@ -12,6 +14,21 @@ namespace {
 // The table is one block from the memory manager, tagged "Item Defs".
 ItemDef* g_defs = nullptr;
 int g_count = 0;
+
+// The table's numbers in order, each with the first definition that has it:
+// made whenever a table is installed or read, since a mission's load looks up
+// the number of every item.
+std::vector<std::pair<int32_t, int>> g_by_number;
+
+void indexNumbers() {
+  g_by_number.clear();
+  g_by_number.reserve(static_cast<size_t>(g_count));
+  for (int i = 0; i < g_count; ++i) g_by_number.emplace_back(g_defs[i].item_number, i);
+  std::sort(g_by_number.begin(), g_by_number.end());  // by number, then index
+  g_by_number.erase(std::unique(g_by_number.begin(), g_by_number.end(),
+                                [](const auto& a, const auto& b) { return a.first == b.first; }),
+                    g_by_number.end());
+}
 
 // A new zeroed table of count definitions; false when the arena has no room.
 bool allocateTable(int count) {
@@ -42,12 +59,14 @@ ItemDef* items_Get(int index) {
 
 void items_Replace(const ItemDef* defs, int count) {
   if (allocateTable(count) && count > 0) std::memcpy(static_cast<void*>(g_defs), defs, sizeof(ItemDef) * static_cast<size_t>(count));
+  indexNumbers();
 }
 
 void items_ReleaseTable() {
   if (g_defs) mem_FreeMem(g_defs);
   g_defs = nullptr;
   g_count = 0;
+  g_by_number.clear();
 }
 
 int items_FindByName(const char* name) {
@@ -58,6 +77,10 @@ int items_FindByName(const char* name) {
 }
 
 int items_FindByNumber(int32_t item_number) {
+  const auto at = std::lower_bound(g_by_number.begin(), g_by_number.end(), std::make_pair(item_number, 0));
+  if (at != g_by_number.end() && at->first == item_number && g_defs[at->second].item_number == item_number)
+    return at->second;
+  // not in the index, or a definition changed in place since it was made
   for (int i = 0; i < items_Count(); ++i)
     if (g_defs[i].item_number == item_number) return i;
   return 0;
@@ -169,6 +192,7 @@ bool items_Load(const char* file_name, uint32_t key, ParseStatus* status) {
     if (r == kParseOk && str_EqualNoCase(tok_Word(*tl, 0), "end")) ++k;
     return r;
   }, key);
+  indexNumbers();
   if (status) *status = read;
   return true;
 }

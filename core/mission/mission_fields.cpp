@@ -656,9 +656,34 @@ namespace {
   int row = *last_row;
   size_t prefix = 0;
   const FieldDef* f = index.exactAfter(text, n, &row, &prefix);
+  if (!f) return false;
+  if (f->count == 1) {
+    // the most rows: one number and the line's end (what the loops below do for it)
+    const char* p = text + prefix;
+    const char* const end = text + n;
+    const bool negative = *p == '-';
+    p += negative;
+    const char* const digits = p;
+    uint32_t v = 0, d;
+    while (p < end && (d = static_cast<unsigned char>(*p) - 0u - '0') <= 9) {
+      v = v * 10 + d;
+      ++p;
+    }
+    if (p == end && p != digits && p - digits <= 9) {
+      const int32_t value = negative ? -static_cast<int32_t>(v) : static_cast<int32_t>(v);
+      if (f->limit && (value < 0 || value > f->limit)) {
+        *result = kQuickLineDeclined;
+      } else {
+        storeValue(*f, record, 0, value);
+        *result = kParseOk;
+        *last_row = row;
+      }
+      return true;
+    }
+  }
   int32_t values[kMaxFieldValues] = {};
   int given = 0;
-  if (!f || !readWrittenNumbers(text + prefix, text + n, f->count, values, given)) return false;
+  if (!readWrittenNumbers(text + prefix, text + n, f->count, values, given)) return false;
   *result = storePlainRow(*f, record, values, given);
   if (*result == kParseOk) *last_row = row;
   return true;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
+#include <vector>
 
 #include "core/data/file_layer.h"
 #include "core/data/item_defs.h"
@@ -133,6 +135,34 @@ TEST_F(ItemDefs, MissingFileGivesAnEmptyTable) {
   EXPECT_EQ(items_Count(), 0);
   EXPECT_EQ(items_FindByNumber(5), 0);
   EXPECT_TRUE(messages_.empty());
+}
+
+// The first definition with a number, whichever way the table came, and 0
+// for a number none has; a number changed in place is still found.
+TEST_F(ItemDefs, FindByNumberGivesTheFirstDefinition) {
+  std::vector<ItemDef> defs(6);
+  const int32_t numbers[] = {5, 3, 5, -2, 9, 3};
+  for (size_t i = 0; i < defs.size(); ++i) defs[i].item_number = numbers[i];
+  items_Replace(defs.data(), static_cast<int>(defs.size()));
+  const struct {
+    int32_t number;
+    int index;
+  } kCases[] = {{5, 0}, {3, 1}, {-2, 3}, {9, 4}, {4, 0}, {INT32_MIN, 0}, {INT32_MAX, 0}};
+  for (const auto& c : kCases) EXPECT_EQ(items_FindByNumber(c.number), c.index) << c.number;
+  items_Get(4)->item_number = 7;
+  items_Get(2)->item_number = 3;
+  EXPECT_EQ(items_FindByNumber(7), 4);
+  EXPECT_EQ(items_FindByNumber(9), 0);
+  EXPECT_EQ(items_FindByNumber(3), 1);
+
+  dir_.write("items.def", crlfLines({"begin A", "id 100007", "end", "begin B", "id 100004", "end", "begin C",
+                                      "id 100007", "end"}));
+  ASSERT_TRUE(items_Load("items.def", 0));
+  EXPECT_EQ(items_FindByNumber(7), 0);
+  EXPECT_EQ(items_FindByNumber(4), 1);
+  EXPECT_EQ(items_FindByNumber(5), 0);
+  items_ReleaseTable();
+  EXPECT_EQ(items_FindByNumber(7), 0);
 }
 
 }  // namespace
