@@ -818,21 +818,17 @@ bool fields_Same(const FieldTable& table, const void* a, const void* b) {
   return true;
 }
 
-void fields_Lines(const FieldTable& table, const void* record, std::string& out, const char* line_end) {
+size_t fields_LinesRoom(const FieldTable& table) { return table.count * (kMaxWrittenLine + 8); }
+
+char* fields_Lines(const FieldTable& table, const void* record, char* out, const char* line_end) {
   const size_t end_length = std::strlen(line_end);
-  if (end_length > 8) return;
-  // the lines gather in a block of their own and join out a few at a time
-  char block[4096];
-  size_t used = 0;
+  if (end_length > 8) return out;
+  char* p = out;
   const auto add = [&](const FieldDef& f, size_t keyword_length) {
-    if (used + kMaxWrittenLine + 8 > sizeof block) {
-      out.append(block, used);
-      used = 0;
-    }
-    const size_t n = formatLine(f, keyword_length, record, block + used);
+    const size_t n = formatLine(f, keyword_length, record, p);
     if (n == 0) return;
-    std::memcpy(block + used + n, line_end, end_length);
-    used += n + end_length;
+    std::memcpy(p + n, line_end, end_length);
+    p += n + end_length;
   };
   if (const KeywordIndex* index = indexOf(table)) {
     char end_text[8] = {};
@@ -843,7 +839,8 @@ void fields_Lines(const FieldTable& table, const void* record, std::string& out,
         add(f, w.keyword_length);
         continue;
       }
-      // a row of 32-bit numbers: what formatLine writes, without its general steps
+      // a row of 32-bit numbers: what formatLine writes, without its general
+      // steps (the prefix and line end copied whole, well inside the row's room)
       int32_t values[kMaxFieldValues];
       bool set = f.write == FieldWrite::kAlways;
       for (int i = 0; i < f.count; ++i) {
@@ -851,11 +848,6 @@ void fields_Lines(const FieldTable& table, const void* record, std::string& out,
         set = set || values[i] != 0;
       }
       if (!set) continue;
-      if (used + sizeof w.prefix + kMaxFieldValues * 12 + sizeof end_text > sizeof block) {
-        out.append(block, used);
-        used = 0;
-      }
-      char* p = block + used;
       std::memcpy(p, w.prefix, sizeof w.prefix);
       p += w.prefix_length;
       for (int i = 0; i < f.count; ++i) {
@@ -863,13 +855,13 @@ void fields_Lines(const FieldTable& table, const void* record, std::string& out,
         p = str_FormatInt(p, values[i]);
       }
       std::memcpy(p, end_text, sizeof end_text);
-      used = static_cast<size_t>(p - block) + end_length;
+      p += end_length;
     }
   } else {  // a table of its own
     for (const FieldDef& f : table)
       if (f.keyword) add(f, std::strlen(f.keyword));
   }
-  out.append(block, used);
+  return p;
 }
 
 const char* fields_ShownName(const FieldDef& f) { return f.keyword ? f.keyword : f.show; }

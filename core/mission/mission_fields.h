@@ -113,8 +113,14 @@ constexpr size_t kMaxWrittenLine = 698;
 // end), or false when the row is not written for this record. Texts are cut
 // at a line break and to what fits into kMaxWrittenLine.
 bool fields_Line(const FieldDef& row, const void* record, std::string& line);
-// Appends every line of the table for this record, each ended with line_end.
-void fields_Lines(const FieldTable& table, const void* record, std::string& out, const char* line_end = "\n");
+// The most characters fields_Lines writes for a record of the table, with
+// line ends of up to 8 characters.
+size_t fields_LinesRoom(const FieldTable& table);
+// Writes every line of the table for this record at out, each ended with
+// line_end (at most 8 characters), and gives the end of what it wrote. out
+// has room for fields_LinesRoom(table) characters; the characters after the
+// end may have been written over.
+char* fields_Lines(const FieldTable& table, const void* record, char* out, const char* line_end = "\n");
 
 // What a dump shows of a record, row by row in table order: each value with
 // its row's place in the table and its name.

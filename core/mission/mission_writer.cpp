@@ -1,5 +1,6 @@
 #include "core/mission/mission_writer.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -14,11 +15,12 @@
 namespace {
 
 // The file's text, formatted straight into one buffer with CR LF line ends
-// (every "\r\n" below) and sent to the file a block at a time.
+// (every "\r\n" below) and sent to the file a block at a time; without a
+// file the buffer grows to hold the whole text.
 class TextOut {
  public:
   TextOut() = default;
-  explicit TextOut(ReplacingFile* sink) : sink_(sink) { text_.reserve(kBlock + 4096); }
+  explicit TextOut(ReplacingFile* sink) : sink_(sink) { grow(kBlock + kSlack); }
   // Appends one formatted piece.
 #if defined(__GNUC__)
   __attribute__((format(printf, 2, 3)))
@@ -42,34 +44,58 @@ class TextOut {
     va_end(ap);
   }
   void append(const char* p, size_t n) {
-    text_.append(p, n);
-    if (sink_ && text_.size() >= kBlock) flush();
+    std::memcpy(room(n), p, n);
+    wrote(used_ + n);
   }
   template <size_t N>
   void literal(const char (&text)[N]) {
     append(text, N - 1);
   }
   void number(int32_t v) {
-    char digits[16];
-    append(digits, static_cast<size_t>(str_FormatInt(digits, v) - digits));
+    char* const at = room(16);
+    wrote(static_cast<size_t>(str_FormatInt(at, v) - text_.get()));
   }
-  void reserve(size_t n) { text_.reserve(n); }
+  void reserve(size_t n) {
+    if (n > capacity_) grow(n);
+  }
+  // Where the next n characters go: the text so far sent to the file, or the buffer grown.
+  char* room(size_t n) {
+    if (used_ + n > capacity_ && sink_) flush();
+    if (used_ + n > capacity_) grow(std::max(capacity_ * 2, used_ + n));
+    return text_.get() + used_;
+  }
+  // The text now ends at the given length.
+  void wrote(size_t length) {
+    used_ = length;
+    if (sink_ && used_ >= kBlock) flush();
+  }
+  void wrote(const char* end) { wrote(static_cast<size_t>(end - text_.get())); }
   void flush() {
     if (!sink_) return;
-    sink_->write(text_.data(), text_.size());
-    text_.clear();
+    sink_->write(text_.get(), used_);
+    used_ = 0;
   }
-  std::string& text() { return text_; }
-  // after text() was written into directly
-  void wrote() {
-    if (sink_ && text_.size() >= kBlock) flush();
-  }
+  std::string text() const { return std::string(text_.get(), used_); }
 
  private:
+  void grow(size_t capacity) {
+    std::unique_ptr<char[]> bigger(new char[capacity]);
+    if (used_) std::memcpy(bigger.get(), text_.get(), used_);
+    text_ = std::move(bigger);
+    capacity_ = capacity;
+  }
   static constexpr size_t kBlock = 65536;
+  static constexpr size_t kSlack = 65536;  // room for a record's lines after a block, without growing
   ReplacingFile* sink_ = nullptr;
-  std::string text_;
+  std::unique_ptr<char[]> text_;
+  size_t capacity_ = 0, used_ = 0;
 };
+
+// The record's lines, written where the text goes next.
+void recordLines(TextOut& o, FieldRecord kind, const void* record) {
+  const FieldTable& table = fields_Table(kind);
+  o.wrote(fields_Lines(table, record, o.room(fields_LinesRoom(table)), "\r\n"));
+}
 
 // "begin NAME [NUMBER]", the record's lines from its field table, "end NAME".
 void writeBlock(TextOut& o, const char* name, int number, FieldRecord kind, const void* record) {
@@ -81,7 +107,7 @@ void writeBlock(TextOut& o, const char* name, int number, FieldRecord kind, cons
     o.number(number);
   }
   o.literal("\r\n");
-  fields_Lines(fields_Table(kind), record, o.text(), "\r\n");
+  recordLines(o, kind, record);
   o.literal("end ");
   o.append(name, name_length);
   o.literal("\r\n\r\n");
@@ -200,8 +226,7 @@ void writeEvents(TextOut& o, const Mission& m) {
   for (int e = 0; e < m.event_count && e < kMaxEvents; ++e) {
     const MissionEvent& ev = m.events[e];
     o.put("begin event %i\r\n", e);
-    fields_Lines(fields_Table(FieldRecord::kEvent), &ev, o.text(), "\r\n");
-    o.wrote();
+    recordLines(o, FieldRecord::kEvent, &ev);
     writeEventRows(o, ev);
     o.put("end event\r\n\r\n");
   }
@@ -246,7 +271,7 @@ std::string mission_FormatText(const Mission& m, const std::tm& t) {
   TextOut o;
   o.reserve(65536 + static_cast<size_t>(m.item_count > 0 ? m.item_count : 0) * 512);
   format(o, m, t);
-  return std::move(o.text());
+  return o.text();
 }
 
 bool mission_WriteTextAt(const Mission& m, const char* path, const std::tm& local_time) {
