@@ -207,7 +207,18 @@ bool deflate_PngRgb(const uint32_t* pixels, int width, int height, std::vector<u
     uint8_t* o = raw.get() + y * row;
     *o++ = 0;  // no filter
     const uint32_t* p = pixels + y * w;
-    for (size_t x = 0; x < w; ++x, o += 3) {
+    size_t x = 0;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    // four pixels as three words: each pixel's R, G, B in the low three bytes
+    // of q, in the order they are stored
+    const auto q = [](uint32_t v) { return __builtin_bswap32(v) >> 8; };
+    for (; x + 4 <= w; x += 4, o += 12) {
+      const uint32_t q0 = q(p[x]), q1 = q(p[x + 1]), q2 = q(p[x + 2]), q3 = q(p[x + 3]);
+      const uint32_t words[3] = {q0 | q1 << 24, q1 >> 8 | q2 << 16, q2 >> 16 | q3 << 8};
+      std::memcpy(o, words, 12);
+    }
+#endif
+    for (; x < w; ++x, o += 3) {
       o[0] = static_cast<uint8_t>(p[x] >> 16);
       o[1] = static_cast<uint8_t>(p[x] >> 8);
       o[2] = static_cast<uint8_t>(p[x]);
