@@ -424,6 +424,7 @@ class KeywordIndex {
     // from each row, the first row at or after it that has a spelling
     next_exact_.assign(table.count + 1, table.count);
     for (size_t i = table.count; i-- > 0;) next_exact_[i] = exact_[i].length ? i : next_exact_[i + 1];
+    exact_count_ = exact_.size();
   }
   // A row's keyword in lower case, in two pieces of eight zero-filled
   // letters; length 0 for a row no line finds by its letters alone.
@@ -463,8 +464,8 @@ class KeywordIndex {
     uint64_t line[3];
     std::memcpy(line, text, 16);
     const size_t first = static_cast<size_t>(*last + 1);
-    const size_t stop = std::min(first + kExactGuesses, exact_.size());
-    for (size_t r = next_exact_[std::min(first, exact_.size())]; r < stop; r = next_exact_[r + 1]) {
+    const size_t stop = std::min(first + kExactGuesses, exact_count_);
+    for (size_t r = next_exact_[std::min(first, exact_count_)]; r < stop; r = next_exact_[r + 1]) {
       const Exact& e = exact_[r];
       if (n <= e.length) continue;
       if (((line[0] ^ e.text[0]) & e.mask[0]) | ((line[1] ^ e.text[1]) & e.mask[1])) continue;
@@ -512,6 +513,7 @@ class KeywordIndex {
     size_t length = 0;
   };
   std::vector<Exact> exact_;
+  size_t exact_count_ = 0;  // exact_.size(), kept for the look-up of every line
   std::vector<size_t> next_exact_;
 };
 
