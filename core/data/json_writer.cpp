@@ -174,19 +174,40 @@ JsonKey::JsonKey(const char* key) : key_(key) {
 
 // The usual member of prefix(const char*), its key copied whole, followed by
 // room for more characters: where they go, or null for any other member.
-char* JsonWriter::quickPrefix(const JsonKey& key, size_t more) {
-  if (key.length_ == 0 || compact_ || first_.empty() || first_.size() * 2 > sizeof kSpaces - 1) return nullptr;
-  char* o = room(2 + (sizeof kSpaces - 1) + sizeof key.quoted_ + 2 + more);
+// The separator and indent of the usual member (indented, in a container,
+// not too deep) after one check of the room, followed by room for more
+// characters: where they go, or null for any other member.
+char* JsonWriter::quickSeparator(size_t more) {
+  if (compact_ || first_.empty() || first_.size() * 2 > sizeof kSpaces - 1) return nullptr;
+  char* o = room(2 + (sizeof kSpaces - 1) + more);
   if (!first_.back()) *o++ = ',';
   *o++ = '\n';
   std::memcpy(o, kSpaces, sizeof kSpaces - 1);
   o += first_.size() * 2;
+  first_.back() = false;
+  return o;
+}
+
+char* JsonWriter::quickPrefix(const JsonKey& key, size_t more) {
+  if (key.length_ == 0) return nullptr;
+  char* o = quickSeparator(sizeof key.quoted_ + 2 + more);
+  if (!o) return nullptr;
   std::memcpy(o, key.quoted_, sizeof key.quoted_);
   o += key.length_;
   *o++ = ':';
   *o++ = ' ';
-  first_.back() = false;
   return o;
+}
+
+void JsonWriter::number(int64_t v) {
+  // an array's member and its number after one check of the room
+  if (v >= INT32_MIN && v <= INT32_MAX) {
+    if (char* o = quickSeparator(11)) {
+      used_ = static_cast<size_t>(str_FormatInt(o, static_cast<int32_t>(v)) - buffer_.data());
+      return;
+    }
+  }
+  value(nullptr, v);
 }
 
 void JsonWriter::prefix(const JsonKey& key) {

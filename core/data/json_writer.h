@@ -40,7 +40,7 @@ class JsonWriter {
   void value(const char* key, const std::string& v);
   void value(const char* key, const char* v) { value(key, std::string(v ? v : "")); }
   void boolean(const char* key, bool v);
-  void number(int64_t v) { value(nullptr, v); }
+  void number(int64_t v);
   void string(const std::string& v) { value(nullptr, v); }
   // A fixed text field of n bytes that need not be terminated.
   void fixedText(const char* key, const char* data, size_t n);
@@ -56,6 +56,7 @@ class JsonWriter {
  private:
   void prefix(const char* key);
   void prefix(const JsonKey& key);
+  char* quickSeparator(size_t more);
   char* quickPrefix(const JsonKey& key, size_t more);
   void integer(int64_t v);
   // room for n more characters in the buffer (written out first when full)

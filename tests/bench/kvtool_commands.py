@@ -60,6 +60,9 @@ def main():
             src = os.path.join(game, mission + '.mis')
             compare('mission render %s' % mission,
                     [kvtool, 'mission', 'render', src, os.path.join(work, 'out.png'), '--data', game], src, runs)
+            # the same picture as a PPM: everything but the PNG's compression
+            compare('mission render %s, PPM' % mission,
+                    [kvtool, 'mission', 'render', src, os.path.join(work, 'out.ppm'), '--data', game], src, runs)
 
 
 if __name__ == '__main__':
