@@ -69,16 +69,17 @@ TEST(Report, CompactJsonWriter) {
   EXPECT_EQ(text, "{\"a\":1,\"b\":[-2,\"x<y\"],\"c\":{}}");
 }
 
-// Indented members: plain, escaped and long keys, and nesting deeper than
-// the indent's block of blanks, laid out alike, whether a key is given as
+// Indented members: plain, escaped and long keys, arrays' numbers, and
+// nesting deeper than the indent's block of blanks, laid out alike, whether a key is given as
 // text or quoted beforehand; compact members alike too.
 TEST(Report, IndentedJsonWriter) {
   const std::string long_key(70, 'x');
   const JsonKey a("a"), escaped("k\"ey"), longer(long_key.c_str()), arr("arr"), deep("deep"), t("t");
   std::string expected = "{\n  \"a\": 1,\n  \"k\\\"ey\": 2,\n  \"" + long_key +
-                         "\": 3,\n  \"arr\": [\n    4\n  ],\n  \"t\": \"ab\",\n  \"o\": {\n    \"z\": 5\n  },\n";
+                         "\": 3,\n  \"arr\": [\n    4,\n    -5,\n    2147483648\n  ],\n  \"t\": \"ab\",\n  \"o\": {\n    \"z\": 5\n  },\n";
   for (int d = 0; d < 40; ++d) expected += std::string(2 + 2 * d, ' ') + "\"n\": {\n";
-  expected += std::string(82, ' ') + "\"deep\": 6\n";
+  expected += std::string(82, ' ') + "\"deep\": 6,\n" + std::string(82, ' ') + "\"da\": [\n" + std::string(84, ' ') +
+              "7,\n" + std::string(84, ' ') + "8\n" + std::string(82, ' ') + "]\n";
   for (int d = 39; d >= 0; --d) expected += std::string(2 + 2 * d, ' ') + "}\n";
   expected += "}\n";
   for (const bool compact : {false, true})
@@ -99,6 +100,8 @@ TEST(Report, IndentedJsonWriter) {
           j.beginArray("arr");
         }
         j.number(4);
+        j.number(-5);
+        j.number(int64_t(1) << 31);
         j.endArray();
         if (prepared) j.fixedText(t, "abc", 2);
         else j.fixedText("t", "abc", 2);
@@ -108,6 +111,10 @@ TEST(Report, IndentedJsonWriter) {
         for (int d = 0; d < 40; ++d) j.beginObject("n");
         if (prepared) j.value(deep, 6);
         else j.value("deep", 6);
+        j.beginArray("da");
+        j.number(7);
+        j.number(8);
+        j.endArray();
         for (int d = 0; d < 40; ++d) j.endObject();
         j.endObject();
       }
