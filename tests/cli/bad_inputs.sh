@@ -53,6 +53,18 @@ unchanged x.pff x.copy
 cp m.mis m.copy
 expect 64 "is also an input" mission save m.mis ./m.mis
 unchanged m.mis m.copy
+# so is another name of an input: a link, or a batch's output beside files of the same size
+ln m.mis hard.mis
+expect 64 "is also an input" mission save m.mis hard.mis
+ln -s m.mis soft.mis
+expect 64 "is also an input" mission save m.mis soft.mis
+unchanged m.mis m.copy
+mkdir batchin batchout
+for n in a b c; do cp m.mis "batchin/$n.mis"; cp m.mis "batchout/$n.mis"; done
+rm batchout/b.mis
+ln batchin/c.mis batchout/b.mis
+expect 64 "is also an input" mission save batchin -o batchout
+unchanged batchin/c.mis m.copy
 
 # every list request is checked before the first list is written
 expect 2 "the mission has no event 99" mission lists m.mis --data game --groups g.txt --event 99 e.txt

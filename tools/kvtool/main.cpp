@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <map>
 #include <new>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 
 #include "core/data/file_layer.h"
 #include "core/data/memory.h"
+#include "core/data/os_file.h"
 #include "core/data/ui_message.h"
 #include "core/game/game_data.h"
 #include "tools/kvtool/cli.h"
@@ -209,10 +211,21 @@ int args_CheckOutputs(const std::vector<std::string>& outputs, const std::vector
     return ec ? p : c.string();
   };
   std::map<std::string, size_t> by_name;  // canonical input names
-  std::multimap<uintmax_t, size_t> by_size;  // existing inputs by size, for other names of the same file
+  // other names of the same file: the existing inputs by their file's
+  // identity, looked up once each; by size those whose identity the system
+  // does not give, compared name by name
+  std::set<std::pair<uint64_t, uint64_t>> identities;
+  std::multimap<uintmax_t, size_t> by_size;
+  const auto identityOf = [](const OsFileInfo& info) { return std::make_pair(info.device, info.inode); };
+  const auto known = [](const OsFileInfo& info) { return info.exists && (info.device != 0 || info.inode != 0); };
   for (size_t k = 0; k < inputs.size(); ++k) {
     if (inputs[k] == "-") continue;
     by_name.emplace(canonical(inputs[k]), k);
+    const OsFileInfo info = os_FileInfo(inputs[k]);
+    if (known(info)) {
+      identities.insert(identityOf(info));
+      continue;
+    }
     std::error_code ec;
     const uintmax_t size = std::filesystem::file_size(inputs[k], ec);
     if (!ec) by_size.emplace(size, k);
@@ -222,9 +235,11 @@ int args_CheckOutputs(const std::vector<std::string>& outputs, const std::vector
     if (outputs[i] == "-") continue;  // standard output is never an input file
     const std::string name = canonical(outputs[i]);
     bool is_input = by_name.count(name) > 0;
+    const OsFileInfo info = is_input ? OsFileInfo() : os_FileInfo(outputs[i]);
+    if (!is_input && known(info)) is_input = identities.count(identityOf(info)) > 0;
     std::error_code ec;
-    const uintmax_t size = std::filesystem::file_size(outputs[i], ec);
-    if (!ec && !is_input) {
+    const uintmax_t size = is_input || !info.exists ? 0 : std::filesystem::file_size(outputs[i], ec);
+    if (info.exists && !ec && !is_input) {
       const auto range = by_size.equal_range(size);
       for (auto it = range.first; it != range.second && !is_input; ++it)
         is_input = args_SameFile(outputs[i], inputs[it->second]);
