@@ -7,7 +7,11 @@
 #include <cstring>
 #include <new>
 #include <filesystem>
+#include <map>
+#include <mutex>
+#include <string>
 #include <system_error>
+#include <vector>
 
 #include "core/data/byte_reader.h"
 #include "core/data/os_file.h"
@@ -633,6 +637,30 @@ void file_FixTemporaryTags(uint32_t first) {
   g_tags_fixed = true;
 }
 
+namespace {
+// The scans that last while a StaleTemporaryScan lives: for each folder
+// looked through, its temporaries by the name of their target.
+std::mutex g_scan_lock;
+int g_scan_scopes = 0;
+std::map<std::string, std::multimap<std::string, std::string>> g_scanned;
+
+void removeIfStale(const std::filesystem::path& folder, const std::string& name, long pid) {
+  if (pid < 0 || os_ProcessAlive(pid)) return;
+  const std::string full = (folder / name).string();
+  if (os_IsOwnRegularFile(full)) os_RemoveFile(full);
+}
+}  // namespace
+
+StaleTemporaryScan::StaleTemporaryScan() {
+  const std::lock_guard<std::mutex> hold(g_scan_lock);
+  ++g_scan_scopes;
+}
+
+StaleTemporaryScan::~StaleTemporaryScan() {
+  const std::lock_guard<std::mutex> hold(g_scan_lock);
+  if (--g_scan_scopes == 0) g_scanned.clear();
+}
+
 void file_RemoveStaleTemporaries(const char* path) {
   namespace fs = std::filesystem;
   if (!path || !*path) return;
@@ -642,13 +670,33 @@ void file_RemoveStaleTemporaries(const char* path) {
   const std::string base = p.filename().string();
   const fs::path folder = p.has_parent_path() ? p.parent_path() : fs::path(".");
   std::error_code ec;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    const long pid = temporaryProcess(name, base);
-    if (pid < 0 || os_ProcessAlive(pid)) continue;
-    const std::string full = (folder / name).string();
-    if (os_IsOwnRegularFile(full)) os_RemoveFile(full);
+  std::unique_lock<std::mutex> hold(g_scan_lock);
+  if (g_scan_scopes == 0) {
+    hold.unlock();
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+      const std::string name = it->path().filename().string();
+      removeIfStale(folder, name, temporaryProcess(name, base));
+    }
+    return;
   }
+  // in a scan's scope: the folder looked through once, every target's temporaries noted
+  const std::string key = folder.string();
+  auto found = g_scanned.find(key);
+  if (found == g_scanned.end()) {
+    found = g_scanned.emplace(key, std::multimap<std::string, std::string>()).first;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+      const std::string name = it->path().filename().string();
+      const size_t mark = name.rfind(kTempMark);
+      if (mark != std::string::npos && mark > 0 && temporaryProcess(name, name.substr(0, mark)) >= 0)
+        found->second.emplace(name.substr(0, mark), name);
+    }
+  }
+  std::vector<std::string> mine;
+  const auto range = found->second.equal_range(base);
+  for (auto it = range.first; it != range.second; ++it) mine.push_back(it->second);
+  found->second.erase(range.first, range.second);
+  hold.unlock();
+  for (const std::string& name : mine) removeIfStale(folder, name, temporaryProcess(name, base));
 }
 
 ReplacingFile::~ReplacingFile() { discard(); }

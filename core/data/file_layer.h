@@ -106,6 +106,17 @@ const std::string& file_LastWriteError();
 // whose process is gone are removed.
 constexpr char kTempMark[] = ".kvtmp-";
 void file_RemoveStaleTemporaries(const char* path);
+// While one lives (a batch writing many files), a folder is looked through
+// for stale temporaries once: the first save into it notes every target's,
+// and each save there removes those of its own target. Temporaries that
+// appear after that look wait for a later run.
+class StaleTemporaryScan {
+ public:
+  StaleTemporaryScan();
+  ~StaleTemporaryScan();
+  StaleTemporaryScan(const StaleTemporaryScan&) = delete;
+  StaleTemporaryScan& operator=(const StaleTemporaryScan&) = delete;
+};
 // From now on the temporaries' tags count up from first, so that a test can
 // plant links at the names the writer will try.
 void file_FixTemporaryTags(uint32_t first);

@@ -432,6 +432,43 @@ TEST(ReplacingWriter, StaleTemporariesOfKilledSavesGoWithTheNextSave) {
   EXPECT_EQ(textOf(dir.file("a.mis")), "new");
 }
 
+// A batch's scope looks through a folder once: every save there still
+// removes its own target's stale temporaries (and only those), noted at the
+// first save; one that appears later waits for a save outside the scope.
+TEST(ReplacingWriter, OneLookThroughAFolderForABatch) {
+  TempDir dir;
+  long beyond = 4194304;
+  if (std::FILE* f = std::fopen("/proc/sys/kernel/pid_max", "r")) {
+    if (std::fscanf(f, "%ld", &beyond) != 1) beyond = 4194304;
+    std::fclose(f);
+  }
+  const std::string dead = std::string(kTempMark) + std::to_string(beyond + 1);
+  const std::string odd = "c" + std::string(kTempMark) + "9.mis";  // a target whose name holds the mark
+  const std::string a_stale = "a.mis" + dead + "-0badf00d", b_stale = "b.mis" + dead + "-0badf00d",
+                    odd_stale = odd + dead + "-0badf00d", b_late = "b.mis" + dead + "-00000002",
+                    a_living = "a.mis" + std::string(kTempMark) + std::to_string(getpid()) + "-0badf00d";
+  for (const std::string& name : {a_stale, b_stale, odd_stale, a_living, std::string("a.mis.kvtmp-x")})
+    dir.write(name, "left behind");
+  const auto there = [&](const std::string& name) { return fs::exists(dir.path() / name); };
+  {
+    const StaleTemporaryScan scan;
+    ASSERT_TRUE(replaceWith(dir.file("a.mis"), "a"));
+    EXPECT_FALSE(there(a_stale));
+    EXPECT_TRUE(there(b_stale));
+    EXPECT_TRUE(there(a_living));
+    EXPECT_TRUE(there("a.mis.kvtmp-x"));
+    dir.write(b_late, "after the look");
+    ASSERT_TRUE(replaceWith(dir.file("b.mis"), "b"));
+    EXPECT_FALSE(there(b_stale));
+    EXPECT_TRUE(there(b_late));
+    ASSERT_TRUE(replaceWith(dir.file(odd), "c"));
+    EXPECT_FALSE(there(odd_stale));
+  }
+  ASSERT_TRUE(replaceWith(dir.file("b.mis"), "b again"));
+  EXPECT_FALSE(there(b_late));
+  EXPECT_TRUE(there(a_living));
+}
+
 TEST(ReplacingWriter, WhatIsNotARegularFileIsWrittenInPlace) {
   TempDir dir;
   const std::string fifo = dir.file("pipe");

@@ -355,5 +355,8 @@ int main(int argc, char** argv) {
   });
   // the memory manager's trace is for a debugger: a user is told what failed, not how it was allocated
   mem_SetDiagnosticSink([](const char*) {});
+  // a command that writes many files into one folder looks through it once
+  // for what killed saves left there, not once for every file
+  const StaleTemporaryScan scan;
   return cli_Main(argc, argv);
 }
