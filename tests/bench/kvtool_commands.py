@@ -35,6 +35,15 @@ def compare(name, argv, file, runs, codes=(0,)):
     print('%-34s %8.1f ms   cat %6.1f ms   %5.2f x cat' % (name, c * 1e3, f * 1e3, c / f))
 
 
+def compare_many(name, argv, files, runs):
+    command, cat = [], []
+    for _ in range(runs):
+        command.append(cpu_seconds(argv))
+        cat.append(cpu_seconds(['cat'] + files))
+    c, f = statistics.median(command), statistics.median(cat)
+    print('%-34s %8.1f ms   cat %6.1f ms   %5.2f x cat' % (name, c * 1e3, f * 1e3, c / f))
+
+
 def main():
     if len(sys.argv) < 3:
         sys.exit(__doc__)
@@ -56,6 +65,21 @@ def main():
         # the missions differ (exit 1)
         compare('mission diff, 5000 items, 10 % changed',
                 [kvtool, 'mission', 'diff', m, os.path.join(work, 'm5000-changed.mis')], m, runs, (1,))
+        # a batch: a thousand missions saved into a folder that holds them
+        # already (each output replaced), beside cat of the thousand files
+        batch, saved = os.path.join(work, 'batch'), os.path.join(work, 'saved')
+        os.mkdir(batch)
+        os.mkdir(saved)
+        with open(os.path.join(game, 'coastal.mis'), 'rb') as f:
+            text = f.read()
+        files = []
+        for i in range(1000):
+            files.append(os.path.join(batch, 'm%04d.mis' % i))
+            with open(files[-1], 'wb') as f:
+                f.write(text)
+        cpu_seconds([kvtool, 'mission', 'save', batch, '-o', saved])
+        compare_many('mission save, 1000 files into a full folder', [kvtool, 'mission', 'save', batch, '-o', saved],
+                     files, max(3, runs // 4))
         for mission in ('ashfall', 'coastal'):
             src = os.path.join(game, mission + '.mis')
             compare('mission render %s' % mission,
