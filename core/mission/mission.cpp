@@ -1,5 +1,6 @@
 #include "core/mission/mission.h"
 
+#include <mutex>
 #include <new>
 
 #include "core/data/item_defs.h"
@@ -13,9 +14,44 @@ void nameThePlayers(Mission& m) {
   str_Copy(m.groups[1].description, text_Get("Players", "BLUEPLAYERS"));
   str_Copy(m.groups[2].description, text_Get("Players", "REDPLAYERS"));
 }
+
+// Blocks of deleted records, kept for the next mission_New: a batch of
+// missions (one thread loading, another writing) reuses a few blocks
+// instead of having the system clear a new one for every file.
+class SpareBlocks {
+ public:
+  void* take() {
+    const std::lock_guard<std::mutex> hold(lock_);
+    return count_ ? blocks_[--count_] : nullptr;
+  }
+  bool keep(void* block) {
+    const std::lock_guard<std::mutex> hold(lock_);
+    if (count_ == kKept) return false;
+    blocks_[count_++] = block;
+    return true;
+  }
+
+ private:
+  static constexpr size_t kKept = 4;
+  std::mutex lock_;
+  void* blocks_[kKept] = {};
+  size_t count_ = 0;
+};
+// never destroyed: a record may be deleted while the program ends, and the
+// system takes the blocks back with the process
+SpareBlocks& spares() {
+  static SpareBlocks* const kept = new SpareBlocks;
+  return *kept;
+}
 }  // namespace
 
 Mission* mission_New() {
+  if (void* spare = spares().take()) {
+    // value-initialised: every byte cleared, as a new block comes
+    Mission* m = new (spare) Mission();
+    nameThePlayers(*m);
+    return m;
+  }
   // memory that comes cleared and is not touched until used: a load clears
   // the record once more anyway
   void* memory = os_LargeAlloc(sizeof(Mission));
@@ -30,7 +66,7 @@ Mission* mission_New() {
 void mission_Delete(Mission* m) {
   if (!m) return;
   m->~Mission();
-  os_LargeFree(m, sizeof(Mission));
+  if (!spares().keep(m)) os_LargeFree(m, sizeof(Mission));
 }
 
 void mission_CopyInto(Mission& to, const Mission& from) {

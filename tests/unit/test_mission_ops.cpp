@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -242,3 +243,29 @@ TEST_F(Ops, NumericMoveAndCopy) {
 }
 
 }  // namespace
+
+// A new record is cleared as a new block comes, also in the block of one
+// deleted after use: every byte as mission_Clear leaves a record.
+TEST(MissionRecord, NewAfterDeleteIsCleared) {
+  const auto cleared = std::make_unique<Mission>();
+  mission_Clear(*cleared);
+  std::vector<Mission*> used;
+  for (int k = 0; k < 6; ++k) {  // more than are kept for reuse
+    Mission* m = mission_New();
+    m->item_count = 5000;
+    m->items[4999].x = 7 + k;
+    m->groups[9].description[0] = 'g';
+    m->briefing[0] = 'b';
+    m->events[3].trigger_count = 2;
+    m->area_triggers[1].description[0] = 'a';
+    m->wind_zones.resize(3);
+    used.push_back(m);
+  }
+  for (Mission* m : used) mission_Delete(m);
+  for (int k = 0; k < 6; ++k) {
+    Mission* m = mission_New();
+    EXPECT_EQ(std::memcmp(static_cast<const void*>(m), static_cast<const void*>(cleared.get()), sizeof(Mission)), 0) << k;
+    used[static_cast<size_t>(k)] = m;
+  }
+  for (Mission* m : used) mission_Delete(m);
+}
