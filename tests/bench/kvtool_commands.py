@@ -65,8 +65,8 @@ def main():
         # the missions differ (exit 1)
         compare('mission diff, 5000 items, 10 % changed',
                 [kvtool, 'mission', 'diff', m, os.path.join(work, 'm5000-changed.mis')], m, runs, (1,))
-        # a batch: a thousand missions saved into a folder that holds them
-        # already (each output replaced), beside cat of the thousand files
+        # a batch: a thousand missions checked, and saved into a folder that
+        # holds them already (each output replaced), beside cat of the files
         batch, saved = os.path.join(work, 'batch'), os.path.join(work, 'saved')
         os.mkdir(batch)
         os.mkdir(saved)
@@ -78,6 +78,7 @@ def main():
             with open(files[-1], 'wb') as f:
                 f.write(text)
         cpu_seconds([kvtool, 'mission', 'save', batch, '-o', saved])
+        compare_many('mission check, 1000 files', [kvtool, 'mission', 'check', batch], files, max(3, runs // 4))
         compare_many('mission save, 1000 files into a full folder', [kvtool, 'mission', 'save', batch, '-o', saved],
                      files, max(3, runs // 4))
         for mission in ('ashfall', 'coastal'):
