@@ -217,7 +217,10 @@ int args_CheckOutputs(const std::vector<std::string>& outputs, const std::vector
   std::set<std::pair<uint64_t, uint64_t>> identities;
   std::multimap<uintmax_t, size_t> by_size;
   const auto identityOf = [](const OsFileInfo& info) { return std::make_pair(info.device, info.inode); };
-  const auto known = [](const OsFileInfo& info) { return info.exists && (info.device != 0 || info.inode != 0); };
+  // regular files only, as the sizes compared were: a terminal may be both standard input and output
+  const auto known = [](const OsFileInfo& info) {
+    return info.exists && info.regular && (info.device != 0 || info.inode != 0);
+  };
   for (size_t k = 0; k < inputs.size(); ++k) {
     if (inputs[k] == "-") continue;
     by_name.emplace(canonical(inputs[k]), k);
